@@ -1,0 +1,8 @@
+# rondo_warnings(target): the project's warning set; errors when RONDO_WERROR is on (CI).
+function(rondo_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
+                                           -Wno-unused-parameter -Wno-missing-field-initializers)
+  if(RONDO_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()

@@ -1,0 +1,70 @@
+#pragma once
+// The running application and its device: data folder, platform, language, quitting,
+// screen sleep, focus and pause.
+
+#include <string>
+
+#include "engine/core/Event.h"
+
+namespace engine {
+
+enum class RuntimePlatform { Editor, IPhonePlayer, Android, Other };
+const char* RuntimePlatformName(RuntimePlatform p);  // "Editor", "IPhonePlayer", "Android", "Other"
+bool TryParseRuntimePlatform(std::string_view text, RuntimePlatform& out);
+
+// Device languages, as a device reports them (no region).
+enum class SystemLanguage {
+    Afrikaans, Arabic, Basque, Belarusian, Bulgarian, Catalan, Chinese, Czech, Danish, Dutch,
+    English, Estonian, Faroese, Finnish, French, German, Greek, Hebrew, Hungarian, Icelandic,
+    Indonesian, Italian, Japanese, Korean, Latvian, Lithuanian, Norwegian, Polish, Portuguese,
+    Romanian, Russian, SerboCroatian, Slovak, Slovenian, Spanish, Swedish, Thai, Turkish,
+    Ukrainian, Vietnamese, ChineseSimplified, ChineseTraditional, Hindi, Unknown
+};
+const char* SystemLanguageName(SystemLanguage l);
+bool TryParseSystemLanguage(std::string_view text, SystemLanguage& out);
+// From a locale string such as "de_DE.UTF-8", "zh_TW", "pt_BR" or "C".
+SystemLanguage SystemLanguageFromLocale(std::string_view locale);
+
+namespace SleepTimeout {
+constexpr int NeverSleep = -1;
+constexpr int SystemSetting = -2;
+}  // namespace SleepTimeout
+
+class Application {
+public:
+    // Folder for save files; made on first use.
+    static const std::string& persistentDataPath();
+    static RuntimePlatform platform();
+    static bool isEditor() { return platform() == RuntimePlatform::Editor; }
+    static bool isMobilePlatform();
+    static SystemLanguage systemLanguage();
+    static const std::string& version();
+    static bool isHeadless();
+
+    static void Quit();
+    static bool quitRequested();
+
+    static int sleepTimeout();
+    static void SetSleepTimeout(int timeout);
+
+    static bool isFocused();
+    static bool isPaused();
+    // Raised by the engine after the behaviours' OnApplicationFocus / OnApplicationPause.
+    static Event<bool>& focusChanged();
+    static Event<bool>& pauseChanged();
+};
+
+// Seedable random numbers (xorshift128), shared by the whole game.
+class Random {
+public:
+    static void InitState(uint32_t seed);
+    // [0, 1] inclusive.
+    static float value();
+    // min <= r <= max.
+    static float Range(float min, float max);
+    // min <= r < max; min when max <= min.
+    static int Range(int min, int max);
+    static uint32_t NextUInt();
+};
+
+}  // namespace engine

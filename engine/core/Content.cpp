@@ -1,0 +1,562 @@
+#include "engine/core/Content.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Cloner.h"
+#include "engine/core/ContentEvent.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::map<std::string, AssetDatabase::Importer>& Importers() {
+    static std::map<std::string, AssetDatabase::Importer> importers;
+    return importers;
+}
+
+// Keys of an object entry that are not component fields.
+constexpr std::string_view OBJECT_KEYS[] = {"id", "name", "active", "layer", "position", "rotation",
+                                            "scale", "components", "children", "prefab", "override"};
+}  // namespace
+
+// ---- LoadContext ----------------------------------------------------------------------------
+
+std::string LoadContext::Where() const {
+    std::string w = file;
+    if (!objectName.empty()) w += ": object '" + objectName + "'";
+    if (!fieldName.empty()) w += (objectName.empty() ? ": field '" : ", field '") + fieldName + "'";
+    return w;
+}
+
+void LoadContext::Error(const std::string& message) { errors.push_back(Where() + ": " + message); }
+
+// ---- references -------------------------------------------------------------------------------
+
+Object* ResolveRefTarget(Object* found, const TypeInfo* wanted) {
+    if (!found || !wanted) return found;
+    if (found->GetType().IsA(*wanted)) return found;
+    GameObject* go = dynamic_cast<GameObject*>(found);
+    if (!go) {
+        if (auto* c = dynamic_cast<Component*>(found)) go = &c->gameObject();
+    }
+    if (!go) return nullptr;
+    if (wanted == &GameObject::StaticType()) return go;
+    return go->GetComponent(*wanted);
+}
+
+void ReadObjectRef(const Json& j, LoadContext& ctx, const TypeInfo* wanted, std::function<void(Object*)> assign) {
+    if (j.is_null()) {
+        assign(nullptr);
+        return;
+    }
+    if (!j.is_object() || !j.contains("ref") || !j["ref"].is_number_integer()) {
+        return ctx.Error("expected {\"ref\": id} or null, got " + j.dump());
+    }
+    int64_t id = j["ref"].get<int64_t>();
+    std::string child = j.contains("child") && j["child"].is_string() ? j["child"].get<std::string>() : "";
+    std::string where = ctx.Where();
+    LoadContext* c = &ctx;
+    ctx.fixups.push_back([c, id, child, wanted, where, assign = std::move(assign)] {
+        auto it = c->locals.find(id);
+        if (it == c->locals.end()) {
+            c->errors.push_back(where + ": no object or component with id " + std::to_string(id) + " in this file");
+            return;
+        }
+        Object* found = it->second;
+        if (!child.empty()) {
+            auto* go = dynamic_cast<GameObject*>(found);
+            Transform* t = go ? go->transform().Find(child) : nullptr;
+            if (!t) {
+                c->errors.push_back(where + ": object " + std::to_string(id) + " has no child '" + child + "'");
+                return;
+            }
+            found = &t->gameObject();
+        }
+        Object* target = ResolveRefTarget(found, wanted);
+        if (!target) {
+            c->errors.push_back(where + ": object " + std::to_string(id) + " is not and has no " +
+                                (wanted ? wanted->name : std::string("object")));
+            return;
+        }
+        assign(target);
+    });
+}
+
+std::shared_ptr<Asset> LoadAssetForField(const Json& j, LoadContext& ctx, const TypeInfo* wanted) {
+    if (!j.is_string()) {
+        ctx.Error("expected an asset path, got " + j.dump());
+        return nullptr;
+    }
+    std::vector<std::string> errors;
+    auto asset = ctx.assets.Load(j.get<std::string>(), &errors);
+    for (auto& e : errors) ctx.errors.push_back(ctx.Where() + ": " + e);
+    if (asset && wanted && !asset->GetType().IsA(*wanted)) {
+        ctx.Error("asset '" + j.get<std::string>() + "' is a " + asset->GetType().name + ", not a " + wanted->name);
+        return nullptr;
+    }
+    return asset;
+}
+
+// ---- AssetDatabase ------------------------------------------------------------------------------
+
+AssetDatabase::AssetDatabase(std::string contentRoot) : _root(std::move(contentRoot)) {}
+
+std::string AssetDatabase::FullPath(std::string_view relative) const {
+    fs::path p(relative);
+    if (p.is_absolute() || _root.empty()) return p.string();
+    return (fs::path(_root) / p).lexically_normal().string();
+}
+
+void AssetDatabase::RegisterImporter(std::string extension, Importer importer) {
+    Importers()[std::move(extension)] = std::move(importer);
+}
+
+void AssetDatabase::Add(std::string path, std::shared_ptr<Asset> asset) {
+    asset->_path = path;
+    _cache[std::move(path)] = std::move(asset);
+}
+
+void AssetDatabase::Clear() {
+    for (auto& [p, a] : _cache) a->OnDisable();
+    _cache.clear();
+}
+
+std::shared_ptr<Asset> AssetDatabase::Load(std::string_view path, std::vector<std::string>* errors) {
+    std::string key = fs::path(path).lexically_normal().generic_string();
+    if (auto it = _cache.find(key); it != _cache.end()) return it->second;
+    auto fail = [&](const std::string& msg) -> std::shared_ptr<Asset> {
+        if (errors) errors->push_back(msg);
+        else Debug::EngineLog(LogType::Error, msg);
+        return nullptr;
+    };
+    if (std::find(_loading.begin(), _loading.end(), key) != _loading.end())
+        return fail(key + ": refers to itself through its own references");
+
+    std::string full = FullPath(key);
+    if (!fs::exists(full)) return fail(key + ": no such content file");
+    LoadContext ctx(*this, key);
+    std::shared_ptr<Asset> asset;
+    _loading.push_back(key);
+
+    std::string ext = fs::path(key).extension().string();
+    if (auto imp = Importers().find(ext); imp != Importers().end()) {
+        asset = imp->second(full, ctx);
+    } else {
+        Json j;
+        std::string error;
+        if (!ContentLoader::ParseFile(full, j, error)) {
+            _loading.pop_back();
+            return fail(error);
+        }
+        bool isPrefab = key.size() > 12 && key.ends_with(".prefab.json");
+        if (isPrefab) {
+            auto prefab = std::make_shared<Prefab>();
+            auto root = ContentLoader::ReadObject(j, ctx);
+            ContentLoader::RunFixups(ctx);
+            if (root) prefab->SetRoot(std::move(root));
+            asset = prefab;
+        } else {
+            asset = ContentLoader::ReadAsset(j, ctx);
+            ContentLoader::RunFixups(ctx);
+        }
+    }
+    _loading.pop_back();
+    if (errors) errors->insert(errors->end(), ctx.errors.begin(), ctx.errors.end());
+    else
+        for (auto& e : ctx.errors) Debug::EngineLog(LogType::Error, e);
+    if (!asset) return nullptr;
+    if (auto* p = dynamic_cast<Prefab*>(asset.get()); p && !p->HasRoot()) return nullptr;
+    asset->_path = key;
+    if (asset->name().empty()) {
+        std::string n = fs::path(key).filename().string();
+        asset->SetName(n.substr(0, n.find('.')));
+    }
+    _cache[key] = asset;
+    asset->OnAfterLoad();
+    asset->OnEnable();
+    return asset;
+}
+
+// ---- ContentLoader -------------------------------------------------------------------------------
+
+bool ContentLoader::ParseFile(const std::string& fullPath, Json& out, std::string& error) {
+    std::ifstream in(fullPath, std::ios::binary);
+    if (!in) {
+        error = fullPath + ": cannot be opened";
+        return false;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        out = Json::parse(ss.str(), nullptr, true, true);
+    } catch (const Json::parse_error& e) {
+        // nlohmann's message carries the line and column.
+        std::string msg = e.what();
+        size_t pos = msg.find("parse error");
+        error = fullPath + ": not valid JSON: " + (pos == std::string::npos ? msg : msg.substr(pos));
+        return false;
+    }
+    return true;
+}
+
+void ContentLoader::RunFixups(LoadContext& ctx) {
+    for (size_t i = 0; i < ctx.fixups.size(); ++i) ctx.fixups[i]();
+    ctx.fixups.clear();
+}
+
+void ContentLoader::ReadFields(Object& target, const Json& j, LoadContext& ctx,
+                               std::initializer_list<std::string_view> skip) {
+    const TypeInfo& type = target.GetType();
+    for (auto& [key, value] : j.items()) {
+        if (std::find(skip.begin(), skip.end(), key) != skip.end()) continue;
+        ctx.fieldName = type.name + "." + key;
+        const FieldInfo* f = type.FindField(key);
+        if (!f) {
+            ctx.Error("unknown field");
+            continue;
+        }
+        try {
+            f->read(target, value, ctx);
+        } catch (const std::exception& e) {
+            ctx.Error(e.what());
+        }
+    }
+    ctx.fieldName.clear();
+}
+
+std::unique_ptr<Asset> ContentLoader::ReadAsset(const Json& j, LoadContext& ctx) {
+    if (!j.is_object() || !j.contains("type") || !j["type"].is_string()) {
+        ctx.Error("an asset file needs {\"type\": \"TypeName\", ...}");
+        return nullptr;
+    }
+    std::string typeName = j["type"].get<std::string>();
+    const TypeInfo* type = TypeRegistry::Find(typeName);
+    if (!type || !type->create) {
+        ctx.fieldName = "type";
+        ctx.Error("unknown asset type '" + typeName + "'");
+        ctx.fieldName.clear();
+        return nullptr;
+    }
+    auto obj = type->create();
+    auto* asset = dynamic_cast<Asset*>(obj.get());
+    if (!asset) {
+        ctx.fieldName = "type";
+        ctx.Error("'" + typeName + "' is not an asset type");
+        ctx.fieldName.clear();
+        return nullptr;
+    }
+    obj.release();
+    std::unique_ptr<Asset> owned(asset);
+    ctx.objectName = typeName;
+    if (j.contains("id") && j["id"].is_number_integer()) ctx.locals[j["id"].get<int64_t>()] = asset;
+    if (j.contains("name") && j["name"].is_string()) asset->SetName(j["name"].get<std::string>());
+    ReadFields(*asset, j, ctx, {"type", "id", "name"});
+    return owned;
+}
+
+namespace {
+
+void ReadTransform(GameObject& go, const Json& j, LoadContext& ctx) {
+    Transform& t = go.transform();
+    if (j.contains("position")) {
+        ctx.fieldName = "position";
+        Vector3 p = t.localPosition();
+        FieldTraits<Vector3>::Read(p, j["position"], ctx);
+        t.SetLocalPosition(p);
+    }
+    if (j.contains("rotation")) {
+        ctx.fieldName = "rotation";
+        Quaternion q = t.localRotation();
+        FieldTraits<Quaternion>::Read(q, j["rotation"], ctx);
+        t.SetLocalRotation(q);
+    }
+    if (j.contains("scale")) {
+        ctx.fieldName = "scale";
+        auto& s = j["scale"];
+        if (s.is_number()) {
+            float v = s.get<float>();
+            t.SetLocalScale({v, v, 1});
+        } else {
+            Vector3 v = t.localScale();
+            FieldTraits<Vector3>::Read(v, s, ctx);
+            if (s.is_array() && s.size() == 2) v.z = 1;
+            t.SetLocalScale(v);
+        }
+    }
+    if (j.contains("active")) {
+        ctx.fieldName = "active";
+        bool a = true;
+        FieldTraits<bool>::Read(a, j["active"], ctx);
+        go.SetActive(a);
+    }
+    if (j.contains("layer")) {
+        ctx.fieldName = "layer";
+        auto& l = j["layer"];
+        if (l.is_number_integer()) {
+            go.SetLayer(l.get<int>());
+        } else if (l.is_string()) {
+            int layer = Engine::HasCurrent() ? Engine::Current().settings().NameToLayer(l.get<std::string>()) : -1;
+            if (layer < 0) ctx.Error("unknown layer '" + l.get<std::string>() + "'");
+            else go.SetLayer(layer);
+        } else {
+            ctx.Error("expected a layer name");
+        }
+    }
+    ctx.fieldName.clear();
+}
+
+void RegisterLocal(const Json& j, Object& o, LoadContext& ctx) {
+    if (!j.contains("id")) return;
+    if (!j["id"].is_number_integer()) {
+        ctx.fieldName = "id";
+        ctx.Error("expected an integer id");
+        ctx.fieldName.clear();
+        return;
+    }
+    int64_t id = j["id"].get<int64_t>();
+    if (!ctx.locals.emplace(id, &o).second) {
+        ctx.fieldName = "id";
+        ctx.Error("id " + std::to_string(id) + " is used twice in this file");
+        ctx.fieldName.clear();
+    }
+}
+
+// Applies {"Type": {fields}} and {"Child/Path:Type": {fields}} to a prefab instance.
+void ApplyOverrides(GameObject& root, const Json& overrides, LoadContext& ctx) {
+    if (!overrides.is_object()) {
+        ctx.fieldName = "override";
+        ctx.Error("expected {\"TypeName\": {fields}}");
+        ctx.fieldName.clear();
+        return;
+    }
+    for (auto& [key, fields] : overrides.items()) {
+        std::string path, typeName = key;
+        if (size_t colon = key.rfind(':'); colon != std::string::npos) {
+            path = key.substr(0, colon);
+            typeName = key.substr(colon + 1);
+        }
+        ctx.fieldName = "override." + key;
+        GameObject* target = &root;
+        if (!path.empty()) {
+            Transform* t = root.transform().Find(path);
+            if (!t) {
+                ctx.Error("the prefab has no child '" + path + "'");
+                continue;
+            }
+            target = &t->gameObject();
+        }
+        if (typeName == "GameObject") {
+            ReadTransform(*target, fields, ctx);
+            continue;
+        }
+        const TypeInfo* type = TypeRegistry::Find(typeName);
+        Component* c = type ? target->GetComponent(*type) : nullptr;
+        if (!c) {
+            ctx.Error("the prefab object has no " + typeName);
+            continue;
+        }
+        if (!fields.is_object()) {
+            ctx.Error("expected {field: value}");
+            continue;
+        }
+        ContentLoader::ReadFields(*c, fields, ctx, {});
+    }
+    ctx.fieldName.clear();
+}
+
+}  // namespace
+
+std::unique_ptr<GameObject> ContentLoader::ReadObject(const Json& j, LoadContext& ctx) {
+    if (!j.is_object()) {
+        ctx.Error("expected an object entry, got " + j.dump().substr(0, 60));
+        return nullptr;
+    }
+    std::string savedObject = ctx.objectName;
+    std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
+    ctx.objectName = name;
+
+    for (auto& [key, value] : j.items()) {
+        if (std::find(std::begin(OBJECT_KEYS), std::end(OBJECT_KEYS), key) == std::end(OBJECT_KEYS)) {
+            ctx.fieldName = key;
+            ctx.Error("unknown field (objects have id, name, active, layer, position, rotation, scale, components, children, prefab, override)");
+            ctx.fieldName.clear();
+        }
+    }
+
+    std::unique_ptr<GameObject> go;
+    if (j.contains("prefab")) {
+        ctx.fieldName = "prefab";
+        if (!j["prefab"].is_string()) {
+            ctx.Error("expected a prefab path");
+            ctx.objectName = savedObject;
+            return nullptr;
+        }
+        std::vector<std::string> errors;
+        auto prefab = ctx.assets.LoadPrefab(j["prefab"].get<std::string>(), &errors);
+        for (auto& e : errors) ctx.errors.push_back(ctx.Where() + ": " + e);
+        ctx.fieldName.clear();
+        if (!prefab) {
+            if (errors.empty()) ctx.Error("'" + j["prefab"].get<std::string>() + "' is not a prefab");
+            ctx.objectName = savedObject;
+            return nullptr;
+        }
+        // A detached clone of the template; references inside it point at the clone.
+        RefRemap map;
+        go = Cloner::CloneTree(prefab->root(), map);
+        Cloner::Rewire(*go, map);
+        Cloner::Attached(*go);
+        go->SetName(j.contains("name") ? name : prefab->root().name());
+        if (j.contains("override")) ApplyOverrides(*go, j["override"], ctx);
+    } else {
+        go = std::make_unique<GameObject>(name);
+    }
+    RegisterLocal(j, *go, ctx);
+    ReadTransform(*go, j, ctx);
+
+    if (j.contains("components")) {
+        auto& list = j["components"];
+        if (!list.is_array()) {
+            ctx.fieldName = "components";
+            ctx.Error("expected a list of components");
+            ctx.fieldName.clear();
+        } else {
+            for (auto& cj : list) {
+                if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+                    ctx.fieldName = "components";
+                    ctx.Error("each component needs {\"type\": \"TypeName\", ...}");
+                    ctx.fieldName.clear();
+                    continue;
+                }
+                std::string typeName = cj["type"].get<std::string>();
+                const TypeInfo* type = TypeRegistry::Find(typeName);
+                std::unique_ptr<Object> obj = type && type->create ? type->create() : nullptr;
+                auto* comp = dynamic_cast<Component*>(obj.get());
+                if (!comp || dynamic_cast<Transform*>(comp)) {
+                    ctx.fieldName = "components";
+                    ctx.Error("unknown component type '" + typeName + "'");
+                    ctx.fieldName.clear();
+                    continue;
+                }
+                obj.release();
+                std::unique_ptr<Component> owned(comp);
+                comp->_gameObject = go.get();
+                RegisterLocal(cj, *comp, ctx);
+                ReadFields(*comp, cj, ctx, {"type", "id"});
+                go->_components.push_back(std::move(owned));
+                comp->OnAttached();
+            }
+        }
+    }
+
+    if (j.contains("children")) {
+        auto& list = j["children"];
+        if (!list.is_array()) {
+            ctx.fieldName = "children";
+            ctx.Error("expected a list of objects");
+            ctx.fieldName.clear();
+        } else {
+            for (auto& cj : list) {
+                auto child = ReadObject(cj, ctx);
+                if (!child) continue;
+                child->transform()._parent = &go->transform();
+                go->transform()._children.push_back(&child->transform());
+                go->_ownedChildren.push_back(std::move(child));
+            }
+        }
+    }
+    ctx.objectName = savedObject;
+    return go;
+}
+
+bool ContentLoader::LoadSceneObjects(AssetDatabase& assets, const std::string& path,
+                                     std::vector<std::unique_ptr<GameObject>>& roots,
+                                     std::vector<std::string>& errors) {
+    Json j;
+    std::string error;
+    if (!ParseFile(assets.FullPath(path), j, error)) {
+        errors.push_back(error);
+        return false;
+    }
+    LoadContext ctx(assets, path);
+    if (!j.is_object() || !j.contains("objects") || !j["objects"].is_array()) {
+        ctx.Error("a scene file needs {\"objects\": [...]}");
+        errors = ctx.errors;
+        return false;
+    }
+    for (auto& [key, value] : j.items()) {
+        if (key != "objects") {
+            ctx.fieldName = key;
+            ctx.Error("unknown field");
+            ctx.fieldName.clear();
+        }
+    }
+    for (auto& oj : j["objects"]) {
+        auto go = ReadObject(oj, ctx);
+        if (go) roots.push_back(std::move(go));
+    }
+    RunFixups(ctx);
+    errors = ctx.errors;
+    return true;
+}
+
+// ---- ContentEvent ----------------------------------------------------------------------------------
+
+void ContentEvent::Invoke() const {
+    for (const Call& c : _calls) {
+        Object* target = c.target.get();
+        if (!target) continue;
+        if (auto* go = dynamic_cast<GameObject*>(target)) {
+            if (!go->CallOperation(c.operation, c.arg))
+                Debug::LogWarning("Event: '" + go->name() + "' has no operation '" + c.operation + "'");
+            continue;
+        }
+        if (auto* op = target->GetType().FindOperation(c.operation)) op->call(*target, c.arg);
+        else Debug::LogWarning("Event: " + std::string(target->TypeName()) + " has no operation '" + c.operation + "'");
+    }
+    _listeners.Invoke();
+}
+
+void FieldTraits<ContentEvent>::Read(ContentEvent& e, const Json& j, LoadContext& ctx) {
+    if (!j.is_array()) return ctx.Error("expected a list of {\"target\": {\"ref\": id}, \"operation\": name}");
+    e.calls().clear();
+    e.calls().resize(j.size());
+    for (size_t i = 0; i < j.size(); ++i) {
+        FieldIndexScope scope(ctx, i);
+        auto& cj = j[i];
+        if (!cj.is_object() || !cj.contains("target") || !cj.contains("operation") || !cj["operation"].is_string()) {
+            ctx.Error("expected {\"target\": {\"ref\": id}, \"operation\": name, \"arg\": value}");
+            continue;
+        }
+        auto& call = e.calls()[i];
+        call.operation = cj["operation"].get<std::string>();
+        if (cj.contains("arg")) {
+            auto& a = cj["arg"];
+            if (a.is_boolean()) call.arg = a.get<bool>();
+            else if (a.is_number_integer()) call.arg = a.get<int>();
+            else if (a.is_number()) call.arg = a.get<float>();
+            else if (a.is_string()) call.arg = a.get<std::string>();
+            else if (a.is_object()) {
+                ReadObjectRef(a, ctx, nullptr, [&e, i](Object* o) { e.calls()[i].arg = Ref<Object>(o); });
+            }
+        }
+        ReadObjectRef(cj["target"], ctx, nullptr, [&e, i](Object* o) { e.calls()[i].target = Ref<Object>(o); });
+    }
+}
+
+void FieldTraits<ContentEvent>::Remap(ContentEvent& e, const RefRemap& map) {
+    for (auto& c : e.calls()) {
+        if (Object* o = c.target.get())
+            if (Object* to = map.Find(o)) c.target = Ref<Object>(to);
+        if (auto* r = std::get_if<Ref<Object>>(&c.arg))
+            if (Object* o = r->get())
+                if (Object* to = map.Find(o)) *r = Ref<Object>(to);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,97 @@
+#pragma once
+// Loading content: scenes, prefabs and assets from JSON under the content folder.
+//
+// Scene file:  {"objects": [ OBJECT, ... ]}
+// Prefab file: OBJECT
+// Asset file:  {"type": "RhythmConfig", FIELD: VALUE, ...}
+// OBJECT:      {"id": 7, "name": "Block", "active": true, "layer": "Block",
+//               "position": [x, y], "rotation": zDegrees, "scale": [x, y],
+//               "components": [{"type": "RotatableBlock", "id": 8, "enabled": true, FIELD: VALUE}],
+//               "children": [ OBJECT, ... ]}
+//          or  {"prefab": "prefabs/Block.prefab.json", "id": 9, "name": ..., "position": ...,
+//               "override": {"RotatableBlock": {FIELD: VALUE}, "Child/Path:SpriteRenderer": {...}}}
+// References: {"ref": 8} to an object or component of the same file (an object id where a
+// component is wanted means that object's component of the type); assets by path string.
+// Every error names the file, the object and the field; unknown fields are errors.
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Asset.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Prefab.h"
+
+namespace engine {
+
+class AssetDatabase;
+
+// The state of one file being read: where we are, the local ids, and the errors so far.
+class LoadContext {
+public:
+    LoadContext(AssetDatabase& assets, std::string file) : assets(assets), file(std::move(file)) {}
+
+    AssetDatabase& assets;
+    std::string file;
+    std::string objectName;
+    std::string fieldName;
+    std::vector<std::string> errors;
+    std::unordered_map<int64_t, Object*> locals;
+    std::vector<std::function<void()>> fixups;  // reference assignments after all objects exist
+
+    void Error(const std::string& message);
+    // "file: object 'name', field 'f': " for the current place.
+    std::string Where() const;
+};
+
+class AssetDatabase {
+public:
+    explicit AssetDatabase(std::string contentRoot);
+
+    const std::string& contentRoot() const { return _root; }
+    std::string FullPath(std::string_view relative) const;
+
+    // Loads (once) and returns the asset at `path`, or null with the error in `errors`.
+    std::shared_ptr<Asset> Load(std::string_view path, std::vector<std::string>* errors = nullptr);
+    template <class T>
+    std::shared_ptr<T> Load(std::string_view path, std::vector<std::string>* errors = nullptr) {
+        return std::dynamic_pointer_cast<T>(Load(path, errors));
+    }
+    std::shared_ptr<Prefab> LoadPrefab(std::string_view path, std::vector<std::string>* errors = nullptr) {
+        return Load<Prefab>(path, errors);
+    }
+    // Makes an asset known under `path` without a file (tests, generated assets).
+    void Add(std::string path, std::shared_ptr<Asset> asset);
+    // Kinds of file that another module loads itself (".png" for sprites): by extension.
+    using Importer = std::function<std::shared_ptr<Asset>(const std::string& fullPath, LoadContext&)>;
+    static void RegisterImporter(std::string extension, Importer importer);
+
+    void Clear();
+
+private:
+    std::string _root;
+    std::map<std::string, std::shared_ptr<Asset>, std::less<>> _cache;
+    std::vector<std::string> _loading;  // cycle guard
+};
+
+class ContentLoader {
+public:
+    // Reads a scene file's objects into `scene` (roots, inactive until the caller activates).
+    static bool LoadSceneObjects(AssetDatabase& assets, const std::string& path,
+                                 std::vector<std::unique_ptr<GameObject>>& roots,
+                                 std::vector<std::string>& errors);
+    // One object tree from JSON (used for prefabs and scenes).
+    static std::unique_ptr<GameObject> ReadObject(const Json& j, LoadContext& ctx);
+    // Fills the fields of `target` from the members of `j` except `skip`.
+    static void ReadFields(Object& target, const Json& j, LoadContext& ctx,
+                           std::initializer_list<std::string_view> skip);
+    static std::unique_ptr<Asset> ReadAsset(const Json& j, LoadContext& ctx);
+    static void RunFixups(LoadContext& ctx);
+    // Parses a file's JSON; false with a message naming the file and line.
+    static bool ParseFile(const std::string& fullPath, Json& out, std::string& error);
+};
+
+}  // namespace engine

@@ -1,0 +1,181 @@
+#include "engine/core/Format.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace engine {
+
+namespace {
+
+std::string Grouped(const std::string& digits) {
+    std::string out;
+    int count = 0;
+    for (size_t i = digits.size(); i-- > 0;) {
+        out.insert(out.begin(), digits[i]);
+        if (++count % 3 == 0 && i > 0) out.insert(out.begin(), ',');
+    }
+    return out;
+}
+
+std::string FormatNumber(double v, bool integral, int64_t iv, std::string_view spec) {
+    char kind = spec.empty() ? 'G' : spec[0];
+    int precision = -1;
+    if (spec.size() > 1) {
+        precision = 0;
+        for (size_t i = 1; i < spec.size(); ++i) {
+            if (spec[i] < '0' || spec[i] > '9') return std::string(spec);  // custom formats unsupported
+            precision = precision * 10 + (spec[i] - '0');
+        }
+    }
+    char buf[512];
+    switch (kind) {
+        case 'F':
+        case 'f':
+            std::snprintf(buf, sizeof buf, "%.*f", precision < 0 ? 2 : precision, v);
+            return buf;
+        case 'N':
+        case 'n': {
+            std::snprintf(buf, sizeof buf, "%.*f", precision < 0 ? 2 : precision, std::abs(v));
+            std::string s = buf;
+            size_t dot = s.find('.');
+            std::string whole = s.substr(0, dot), frac = dot == std::string::npos ? "" : s.substr(dot);
+            return (v < 0 ? "-" : "") + Grouped(whole) + frac;
+        }
+        case 'D':
+        case 'd': {
+            if (!integral) return std::string(spec);
+            std::snprintf(buf, sizeof buf, "%0*lld", precision < 0 ? 1 : precision, static_cast<long long>(std::llabs(iv)));
+            return (iv < 0 ? "-" : "") + std::string(buf);
+        }
+        case 'X':
+        case 'x': {
+            if (!integral) return std::string(spec);
+            std::snprintf(buf, sizeof buf, kind == 'X' ? "%0*llX" : "%0*llx", precision < 0 ? 1 : precision,
+                          static_cast<unsigned long long>(iv));
+            return buf;
+        }
+        case 'E':
+        case 'e': {
+            std::snprintf(buf, sizeof buf, kind == 'E' ? "%.*E" : "%.*e", precision < 0 ? 6 : precision, v);
+            // .NET writes three exponent digits: 1.000000E+003
+            std::string s = buf;
+            size_t e = s.find_first_of("eE");
+            if (e != std::string::npos && s.size() - e - 2 < 3) s.insert(e + 2, 3 - (s.size() - e - 2), '0');
+            return s;
+        }
+        case 'P':
+        case 'p':
+            std::snprintf(buf, sizeof buf, "%.*f", precision < 0 ? 2 : precision, v * 100);
+            return std::string(buf) + " %";
+        case 'G':
+        case 'g':
+        case 'R':
+        case 'r':
+            if (integral) return std::to_string(iv);
+            if (precision > 0) {
+                std::snprintf(buf, sizeof buf, "%.*G", precision, v);
+                return buf;
+            }
+            return FormatDouble(v);
+        default: return std::string(spec);
+    }
+}
+
+}  // namespace
+
+std::string FormatDouble(double v) {
+    if (std::isnan(v)) return "NaN";
+    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+    if (v == 0) return "0";
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    std::string s(buf, res.ptr);
+    // "1e-05" -> "1E-05", as the usual composite formatting writes it
+    size_t e = s.find('e');
+    if (e != std::string::npos) {
+        s[e] = 'E';
+        if (e + 1 < s.size() && s[e + 1] != '-' && s[e + 1] != '+') s.insert(e + 1, "+");
+        size_t digits = s.size() - e - 2;
+        if (digits < 2) s.insert(e + 2, 2 - digits, '0');
+    }
+    return s;
+}
+
+std::string FormatArg::ToString(std::string_view spec) const {
+    return std::visit(
+        [&](const auto& v) -> std::string {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, std::monostate>) return "";
+            else if constexpr (std::is_same_v<T, int64_t>) return FormatNumber(double(v), true, v, spec);
+            else if constexpr (std::is_same_v<T, uint64_t>) return FormatNumber(double(v), true, static_cast<int64_t>(v), spec);
+            else if constexpr (std::is_same_v<T, double>) return FormatNumber(v, false, 0, spec);
+            else if constexpr (std::is_same_v<T, bool>) return v ? "True" : "False";
+            else if constexpr (std::is_same_v<T, std::string>) return v;
+            else return v.ToString(spec);
+        },
+        value);
+}
+
+std::string FormatString(std::string_view format, const FormatArgs& args) {
+    std::string out;
+    out.reserve(format.size() + 16);
+    for (size_t i = 0; i < format.size(); ++i) {
+        char c = format[i];
+        if (c == '}' && i + 1 < format.size() && format[i + 1] == '}') {
+            out += '}';
+            ++i;
+            continue;
+        }
+        if (c != '{') {
+            out += c;
+            continue;
+        }
+        if (i + 1 < format.size() && format[i + 1] == '{') {
+            out += '{';
+            ++i;
+            continue;
+        }
+        size_t close = format.find('}', i);
+        if (close == std::string_view::npos) {
+            out.append(format.substr(i));
+            break;
+        }
+        std::string_view inner = format.substr(i + 1, close - i - 1);
+        std::string_view spec;
+        size_t colon = inner.find(':');
+        if (colon != std::string_view::npos) {
+            spec = inner.substr(colon + 1);
+            inner = inner.substr(0, colon);
+        }
+        int align = 0;
+        size_t comma = inner.find(',');
+        if (comma != std::string_view::npos) {
+            std::string a(inner.substr(comma + 1));
+            align = std::atoi(a.c_str());
+            inner = inner.substr(0, comma);
+        }
+        size_t index = 0;
+        bool ok = !inner.empty();
+        for (char d : inner) {
+            if (d < '0' || d > '9') ok = false;
+            else index = index * 10 + static_cast<size_t>(d - '0');
+        }
+        if (!ok || index >= args.size()) {
+            out.append(format.substr(i, close - i + 1));
+            i = close;
+            continue;
+        }
+        std::string text = args[index].ToString(spec);
+        size_t width = static_cast<size_t>(std::abs(align));
+        if (text.size() < width) {
+            if (align > 0) text.insert(0, width - text.size(), ' ');
+            else text.append(width - text.size(), ' ');
+        }
+        out += text;
+        i = close;
+    }
+    return out;
+}
+
+}  // namespace engine

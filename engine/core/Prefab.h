@@ -1,0 +1,24 @@
+#pragma once
+// A template object tree loaded from a prefab file; never in a scene, never called.
+
+#include <memory>
+
+#include "engine/core/Asset.h"
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+class Prefab final : public Asset {
+    RONDO_OBJECT(Prefab, Asset)
+public:
+    Prefab() = default;
+    GameObject& root() { return *_root; }
+    const GameObject& root() const { return *_root; }
+    bool HasRoot() const { return _root != nullptr; }
+    void SetRoot(std::unique_ptr<GameObject> root) { _root = std::move(root); }
+
+private:
+    std::unique_ptr<GameObject> _root;
+};
+
+}  // namespace engine

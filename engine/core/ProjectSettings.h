@@ -1,0 +1,62 @@
+#pragma once
+// Project settings (content/project.json): fixed step, layers, sorting layers, the layer
+// collision matrix, audio configuration, input thresholds. Modules read their own sections
+// from `raw`.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+struct AudioSettings {
+    int sampleRate = 48000;
+    int dspBufferSize = 512;
+    int realVoices = 32;
+    int virtualVoices = 512;
+    std::string speakerMode = "Stereo";
+};
+
+struct ProjectSettings {
+    static constexpr int LAYER_COUNT = 32;
+
+    double fixedStep = 0.02;
+    double maximumDeltaTime = 1.0 / 3.0;
+    std::array<std::string, LAYER_COUNT> layers{};
+    // Bit j of collisionMatrix[i]: layers i and j report contacts. Default: all pairs.
+    std::array<uint32_t, LAYER_COUNT> collisionMatrix{};
+    std::vector<std::string> sortingLayers{"Default"};
+    AudioSettings audio;
+    float dragThreshold = 10;  // pixels
+    nlohmann::json raw = nlohmann::json::object();
+
+    ProjectSettings();
+    // Reads `path`; on a problem fills `error` ("file: message") and keeps defaults.
+    bool Load(const std::string& path, std::string& error);
+    bool Parse(const nlohmann::json& j, const std::string& file, std::string& error);
+
+    int NameToLayer(std::string_view name) const;  // -1 when unknown
+    bool LayersCollide(int a, int b) const;
+    void SetLayersCollide(int a, int b, bool collide);
+    int SortingLayerOrder(std::string_view name) const;  // position, -1 when unknown
+};
+
+// Layer names and masks, through the running engine's settings.
+class LayerMask {
+public:
+    static int NameToLayer(std::string_view name);
+    static std::string LayerToName(int layer);
+    static uint32_t GetMask(std::initializer_list<std::string_view> names);
+};
+
+class SortingLayer {
+public:
+    // The position of the layer in the drawing order (0 first), or 0 when unknown.
+    static int GetLayerValueFromName(std::string_view name);
+    static int NameToID(std::string_view name) { return GetLayerValueFromName(name); }
+};
+
+}  // namespace engine

@@ -1,0 +1,131 @@
+#include "engine/core/Reflection.h"
+
+#include <algorithm>
+#include <map>
+
+#include "engine/core/Content.h"
+
+namespace engine {
+
+namespace {
+std::map<std::string, const TypeInfo*, std::less<>>& Registry() {
+    static std::map<std::string, const TypeInfo*, std::less<>> r;
+    return r;
+}
+}  // namespace
+
+const FieldInfo* TypeInfo::FindField(std::string_view field) const {
+    for (auto& f : fields)
+        if (f.name == field) return &f;
+    return nullptr;
+}
+
+const OperationInfo* TypeInfo::FindOperation(std::string_view op) const {
+    for (auto& o : operations)
+        if (o.name == op) return &o;
+    return nullptr;
+}
+
+bool TypeInfo::IsA(const TypeInfo& other) const {
+    for (const TypeInfo* t = this; t; t = t->base)
+        if (t == &other) return true;
+    return false;
+}
+
+bool TypeRegistry::Register(const TypeInfo& info) {
+    Registry()[info.name] = &info;
+    return true;
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) {
+    auto it = Registry().find(name);
+    return it == Registry().end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::All() {
+    std::vector<const TypeInfo*> out;
+    for (auto& [n, t] : Registry()) out.push_back(t);
+    return out;
+}
+
+void ContentFieldError(LoadContext& ctx, const std::string& message) { ctx.Error(message); }
+
+bool ReadFloats(const Json& j, float* out, int minCount, int maxCount) {
+    if (j.is_number() && minCount <= 1) {
+        out[0] = j.get<float>();
+        return true;
+    }
+    if (!j.is_array()) return false;
+    int n = static_cast<int>(j.size());
+    if (n < minCount || n > maxCount) return false;
+    for (int i = 0; i < n; ++i) {
+        if (!j[static_cast<size_t>(i)].is_number()) return false;
+        out[i] = j[static_cast<size_t>(i)].get<float>();
+    }
+    return true;
+}
+
+void FieldTraits<Quaternion>::Read(Quaternion& q, const Json& j, LoadContext& ctx) {
+    if (j.is_number()) {
+        q = Quaternion::Euler(0, 0, j.get<float>());
+        return;
+    }
+    if (j.is_object() && j.contains("quat")) {
+        float f[4] = {};
+        if (!ReadFloats(j["quat"], f, 4, 4)) return ctx.Error("expected {\"quat\": [x, y, z, w]}");
+        q = Quaternion{f[0], f[1], f[2], f[3]}.Normalized();
+        return;
+    }
+    float e[3] = {};
+    if (!ReadFloats(j, e, 3, 3)) return ctx.Error("expected degrees about z or [x, y, z] degrees, got " + j.dump());
+    q = Quaternion::Euler(e[0], e[1], e[2]);
+}
+
+void FieldTraits<Color>::Read(Color& c, const Json& j, LoadContext& ctx) {
+    if (j.is_string()) {
+        if (!Color::TryParseHtml(j.get<std::string>().c_str(), c)) ctx.Error("bad colour " + j.dump());
+        return;
+    }
+    float f[4] = {0, 0, 0, 1};
+    if (!ReadFloats(j, f, 3, 4)) return ctx.Error("expected \"#rrggbb\" or [r, g, b, a], got " + j.dump());
+    c = {f[0], f[1], f[2], f[3]};
+}
+
+bool Color::TryParseHtml(const char* text, Color& out) {
+    std::string s = text ? text : "";
+    if (!s.empty() && s[0] == '#') s.erase(0, 1);
+    if (s.size() != 6 && s.size() != 8) return false;
+    unsigned v[4] = {0, 0, 0, 255};
+    for (size_t i = 0; i < s.size() / 2; ++i) {
+        unsigned b = 0;
+        for (int k = 0; k < 2; ++k) {
+            char ch = s[i * 2 + static_cast<size_t>(k)];
+            int d = (ch >= '0' && ch <= '9') ? ch - '0'
+                    : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10
+                    : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10
+                                               : -1;
+            if (d < 0) return false;
+            b = b * 16 + static_cast<unsigned>(d);
+        }
+        v[i] = b;
+    }
+    out = {v[0] / 255.0f, v[1] / 255.0f, v[2] / 255.0f, v[3] / 255.0f};
+    return true;
+}
+
+FieldIndexScope::FieldIndexScope(LoadContext& c, size_t index) : ctx(c), saved(c.fieldName.size()) {
+    ctx.fieldName += "[" + std::to_string(index) + "]";
+}
+FieldIndexScope::~FieldIndexScope() { ctx.fieldName.resize(saved); }
+
+void ReadStructFields(const Json& j, LoadContext& ctx, const std::vector<std::string>& names,
+                      const std::function<bool(const std::string&, const Json&)>& readOne) {
+    for (auto& [key, value] : j.items()) {
+        size_t saved = ctx.fieldName.size();
+        ctx.fieldName += "." + key;
+        if (!readOne(key, value)) ctx.Error("unknown field");
+        ctx.fieldName.resize(saved);
+    }
+}
+
+}  // namespace engine

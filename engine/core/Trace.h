@@ -1,0 +1,19 @@
+#pragma once
+// The headless trace: one JSON object per line. Writers add their own kinds.
+
+#include <nlohmann/json.hpp>
+
+namespace engine {
+
+using TraceRecord = nlohmann::ordered_json;
+
+class Trace {
+public:
+    static bool enabled();
+    // Writes `record` as one line. Does nothing when no trace file is open.
+    static void Write(const TraceRecord& record);
+    static bool Open(const std::string& path);
+    static void Close();
+};
+
+}  // namespace engine

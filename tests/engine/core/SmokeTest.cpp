@@ -1,0 +1,2 @@
+#include "support/EngineFixture.h"
+TEST(Smoke, Builds) { SUCCEED(); }
