@@ -172,15 +172,20 @@ int main(int argc, char** argv) {
     }
     if (start >= SceneManager::sceneCountInBuildSettings()) return Fail("no scene with build index " + std::to_string(start));
 
-    // Content errors in the first scene are fatal: a clear line and exit code 2.
-    std::vector<std::string> contentErrors;
-    auto sub = Debug::logMessageReceived().Subscribe([&](const std::string& text, const std::string&, LogType type) {
-        if (type == LogType::Error || type == LogType::Exception) contentErrors.push_back(text);
-    });
+    // Content errors in the first scene are fatal: one clear line and exit code 2. The log is
+    // held back meanwhile so that the error is not printed twice.
+    std::vector<std::pair<LogType, std::string>> held;
+    auto sub = Debug::logMessageReceived().Subscribe(
+        [&](const std::string& text, const std::string&, LogType type) { held.push_back({type, text}); });
+    Debug::SetQuiet(true);
     Scene first = SceneManager::LoadScene(start, LoadSceneMode::Additive);
+    Debug::SetQuiet(false);
     sub.Unsubscribe();
-    if (!first.IsValid() || !contentErrors.empty())
-        return Fail(contentErrors.empty() ? "could not load the first scene" : contentErrors.front());
+    for (auto& [type, text] : held) {
+        if (type == LogType::Error || type == LogType::Exception) return Fail(text);
+    }
+    if (!first.IsValid()) return Fail("could not load the first scene");
+    for (auto& [type, text] : held) std::fprintf(stderr, "%s%s\n", type == LogType::Warning ? "Warning: " : "", text.c_str());
 
     if (options.headless) {
         auto frames = static_cast<long long>(std::llround(seconds * options.fps));

@@ -1,5 +1,6 @@
 #include "engine/core/Format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -25,7 +26,7 @@ std::string FormatNumber(double v, bool integral, int64_t iv, std::string_view s
         precision = 0;
         for (size_t i = 1; i < spec.size(); ++i) {
             if (spec[i] < '0' || spec[i] > '9') return std::string(spec);  // custom formats unsupported
-            precision = precision * 10 + (spec[i] - '0');
+            precision = std::min(precision * 10 + (spec[i] - '0'), 99);
         }
     }
     char buf[512];

@@ -1,0 +1,98 @@
+// Bad content: every error names the file, the object and the field; nothing crashes.
+
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "Recorder.h"
+#include "engine/core/Log.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+struct BadCase {
+    const char* name;
+    const char* scene;     // the scene file's text
+    const char* expected;  // a part of the first error
+};
+
+const BadCase CASES[] = {
+    {"WrongFieldType", R"({"objects": [{"name": "Ball", "components": [{"type": "Recorder", "tag": 7}]}]})",
+     "bad.scene.json: object 'Ball', field 'Recorder.tag': expected a string, got 7"},
+    {"UnknownField", R"({"objects": [{"name": "Ball", "components": [{"type": "Recorder", "speed": 2}]}]})",
+     "bad.scene.json: object 'Ball', field 'Recorder.speed': unknown field"},
+    {"UnknownComponent", R"({"objects": [{"name": "Ball", "components": [{"type": "Nope"}]}]})",
+     "bad.scene.json: object 'Ball', field 'components': unknown component type 'Nope'"},
+    {"DanglingRef", R"({"objects": [{"name": "Ball", "components": [{"type": "Recorder", "peer": {"ref": 9}}]}]})",
+     "bad.scene.json: object 'Ball', field 'Recorder.peer': no object or component with id 9"},
+    {"BadListElement",
+     R"({"objects": [{"name": "Ball", "components": [{"type": "Recorder", "others": [null, "x"]}]}]})",
+     "object 'Ball', field 'Recorder.others[1]': expected {\"ref\": id} or null"},
+    {"UnknownObjectKey", R"({"objects": [{"name": "Ball", "colour": 1}]})",
+     "bad.scene.json: object 'Ball', field 'colour': unknown field"},
+    {"UnknownLayer", R"({"objects": [{"name": "Ball", "layer": "Lava"}]})",
+     "object 'Ball', field 'layer': unknown layer 'Lava'"},
+    {"MissingAsset",
+     R"({"objects": [{"name": "User", "components": [{"type": "ConfigUser", "config": "assets/None.asset.json"}]}]})",
+     "object 'User', field 'ConfigUser.config': assets/None.asset.json: no such content file"},
+    {"BadAssetField",
+     R"({"objects": [{"name": "User", "components": [{"type": "ConfigUser", "config": "assets/Bad.asset.json"}]}]})",
+     "assets/Bad.asset.json: object 'TestConfig', field 'TestConfig.tuning.gain': expected a number"},
+    {"NotJson", R"({"objects": [)", "bad.scene.json: not valid JSON"},
+    {"NoObjects", R"({"things": []})", "bad.scene.json: a scene file needs {\"objects\": [...]}"},
+};
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
+class ContentErrors : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(ContentErrors, NameFileObjectAndField) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::path(::testing::TempDir()) / (std::string("rondo-bad-content-") + GetParam().name);
+    fs::create_directories(dir / "assets");
+    std::ofstream(dir / "bad.scene.json") << GetParam().scene;
+    std::ofstream(dir / "assets/Bad.asset.json") << R"({"type": "TestConfig", "tuning": {"gain": "loud"}})";
+
+    Engine e(testsupport::TestOptions(false, dir.string()));
+    std::vector<std::unique_ptr<GameObject>> roots;
+    std::vector<std::string> errors;
+    ContentLoader::LoadSceneObjects(e.assets(), "bad.scene.json", roots, errors);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find(GetParam().expected), std::string::npos) << errors.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ContentErrors, ::testing::ValuesIn(CASES),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(ContentErrorsInScenes, ABadSceneLoadsWithDefaultsAndLogsTheError) {
+    Engine e(testsupport::TestOptions(false, RONDO_FIXTURES_DIR "/content"));
+    std::string error;
+    ASSERT_TRUE(e.Initialize(error));
+    std::vector<std::string> logged;
+    auto sub = Debug::logMessageReceived().Subscribe(
+        [&](const std::string& text, const std::string&, LogType) { logged.push_back(text); });
+    Scene s = SceneManager::LoadScene("BadField");
+    ASSERT_TRUE(s.isLoaded());
+    ASSERT_EQ(logged.size(), 1u);
+    EXPECT_NE(logged[0].find("scenes/BadField.scene.json: object 'Broken', field 'Recorder.tag'"), std::string::npos);
+    std::vector<GameObject*> roots;
+    s.GetRootGameObjects(roots);
+    ASSERT_EQ(roots.size(), 1u);
+    EXPECT_EQ(roots[0]->GetComponent<coretest::Recorder>()->tag, "r") << "the field keeps its default";
+}
+
+TEST(ContentErrorsInSettings, ProjectSettingsNameTheField) {
+    ProjectSettings s;
+    std::string error;
+    EXPECT_FALSE(s.Parse(nlohmann::json::parse(R"({"fixedStep": -1})"), "project.json", error));
+    EXPECT_EQ(error, "project.json: field 'fixedStep': must be greater than 0");
+    EXPECT_FALSE(s.Parse(nlohmann::json::parse(R"({"layerCollisionMatrix": {"Lava": []}})"), "project.json", error));
+    EXPECT_EQ(error, "project.json: field 'layerCollisionMatrix': unknown layer 'Lava'");
+    EXPECT_FALSE(s.Parse(nlohmann::json::parse(R"({"fixedstep": 1})"), "project.json", error));
+    EXPECT_EQ(error, "project.json: field 'fixedstep': unknown field");
+}
+
+}  // namespace

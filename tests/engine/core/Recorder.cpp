@@ -1,0 +1,7 @@
+#include "Recorder.h"
+
+namespace coretest {
+RONDO_REGISTER(Recorder);
+RONDO_REGISTER(TestConfig);
+RONDO_REGISTER(ConfigUser);
+}  // namespace coretest

@@ -1,2 +1,0 @@
-#include "support/EngineFixture.h"
-TEST(Smoke, Builds) { SUCCEED(); }
