@@ -46,8 +46,9 @@ std::string FormatNumber(double v, bool integral, int64_t iv, std::string_view s
         case 'D':
         case 'd': {
             if (!integral) return std::string(spec);
-            std::snprintf(buf, sizeof buf, "%0*lld", precision < 0 ? 1 : precision, static_cast<long long>(std::llabs(iv)));
-            return (iv < 0 ? "-" : "") + std::string(buf);
+            std::string digits = std::to_string(iv < 0 ? -static_cast<unsigned long long>(iv) : static_cast<unsigned long long>(iv));
+            if (static_cast<int>(digits.size()) < precision) digits.insert(0, static_cast<size_t>(precision) - digits.size(), '0');
+            return (iv < 0 ? "-" : "") + digits;
         }
         case 'X':
         case 'x': {
