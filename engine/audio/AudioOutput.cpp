@@ -1,0 +1,139 @@
+#include "engine/audio/AudioOutput.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include <SDL2/SDL.h>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+void SampleRing::Write(const float* samples, size_t count) {
+    const size_t head = _head.load(std::memory_order_relaxed);
+    const size_t tail = _tail.load(std::memory_order_acquire);
+    const size_t room = _data.size() - (head - tail);
+    const size_t n = std::min(count, room);
+    for (size_t i = 0; i < n; ++i) _data[(head + i) % _data.size()] = samples[i];
+    _head.store(head + n, std::memory_order_release);
+    if (n < count) _dropped.fetch_add(count - n, std::memory_order_relaxed);
+}
+
+size_t SampleRing::Read(float* out, size_t count) {
+    const size_t tail = _tail.load(std::memory_order_relaxed);
+    const size_t head = _head.load(std::memory_order_acquire);
+    const size_t n = std::min(count, head - tail);
+    for (size_t i = 0; i < n; ++i) out[i] = _data[(tail + i) % _data.size()];
+    _tail.store(tail + n, std::memory_order_release);
+    return n;
+}
+
+AudioOutput::AudioOutput(AudioEngine& mixer, bool capture) : _mixer(mixer) {
+    // Four seconds of stereo: the game thread empties it every frame, so only a stall loses audio.
+    if (capture)
+        _capture = std::make_unique<SampleRing>(static_cast<size_t>(mixer.sampleRate()) * 2 * 4);
+}
+
+void AudioOutput::MixBlock(float* out, int frames) {
+    _mixer.Mix(out, frames);
+    if (_capture) _capture->Write(out, static_cast<size_t>(frames) * AudioEngine::CHANNELS);
+}
+
+namespace {
+
+class SdlOutput final : public AudioOutput {
+public:
+    SdlOutput(AudioEngine& mixer, bool capture) : AudioOutput(mixer, capture) {}
+    ~SdlOutput() override { Stop(); }
+    void Stop() override {
+        if (_device != 0) SDL_CloseAudioDevice(_device);
+        if (_initialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        _device = 0;
+        _initialised = false;
+    }
+    const char* name() const override { return "sdl"; }
+
+    // Opens and starts the default device at the mixer's rate; SDL converts if the device differs.
+    bool Start(std::string& why) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            why = SDL_GetError();
+            return false;
+        }
+        _initialised = true;
+        SDL_AudioSpec want{};
+        want.freq = _mixer.sampleRate();
+        want.format = AUDIO_F32SYS;
+        want.channels = AudioEngine::CHANNELS;
+        want.samples = static_cast<Uint16>(_mixer.settings().dspBufferSize);
+        want.callback = &SdlOutput::Callback;
+        want.userdata = this;
+        SDL_AudioSpec have{};
+        _device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        if (_device == 0) {
+            why = SDL_GetError();
+            return false;
+        }
+        SDL_PauseAudioDevice(_device, 0);
+        return true;
+    }
+
+private:
+    static void Callback(void* user, Uint8* stream, int bytes) {
+        auto* self = static_cast<SdlOutput*>(user);
+        self->MixBlock(reinterpret_cast<float*>(stream),
+                       bytes / static_cast<int>(sizeof(float) * AudioEngine::CHANNELS));
+    }
+    SDL_AudioDeviceID _device = 0;
+    bool _initialised = false;
+};
+
+// Stands in for a sound card: mixes one block whenever real time has moved a block ahead.
+class NullOutput final : public AudioOutput {
+public:
+    NullOutput(AudioEngine& mixer, bool capture) : AudioOutput(mixer, capture) {
+        _block.resize(static_cast<size_t>(mixer.settings().dspBufferSize) * AudioEngine::CHANNELS);
+        _thread = std::thread([this] { Run(); });
+    }
+    ~NullOutput() override { Stop(); }
+    void Stop() override {
+        _running.store(false);
+        if (_thread.joinable()) _thread.join();
+    }
+    const char* name() const override { return "null"; }
+
+private:
+    void Run() {
+        using clock = std::chrono::steady_clock;
+        const auto start = clock::now();
+        const int block = _mixer.settings().dspBufferSize;
+        const int rate = _mixer.sampleRate();
+        int64_t mixed = 0;
+        while (_running.load()) {
+            const double elapsed = std::chrono::duration<double>(clock::now() - start).count();
+            const auto due = static_cast<int64_t>(elapsed * rate);
+            while (mixed + block <= due) {
+                MixBlock(_block.data(), block);
+                mixed += block;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(1000000LL * block / rate / 2));
+        }
+    }
+    std::vector<float> _block;
+    std::atomic<bool> _running{true};
+    std::thread _thread;
+};
+
+}  // namespace
+
+std::unique_ptr<AudioOutput> AudioOutput::Open(AudioEngine& mixer, bool capture) {
+    std::string why;
+    auto sdl = std::make_unique<SdlOutput>(mixer, capture);
+    if (sdl->Start(why)) return sdl;
+    sdl.reset();
+    // Machines without audio hardware still play: the clock runs in real time without sound.
+    Debug::EngineLog(LogType::Log,
+                     "Audio: no sound device (" + why + "), using the null output in real time");
+    return std::make_unique<NullOutput>(mixer, capture);
+}
+
+}  // namespace engine

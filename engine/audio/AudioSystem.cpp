@@ -1,0 +1,142 @@
+#include "engine/audio/AudioSystem.h"
+
+#include <cmath>
+
+#include "engine/audio/AudioOutput.h"
+#include "engine/audio/WavWriter.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+
+namespace engine {
+
+namespace {
+AudioSystem* g_instance = nullptr;
+bool g_pause = false;
+}  // namespace
+
+AudioSystem::AudioSystem(Engine& engine) {
+    g_pause = false;  // a new run starts unpaused
+    const AudioSettings& s = engine.settings().audio;
+    AudioEngineSettings mix{s.sampleRate, s.dspBufferSize, s.realVoices, s.virtualVoices};
+    _mixer = std::make_unique<AudioEngine>(mix);
+    const AudioEngineSettings& used = _mixer->settings();
+    _config = {used.sampleRate, "Stereo", used.dspBufferSize, used.realVoices, used.virtualVoices};
+    if (s.speakerMode != "Stereo")
+        Debug::EngineLog(LogType::Warning, "Audio: speaker mode '" + s.speakerMode +
+                                               "' is not supported, using Stereo");
+    _mixer->SetPaused(g_pause);
+    _block.resize(static_cast<size_t>(used.dspBufferSize) * AudioEngine::CHANNELS);
+    _starts.reserve(4096);
+    g_instance = this;
+
+    const std::string& wavPath = engine.options().wavFile;
+    if (!wavPath.empty()) {
+        _wav = std::make_unique<WavWriter>();
+        std::string error;
+        if (!_wav->Open(wavPath, used.sampleRate, AudioEngine::CHANNELS, error)) {
+            Debug::EngineLog(LogType::Error, error);
+            _wav.reset();
+        }
+    }
+    if (!engine.options().headless) _output = AudioOutput::Open(*_mixer, _wav != nullptr);
+}
+
+AudioSystem::~AudioSystem() {
+    OnShutdown();
+}
+
+AudioSystem* AudioSystem::Instance() {
+    return g_instance;
+}
+
+AudioConfiguration AudioSystem::GetConfiguration() {
+    if (g_instance) return g_instance->_config;
+    AudioConfiguration c;
+    if (Engine::HasCurrent()) {
+        const AudioSettings& s = Engine::Current().settings().audio;
+        c = {s.sampleRate, s.speakerMode, s.dspBufferSize, s.realVoices, s.virtualVoices};
+    }
+    return c;
+}
+
+const char* AudioSystem::outputName() const {
+    return _output ? _output->name() : "offline";
+}
+
+void AudioSystem::OnFrameEnd() {
+    if (!_output) {
+        // Offline: mix exactly up to this frame's end on the unscaled clock.
+        const int64_t target = std::llround(Time::unscaledTime() * _mixer->sampleRate());
+        const int block = _mixer->settings().dspBufferSize;
+        while (_mixer->mixedFrames() < target) {
+            const int n =
+                static_cast<int>(std::min<int64_t>(block, target - _mixer->mixedFrames()));
+            _mixer->Mix(_block.data(), n);
+            if (_wav) _wav->Write(_block.data(), n);
+        }
+    } else {
+        DrainCapture();
+    }
+    WriteTrace();
+}
+
+void AudioSystem::DrainCapture() {
+    SampleRing* ring = _output ? _output->capture() : nullptr;
+    if (!_wav || !ring) return;
+    size_t n;
+    while ((n = ring->Read(_block.data(), _block.size())) > 0)
+        _wav->Write(_block.data(), static_cast<int>(n / AudioEngine::CHANNELS));
+}
+
+void AudioSystem::WriteTrace() {
+    _mixer->Collect(_starts);
+    if (Trace::enabled()) {
+        const double rate = _mixer->sampleRate();
+        for (const VoiceStartEvent& e : _starts) {
+            TraceRecord r;
+            r["kind"] = "voice";
+            r["clip"] = e.clip ? e.clip->name() : "";
+            r["source"] = e.source;
+            r["frame"] = e.frame;
+            r["dsp"] = static_cast<double>(e.frame) / rate;
+            Trace::Write(r);
+        }
+    }
+    _starts.clear();
+}
+
+void AudioSystem::OnShutdown() {
+    if (!_mixer) return;
+    if (_output) {
+        _output->Stop();
+        DrainCapture();
+        const size_t dropped = _output->capture() ? _output->capture()->dropped() : 0;
+        if (dropped > 0)
+            Debug::EngineLog(LogType::Warning,
+                             "Audio: the WAV file misses " + std::to_string(dropped / 2) +
+                                 " frames that the game thread did not collect in time");
+        _output.reset();
+    }
+    _wav.reset();
+    WriteTrace();
+    if (g_instance == this) g_instance = nullptr;
+    _mixer.reset();
+}
+
+bool AudioListener::pause() {
+    return g_pause;
+}
+
+void AudioListener::SetPause(bool paused) {
+    g_pause = paused;
+    if (g_instance) g_instance->mixer().SetPaused(paused);
+}
+
+RONDO_ENGINE_MODULE(audio, 40, [](Engine& engine) {
+    engine.AddSystem<AudioSystem>(engine);
+    engine.ClaimOption("--wav");
+});
+
+}  // namespace engine

@@ -1,0 +1,66 @@
+#pragma once
+// The audio facility of the engine: the mixer, the output it feeds, the --wav capture and the
+// voice trace. Headless runs mix on the main loop, frame by frame, so the DSP clock reaches
+// frame round(unscaledTime * rate) at the end of every frame and a run repeats exactly. Windowed
+// runs mix on the SDL audio thread, or on a thread of our own pacing real time when the machine
+// has no sound device.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/EngineSystem.h"
+
+namespace engine {
+
+class Engine;
+class AudioOutput;
+class WavWriter;
+
+// The output configuration the game reports.
+struct AudioConfiguration {
+    int sampleRate = 48000;
+    std::string speakerMode = "Stereo";
+    int dspBufferSize = 512;
+    int numRealVoices = 32;
+    int numVirtualVoices = 512;
+};
+
+class AudioSystem final : public EngineSystem {
+public:
+    explicit AudioSystem(Engine& engine);
+    ~AudioSystem() override;
+
+    // The system of the running engine, or nullptr (core-only engines).
+    static AudioSystem* Instance();
+    static AudioConfiguration GetConfiguration();
+
+    AudioEngine& mixer() { return *_mixer; }
+    const AudioConfiguration& configuration() const { return _config; }
+    // "offline", "sdl" or "null".
+    const char* outputName() const;
+
+    void OnFrameEnd() override;
+    void OnShutdown() override;
+
+private:
+    void WriteTrace();
+    void DrainCapture();
+
+    AudioConfiguration _config;
+    std::unique_ptr<AudioEngine> _mixer;
+    std::unique_ptr<WavWriter> _wav;
+    std::unique_ptr<AudioOutput> _output;  // null when headless
+    std::vector<float> _block;
+    std::vector<VoiceStartEvent> _starts;
+};
+
+// The global audio pause: every source falls silent and holds its place; the DSP clock runs on.
+class AudioListener {
+public:
+    static bool pause();
+    static void SetPause(bool paused);
+};
+
+}  // namespace engine
