@@ -1,0 +1,10 @@
+#include "Persistence/PlatformSettings.h"
+
+#include "engine/core/DateTime.h"
+
+void PlatformSettings::SetRequestedReview(bool value) {
+    if (!value || requestedReview) return;
+    requestedReview = true;
+    requestTimeStamp = engine::DateTime::UtcNow().ticks;
+    Save();
+}

@@ -1,0 +1,5 @@
+#include "Platform/CloudStoreNull.h"
+
+namespace Platform {
+RONDO_REGISTER(CloudStoreNull);
+}  // namespace Platform

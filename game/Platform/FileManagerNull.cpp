@@ -1,0 +1,5 @@
+#include "Platform/FileManagerNull.h"
+
+namespace Platform {
+RONDO_REGISTER(FileManagerNull);
+}  // namespace Platform

@@ -1,0 +1,5 @@
+#include "Platform/LocaleNull.h"
+
+namespace Platform {
+RONDO_REGISTER(LocaleNull);
+}  // namespace Platform

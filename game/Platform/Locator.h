@@ -1,0 +1,48 @@
+#pragma once
+// The one place through which game code reaches the logger, the file manager, the cloud
+// store and the locale. The first locator to become active and enabled holds the instance
+// role until it is disabled; a second one enabled meanwhile is ignored.
+
+#include "Platform/SerializedCloudStore.h"
+#include "Platform/SerializedFileManager.h"
+#include "Platform/SerializedLocale.h"
+#include "Platform/SerializedLogger.h"
+#include "engine/core/Behaviour.h"
+
+namespace Platform {
+
+class Locator : public engine::Behaviour {
+    RONDO_OBJECT(Locator, engine::Behaviour)
+public:
+    SerializedLogger logger;
+    SerializedFileManager file;
+    SerializedCloudStore cloud;
+    SerializedLocale locale;
+
+    // The current instance, or null.
+    static Locator* Instance() { return _instance.get(); }
+
+    // The services of the current instance's slots. Without an instance, or with an empty
+    // slot, the request is logged as an error and meets a service that fails safely.
+    static IFileManager& File();
+    static ILogger& Logger();
+    static ICloudStore& Cloud();
+    static ILocale& Locale();
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    static void Reflect(engine::TypeBuilder& t);
+
+protected:
+    // Called each time this object takes the instance role; the locator needs nothing here.
+    virtual void Initialized() {}
+
+private:
+    void SetIsInstance(bool value);
+    static engine::Ref<Locator> _instance;
+};
+
+}  // namespace Platform

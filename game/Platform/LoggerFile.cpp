@@ -1,0 +1,84 @@
+#include "Platform/LoggerFile.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "Platform/Exception.h"
+#include "engine/core/Application.h"
+#include "engine/core/DateTime.h"
+#include "engine/core/Log.h"
+
+namespace Platform {
+
+RONDO_REGISTER(LoggerFile);
+
+namespace fs = std::filesystem;
+using engine::Debug;
+
+void LoggerFile::Reflect(engine::TypeBuilder& t) {
+    t.Field("path", &LoggerFile::path).Field("persistentFolder", &LoggerFile::persistentFolder);
+}
+
+void LoggerFile::OnEnable() {
+    streamWriter.reset();
+    fs::path full = persistentFolder ? fs::path(engine::Application::persistentDataPath()) / path
+                                     : fs::path(path);
+    std::error_code ec;
+    fs::path absolute = fs::absolute(full, ec);
+    _fullPath = (ec ? full : absolute).string();
+    Debug::Log(engine::Format("Logging to '{0}'", _fullPath));
+
+    auto stream =
+        std::make_unique<std::ofstream>(full, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (*stream) {
+        streamWriter = std::move(stream);
+    } else {
+        std::system_error failure(errno ? errno : EIO, std::generic_category(),
+                                  "cannot create '" + _fullPath + "'");
+        Debug::LogError(engine::Format("Could not create LoggerFile: {0}.{1}",
+                                       ExceptionNamespace(failure), ExceptionClassName(failure)));
+        Debug::LogException(failure);
+    }
+    Debug::LogWarning(engine::Format("{0} active in non development setup!", TypeName()));
+
+    const std::string rule(40, '=');
+    Log(rule);
+    LogFormat("| Started logging: {0:yyyy-MM-dd HH:mm:ss} |", {engine::DateTime::Now()});
+    Log(rule);
+}
+
+void LoggerFile::OnDisable() {
+    streamWriter.reset();
+}
+
+void LoggerFile::WriteLine(const std::string& line) {
+    if (!streamWriter) return;
+    *streamWriter << line << '\n';
+    streamWriter->flush();
+}
+
+void LoggerFile::Log(const std::string& message) {
+    WriteLine(message);
+}
+void LoggerFile::LogFormat(const std::string& format, const engine::FormatArgs& args) {
+    WriteLine(engine::FormatString(format, args));
+}
+void LoggerFile::LogWarn(const std::string& message) {
+    WriteLine("WARNING: " + message);
+}
+void LoggerFile::LogWarnFormat(const std::string& format, const engine::FormatArgs& args) {
+    WriteLine(engine::FormatString("WARNING: " + format, args));
+}
+void LoggerFile::LogError(const std::string& message) {
+    WriteLine("ERROR: " + message);
+}
+void LoggerFile::LogErrorFormat(const std::string& format, const engine::FormatArgs& args) {
+    WriteLine(engine::FormatString("ERROR: " + format, args));
+}
+void LoggerFile::LogException(const std::exception& e) {
+    // No stack trace is available for a C++ exception: the third line stays empty.
+    LogErrorFormat("{0}: {1}\n{2}", {ExceptionClassName(e), e.what(), ""});
+}
+
+}  // namespace Platform

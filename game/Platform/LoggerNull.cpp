@@ -1,0 +1,5 @@
+#include "Platform/LoggerNull.h"
+
+namespace Platform {
+RONDO_REGISTER(LoggerNull);
+}  // namespace Platform

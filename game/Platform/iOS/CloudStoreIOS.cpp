@@ -1,0 +1,5 @@
+#include "Platform/iOS/CloudStoreIOS.h"
+
+namespace Platform::iOS {
+RONDO_REGISTER(CloudStoreIOS);
+}  // namespace Platform::iOS
