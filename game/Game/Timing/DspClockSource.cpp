@@ -1,0 +1,11 @@
+#include "Game/Timing/DspClockSource.h"
+
+#include "engine/core/DspClock.h"
+
+double DspClockSource::Now() {
+    return _override ? _override->Clock() : engine::DspClock::time();
+}
+
+void DspClockSource::Override(const IClock<double>* clock) {
+    _override = clock;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Where the game reads the audio DSP clock. The engine's clock by default; a test or a tool
+// can put its own clock in place to set "now" by hand.
+
+#include "Game/Timing/IClock.h"
+
+class DspClockSource {
+public:
+    // Seconds on the DSP clock.
+    static double Now();
+    // Replaces the engine's clock with `clock` until it is called again with nullptr. The
+    // clock is not owned and must outlive its use.
+    static void Override(const IClock<double>* clock);
+
+private:
+    static inline const IClock<double>* _override = nullptr;
+};

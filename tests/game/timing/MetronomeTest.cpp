@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include "Game/Timing/Metronome.h"
+#include "Game/Timing/WaitForClock.h"
+#include "game/timing/ManualClock.h"
+
+namespace {
+
+class MetronomeTest : public ::testing::Test {
+protected:
+    ManualClock clock;
+    Metronome metronome;
+};
+
+TEST_F(MetronomeTest, DurationsFollowTempoChanges) {
+    EXPECT_DOUBLE_EQ(metronome.BeatDuration(), 0.5);
+    EXPECT_DOUBLE_EQ(metronome.BarDuration(), 2.0);
+    metronome.SetBPM(90);
+    EXPECT_DOUBLE_EQ(metronome.BeatDuration(), 2.0 / 3.0);
+    EXPECT_DOUBLE_EQ(metronome.BarDuration(), 8.0 / 3.0);
+    metronome.SetBeatsPerBar(3);
+    EXPECT_DOUBLE_EQ(metronome.BarDuration(), 2.0);
+    // Reading either duration refreshes both.
+    metronome.SetBPM(60);
+    EXPECT_DOUBLE_EQ(metronome.BarDuration(), 3.0);
+    EXPECT_DOUBLE_EQ(metronome.BeatDuration(), 1.0);
+}
+
+TEST_F(MetronomeTest, SampleCountsRoundHalfUp) {
+    struct Case {
+        int sampleRate, count;
+        int64_t beatSamples, barSamples;
+    };
+    const Case cases[] = {
+        {48000, 1, 24000, 96000},
+        {44100, 1, 22050, 88200},
+        {3, 1, 2, 6},
+        {48000, 2, 48000, 192000},
+        {1, 1, 1, 2},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(metronome.GetBeatSamples(c.sampleRate, c.count), c.beatSamples) << c.sampleRate;
+        EXPECT_EQ(metronome.GetBarSamples(c.sampleRate, c.count), c.barSamples) << c.sampleRate;
+    }
+}
+
+TEST_F(MetronomeTest, NextGridInstants) {
+    struct Case {
+        double now;
+        const char* what;
+        double (*op)(const Metronome&);
+        double expected;
+    };
+    const Case cases[] = {
+        {10.3, "NextBeatClock", [](const Metronome& m) { return m.NextBeatClock(); }, 10.5},
+        {10.3, "NextBeatsClock(0)", [](const Metronome& m) { return m.NextBeatsClock(0); }, 10.0},
+        {10.3, "NextBeatsClock(16)", [](const Metronome& m) { return m.NextBeatsClock(16); }, 18.0},
+        {10.3, "NextBarClock", [](const Metronome& m) { return m.NextBarClock(); }, 12.0},
+        {10.3, "NextBarsClock(2)", [](const Metronome& m) { return m.NextBarsClock(2); }, 14.0},
+        {10.3, "NextSubBeatClock(0.25)",
+         [](const Metronome& m) { return m.NextSubBeatClock(0.25); }, 10.375},
+        {10.3, "NextSubBeatsClock(0.5, 3)",
+         [](const Metronome& m) { return m.NextSubBeatsClock(0.5, 3); }, 11.0},
+        {10.3, "NextSubBarClock(0.5)", [](const Metronome& m) { return m.NextSubBarClock(0.5); },
+         11.0},
+        {10.3, "NextSubBarsClock(0.25, 3)",
+         [](const Metronome& m) { return m.NextSubBarsClock(0.25, 3); }, 11.5},
+        // Exactly on a beat: the next beat is the following one, the current one is now.
+        {10.0, "NextBeatClock", [](const Metronome& m) { return m.NextBeatClock(); }, 10.5},
+        {10.0, "NextBeatsClock(0)", [](const Metronome& m) { return m.NextBeatsClock(0); }, 10.0},
+        {0.0, "NextBarClock", [](const Metronome& m) { return m.NextBarClock(); }, 2.0},
+        // Ties between two grid instants go to the earlier one.
+        {10.125, "Closest(0.5)", [](const Metronome& m) { return m.ClosestBeatFractionClock(0.5); },
+         10.0},
+        {10.126, "Closest(0.5)", [](const Metronome& m) { return m.ClosestBeatFractionClock(0.5); },
+         10.25},
+        {10.124, "Closest(0.5)", [](const Metronome& m) { return m.ClosestBeatFractionClock(0.5); },
+         10.0},
+        {10.25, "Closest(0.5)", [](const Metronome& m) { return m.ClosestBeatFractionClock(0.5); },
+         10.25},
+    };
+    for (const Case& c : cases) {
+        clock.now = c.now;
+        EXPECT_DOUBLE_EQ(c.op(metronome), c.expected) << c.what << " at " << c.now;
+    }
+}
+
+TEST_F(MetronomeTest, ReadsTheDspClockThroughTheSource) {
+    clock.now = 3.25;
+    EXPECT_EQ(metronome.Clock(), 3.25);
+    EXPECT_EQ(metronome.DspTime(), 3.25);
+    EXPECT_EQ(metronome.GetDspTime(7.5), 7.5);
+}
+
+TEST_F(MetronomeTest, ATempoWithoutGridDoesNotFault) {
+    clock.now = 10.3;
+    metronome.SetBPM(0);
+    EXPECT_EQ(metronome.NextBeatClock(), 10.3);
+    EXPECT_EQ(metronome.ClosestBeatFractionClock(0.5), 10.3);
+    metronome.SetBPM(120);
+    EXPECT_EQ(metronome.NextSubBeatClock(0), 10.3);
+}
+
+TEST_F(MetronomeTest, WaitForClockStopsAtTheFirstQueryAtOrPastTheTarget) {
+    WaitForClock<double> wait(metronome, 10.5);
+    const std::pair<double, bool> queries[] = {
+        {10.0, true}, {10.4999, true}, {10.5, false}, {11, false}};
+    for (auto [now, keepWaiting] : queries) {
+        clock.now = now;
+        EXPECT_EQ(wait.keepWaiting(), keepWaiting) << now;
+    }
+}
+
+}  // namespace
