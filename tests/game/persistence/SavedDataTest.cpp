@@ -1,0 +1,128 @@
+// Settings and PlatformSettings files: defaults, setter rules, bad files.
+
+#include "Persistence/PlatformSettings.h"
+#include "Persistence/Settings.h"
+#include "Platform/Native/FileManagerNativeText.h"
+#include "Platform/Native/FileManagerObfuscator.h"
+#include "game/platform/ServiceFixture.h"
+
+using platformtest::ServiceTest;
+
+namespace {
+
+class SavedDataTest : public ServiceTest {
+protected:
+    void SetUp() override {
+        ServiceTest::SetUp();
+        MakeLocator(files);
+    }
+    std::string Text(const std::string& name) { return ReadBytes(InData(name)); }
+    long long Stamp(const std::string& name) {
+        return std::filesystem::last_write_time(InData(name)).time_since_epoch().count();
+    }
+    std::shared_ptr<Platform::Native::FileManagerNativeText> files =
+        std::make_shared<Platform::Native::FileManagerNativeText>();
+};
+
+TEST_F(SavedDataTest, FreshInstallWritesTheDefaultsCompactly) {
+    Settings settings;
+    PlatformSettings platform;
+    EXPECT_EQ(settings.SavePath(), "Settings.dat");
+    EXPECT_EQ(platform.SavePath(), "PlatformSettings.dat");
+    EXPECT_EQ(Text("Settings.dat"), R"({"muted":false})");
+    EXPECT_EQ(Text("PlatformSettings.dat"), R"({"requestedReview":false,"requestTimeStamp":0})");
+}
+
+TEST_F(SavedDataTest, MutedSavesOnlyOnAChange) {
+    Settings settings;
+    std::filesystem::remove(InData("Settings.dat"));
+    settings.SetMuted(false);
+    EXPECT_FALSE(std::filesystem::exists(InData("Settings.dat")));
+    settings.SetMuted(true);
+    EXPECT_EQ(Text("Settings.dat"), R"({"muted":true})");
+    EXPECT_TRUE(Settings().Muted());
+    settings.SetMuted(false);
+    EXPECT_EQ(Text("Settings.dat"), R"({"muted":false})");
+}
+
+TEST_F(SavedDataTest, MissingKeyLoadsAsDefaultAndIsNotRewritten) {
+    WriteBytes(InData("Settings.dat"), R"({"other": 1})");
+    Settings settings;
+    EXPECT_FALSE(settings.Muted());
+    EXPECT_EQ(Text("Settings.dat"), R"({"other": 1})");
+}
+
+TEST_F(SavedDataTest, RequestedReviewIsStampedOnceAndNeverCleared) {
+    PlatformSettings settings;
+    settings.SetRequestedReview(false);
+    EXPECT_FALSE(settings.RequestedReview());
+    settings.SetRequestedReview(true);
+    EXPECT_TRUE(settings.RequestedReview());
+    EXPECT_EQ(settings.RequestTimeStamp(), engine::DateTime::UtcNow().ticks);
+    std::string saved = Text("PlatformSettings.dat");
+    EXPECT_EQ(saved, R"({"requestedReview":true,"requestTimeStamp":)" +
+                         std::to_string(settings.RequestTimeStamp()) + "}");
+
+    Step(1.0);  // the wall clock moves on
+    settings.SetRequestedReview(true);
+    settings.SetRequestedReview(false);
+    EXPECT_TRUE(settings.RequestedReview());
+    EXPECT_EQ(Text("PlatformSettings.dat"), saved);
+}
+
+TEST_F(SavedDataTest, FlagWithoutStampReadsFalseAndCannotBeSetAgain) {
+    WriteBytes(InData("PlatformSettings.dat"), R"({"requestedReview":true,"requestTimeStamp":0})");
+    PlatformSettings settings;
+    EXPECT_FALSE(settings.RequestedReview());
+    settings.SetRequestedReview(true);
+    EXPECT_FALSE(settings.RequestedReview());
+    EXPECT_EQ(Text("PlatformSettings.dat"), R"({"requestedReview":true,"requestTimeStamp":0})");
+}
+
+struct BadCase {
+    const char* name;
+    const char* text;
+};
+
+const BadCase BAD[] = {
+    {"NotJson", "muted=true"},         {"Array", "[true]"},          {"Number", "42"},
+    {"String", "\"muted\""},           {"Truncated", "{\"muted\":"}, {"Empty", ""},
+    {"BadLiteral", "{\"muted\":tru}"},
+};
+
+class BadSettingsFile : public SavedDataTest, public ::testing::WithParamInterface<BadCase> {};
+
+TEST_P(BadSettingsFile, GivesDefaultsAWarningAndIsReplaced) {
+    WriteBytes(InData("Settings.dat"), GetParam().text);
+    Settings settings;
+    EXPECT_FALSE(settings.Muted());
+    EXPECT_TRUE(EngineLogHas("Warning", "Load Game: 'Settings.dat'"));
+    EXPECT_EQ(Text("Settings.dat"), R"({"muted":false})");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadSettingsFile, ::testing::ValuesIn(BAD),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(SavedDataTest, FieldOfTheWrongTypeKeepsItsValueAndWarns) {
+    const char* cases[] = {R"({"requestedReview":"yes","requestTimeStamp":5})",
+                           R"({"requestedReview":true,"requestTimeStamp":1.5})",
+                           R"({"requestedReview":true,"requestTimeStamp":18446744073709551615})"};
+    for (const char* text : cases) {
+        engineLog.clear();
+        WriteBytes(InData("PlatformSettings.dat"), text);
+        PlatformSettings settings;
+        EXPECT_TRUE(EngineLogHas("Warning", "Load Game: 'PlatformSettings.dat': field ")) << text;
+    }
+}
+
+TEST_F(SavedDataTest, UnreadableEncodingIsReplacedByDefaults) {
+    MakeLocator(nullptr);  // ignored: the first locator still serves
+    auto obfuscated = std::make_shared<Platform::Native::FileManagerObfuscator>();
+    Platform::Locator::Instance()->file.Assign(obfuscated);
+    WriteBytes(InData("Settings.dat"), R"({"muted":true})");  // plain text, not the frame
+    Settings settings;
+    EXPECT_FALSE(settings.Muted());
+    EXPECT_EQ(obfuscated->Read("Settings.dat"), R"({"muted":false})");
+}
+
+}  // namespace
