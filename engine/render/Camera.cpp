@@ -1,0 +1,141 @@
+#include "engine/render/Camera.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Screen.h"
+
+namespace engine {
+
+namespace {
+std::vector<Camera*>& Enabled() {
+    static std::vector<Camera*> cameras;
+    return cameras;
+}
+
+void UpdateScreenMapping() {
+    ScreenMapping::SetMain(Camera::main());
+}
+}  // namespace
+
+const std::vector<std::pair<const char*, CameraClearFlags>>* EnumNames<CameraClearFlags>::Table() {
+    static const std::vector<std::pair<const char*, CameraClearFlags>> t{
+        {"SolidColor", CameraClearFlags::SolidColor},
+        {"Depth", CameraClearFlags::Depth},
+        {"Nothing", CameraClearFlags::Nothing}};
+    return &t;
+}
+
+const std::vector<std::pair<const char*, TransparencySortMode>>*
+EnumNames<TransparencySortMode>::Table() {
+    static const std::vector<std::pair<const char*, TransparencySortMode>> t{
+        {"Default", TransparencySortMode::Default},
+        {"Perspective", TransparencySortMode::Perspective},
+        {"Orthographic", TransparencySortMode::Orthographic},
+        {"CustomAxis", TransparencySortMode::CustomAxis}};
+    return &t;
+}
+
+void Camera::Reflect(TypeBuilder& t) {
+    t.Field("orthographicSize", &Camera::orthographicSize)
+        .Field("backgroundColor", &Camera::backgroundColor)
+        .Field("clearFlags", &Camera::clearFlags)
+        .Field("transparencySortMode", &Camera::transparencySortMode)
+        .Field("transparencySortAxis", &Camera::transparencySortAxis)
+        .Field("depth", &Camera::depth)
+        .Field("mainCamera", &Camera::mainCamera);
+}
+
+Camera::~Camera() {
+    Unlist();
+}
+
+Camera* Camera::main() {
+    for (Camera* c : Enabled())
+        if (c->mainCamera) return c;
+    return nullptr;
+}
+
+const std::vector<Camera*>& Camera::allCameras() {
+    return Enabled();
+}
+
+void Camera::OnEnable() {
+    auto& list = Enabled();
+    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+    UpdateScreenMapping();
+}
+
+void Camera::OnDisable() {
+    Unlist();
+}
+
+void Camera::Unlist() {
+    auto& list = Enabled();
+    auto it = std::find(list.begin(), list.end(), this);
+    if (it == list.end()) return;
+    list.erase(it);
+    UpdateScreenMapping();
+}
+
+int Camera::pixelWidth() const {
+    return Screen::width();
+}
+int Camera::pixelHeight() const {
+    return Screen::height();
+}
+float Camera::aspect() const {
+    return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
+}
+float Camera::unitsPerPixel() const {
+    return 2 * orthographicSize / static_cast<float>(pixelHeight());
+}
+
+Rect Camera::worldRect() const {
+    Vector3 p = transform().position();
+    float h = orthographicSize, w = orthographicSize * aspect();
+    return {p.x - w, p.y - h, 2 * w, 2 * h};
+}
+
+Vector3 Camera::ViewportToWorldPoint(Vector2 v) const {
+    float h = orthographicSize, w = orthographicSize * aspect();
+    Vector3 local{(v.x * 2 - 1) * w, (v.y * 2 - 1) * h, 0};
+    Vector3 world = transform().position() + transform().rotation() * local;
+    world.z = 0;
+    return world;
+}
+
+Vector2 Camera::WorldToViewportPoint(Vector3 world) const {
+    Vector3 local = transform().rotation().Inverse() * (world - transform().position());
+    float h = orthographicSize, w = orthographicSize * aspect();
+    return {(local.x / w + 1) * 0.5f, (local.y / h + 1) * 0.5f};
+}
+
+Vector2 Camera::ScreenToViewportPoint(Vector2 s) const {
+    return {s.x / static_cast<float>(pixelWidth()), 1 - s.y / static_cast<float>(pixelHeight())};
+}
+
+Vector2 Camera::ViewportToScreenPoint(Vector2 v) const {
+    return {v.x * static_cast<float>(pixelWidth()), (1 - v.y) * static_cast<float>(pixelHeight())};
+}
+
+Vector3 Camera::ScreenToWorldPoint(Vector2 s) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(s));
+}
+Vector2 Camera::WorldToScreenPoint(Vector3 w) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(w));
+}
+
+float Camera::SortDistance(Vector3 world) const {
+    if (transparencySortMode == TransparencySortMode::CustomAxis)
+        return Vector3::Dot(world, transparencySortAxis.Normalized());
+    // Orthographic (the default for a 2D camera): depth along the view direction.
+    Vector3 forward = transform().rotation() * Vector3::forward();
+    if (transparencySortMode == TransparencySortMode::Perspective)
+        return Vector3::Distance(world, transform().position());
+    return Vector3::Dot(world - transform().position(), forward);
+}
+
+RONDO_REGISTER(Camera);
+
+}  // namespace engine

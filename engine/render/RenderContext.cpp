@@ -1,0 +1,220 @@
+#include "engine/render/RenderContext.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL2/SDL_ttf.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+namespace {
+constexpr const char* FONT_DIR = "/usr/share/fonts/truetype/dejavu/";
+
+// Font names become file names, so only plain names are accepted: no separators, no "..".
+bool IsPlainFontName(std::string_view name) {
+    if (name.empty() || name.size() > 64) return false;
+    return std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+               c == '-' || c == '_';
+    });
+}
+}  // namespace
+
+const std::vector<std::pair<const char*, TextAnchor>>* EnumNames<TextAnchor>::Table() {
+    static const std::vector<std::pair<const char*, TextAnchor>> t{
+        {"UpperLeft", TextAnchor::UpperLeft},       {"UpperCenter", TextAnchor::UpperCenter},
+        {"UpperRight", TextAnchor::UpperRight},     {"MiddleLeft", TextAnchor::MiddleLeft},
+        {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
+        {"LowerLeft", TextAnchor::LowerLeft},       {"LowerCenter", TextAnchor::LowerCenter},
+        {"LowerRight", TextAnchor::LowerRight}};
+    return &t;
+}
+
+RenderContext::RenderContext(SDL_Renderer* renderer) : _renderer(renderer) {
+    if (!TTF_WasInit() && TTF_Init() != 0)
+        Debug::LogError(std::string("Text is off: ") + TTF_GetError());
+    _vertices.reserve(4096);
+    _indices.reserve(6144);
+}
+
+RenderContext::~RenderContext() {
+    for (auto& [id, t] : _textures) SDL_DestroyTexture(t.texture);
+    for (auto& [key, g] : _glyphs)
+        if (g.texture) SDL_DestroyTexture(g.texture);
+    if (_white) SDL_DestroyTexture(_white);
+    for (auto& f : _fonts) TTF_CloseFont(f.font);
+}
+
+void RenderContext::SetTargetSize(int width, int height) {
+    _width = width;
+    _height = height;
+}
+
+void RenderContext::BeginCamera(const Camera& camera) {
+    Vector3 p = camera.transform().position();
+    float angle = camera.transform().eulerAngles().z * DEG2RAD;
+    _camX = p.x;
+    _camY = p.y;
+    _cos = std::cos(angle);
+    _sin = std::sin(angle);
+    _ppu = static_cast<float>(_height) / (2 * std::max(camera.orthographicSize, 1e-4f));
+    _halfW = static_cast<float>(_width) * 0.5f;
+    _halfH = static_cast<float>(_height) * 0.5f;
+    // A rotated camera sees up to its diagonal in every direction.
+    float halfW = _halfW / _ppu, halfH = _halfH / _ppu;
+    float r = angle == 0 ? 0 : std::sqrt(halfW * halfW + halfH * halfH);
+    float ex = angle == 0 ? halfW : r, ey = angle == 0 ? halfH : r;
+    _view = {p.x - ex, p.y - ey, 2 * ex, 2 * ey};
+}
+
+SDL_Texture* RenderContext::GetTexture(const Texture2D& texture) {
+    Uploaded& u = _textures[texture.id()];
+    if (u.texture && u.version == texture.version()) return u.texture;
+    if (!u.texture) {
+        u.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                      texture.width(), texture.height());
+        if (!u.texture) {
+            Debug::LogError(std::string("Could not create a texture: ") + SDL_GetError());
+            _textures.erase(texture.id());
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(u.texture, SDL_BLENDMODE_BLEND);
+    }
+    SDL_UpdateTexture(u.texture, nullptr, texture.pixels(), texture.width() * 4);
+    u.version = texture.version();
+    return u.texture;
+}
+
+SDL_Texture* RenderContext::whiteTexture() {
+    if (!_white) {
+        _white =
+            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+        const uint8_t white[4] = {255, 255, 255, 255};
+        if (_white) SDL_UpdateTexture(_white, nullptr, white, 4);
+    }
+    return _white;
+}
+
+SDL_Color RenderContext::ToSdl(Color c) {
+    auto b = [](float v) { return static_cast<Uint8>(std::lround(Mathf::Clamp01(v) * 255.0f)); };
+    return {b(c.r), b(c.g), b(c.b), b(c.a)};
+}
+
+void RenderContext::AddQuad(const SDL_FPoint corners[4], const SDL_FPoint uv[4], SDL_Color color) {
+    int base = static_cast<int>(_vertices.size());
+    for (int i = 0; i < 4; ++i) _vertices.push_back({corners[i], color, uv[i]});
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    for (int o : order) _indices.push_back(base + o);
+}
+
+void RenderContext::Flush(SDL_Texture* texture, RenderMaterial material) {
+    if (!_vertices.empty()) {
+        SDL_BlendMode mode =
+            material == RenderMaterial::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+        if (!texture) texture = whiteTexture();
+        if (texture) SDL_SetTextureBlendMode(texture, mode);
+        SDL_RenderGeometry(_renderer, texture, _vertices.data(), static_cast<int>(_vertices.size()),
+                           _indices.empty() ? nullptr : _indices.data(),
+                           static_cast<int>(_indices.size()));
+    }
+    _vertices.clear();
+    _indices.clear();
+}
+
+TTF_Font* RenderContext::GetFont(std::string_view name, int pixelSize) {
+    if (name.empty()) name = "DejaVuSans";
+    pixelSize = std::clamp(pixelSize, 4, 256);
+    for (auto& f : _fonts)
+        if (f.size == pixelSize && f.name == name) return f.font;
+    for (auto& m : _missingFonts)
+        if (m == name) return nullptr;
+    TTF_Font* font = nullptr;
+    if (IsPlainFontName(name)) {
+        std::string path = std::string(FONT_DIR) + std::string(name) + ".ttf";
+        font = TTF_OpenFont(path.c_str(), pixelSize);
+    }
+    if (!font) {
+        Debug::LogError("Font '" + std::string(name) + "' is not available (" +
+                        std::string(FONT_DIR) + "<name>.ttf); its texts are not drawn");
+        _missingFonts.emplace_back(name);
+        return nullptr;
+    }
+    _fonts.push_back({std::string(name), pixelSize, font});
+    return font;
+}
+
+const Glyph& RenderContext::GetGlyph(TTF_Font* font, uint32_t codepoint) {
+    size_t fontIndex = 0;
+    for (size_t i = 0; i < _fonts.size(); ++i)
+        if (_fonts[i].font == font) fontIndex = i;
+    uint64_t key = (static_cast<uint64_t>(fontIndex) << 32) | codepoint;
+    auto it = _glyphs.find(key);
+    if (it != _glyphs.end()) return it->second;
+    Glyph g;
+    int minx = 0, maxx = 0, miny = 0, maxy = 0;
+    if (TTF_GlyphMetrics32(font, codepoint, &minx, &maxx, &miny, &maxy, &g.advance) != 0) {
+        codepoint = '?';
+        TTF_GlyphMetrics32(font, codepoint, &minx, &maxx, &miny, &maxy, &g.advance);
+    }
+    if (codepoint != ' ' && codepoint != '\t') {
+        SDL_Surface* s = TTF_RenderGlyph32_Blended(font, codepoint, SDL_Color{255, 255, 255, 255});
+        if (s) {
+            g.texture = SDL_CreateTextureFromSurface(_renderer, s);
+            g.width = s->w;
+            g.height = s->h;
+            SDL_FreeSurface(s);
+        }
+    }
+    return _glyphs.emplace(key, g).first->second;
+}
+
+int RenderContext::LineHeight(TTF_Font* font) const {
+    return font ? TTF_FontHeight(font) : 0;
+}
+
+uint32_t RenderContext::NextCodepoint(std::string_view text, size_t& i) {
+    auto byte = [&](size_t k) { return static_cast<uint8_t>(text[k]); };
+    uint8_t c = byte(i++);
+    if (c < 0x80) return c;
+    int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : -1;
+    if (extra < 0) return 0xFFFD;
+    uint32_t cp = c & (0x3F >> extra);
+    for (int k = 0; k < extra; ++k) {
+        if (i >= text.size() || (byte(i) & 0xC0) != 0x80) return 0xFFFD;
+        cp = (cp << 6) | (byte(i++) & 0x3F);
+    }
+    return cp;
+}
+
+float RenderContext::LineWidth(TTF_Font* font, std::string_view line) {
+    float w = 0;
+    for (size_t i = 0; i < line.size();)
+        w += static_cast<float>(GetGlyph(font, NextCodepoint(line, i)).advance);
+    return w;
+}
+
+SDL_FPoint RenderContext::MeasureText(TTF_Font* font, std::string_view text, float lineSpacing) {
+    if (!font) return {0, 0};
+    float widest = 0;
+    int lines = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        widest = std::max(widest, LineWidth(font, text.substr(start, end == std::string_view::npos
+                                                                         ? text.size() - start
+                                                                         : end - start)));
+        ++lines;
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    float h =
+        static_cast<float>(LineHeight(font)) * (lineSpacing * static_cast<float>(lines - 1) + 1);
+    return {widest, h};
+}
+
+}  // namespace engine

@@ -1,0 +1,268 @@
+#include "engine/render/RenderSystem.h"
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include <stb_image_write.h>
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/EventPump.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+namespace {
+RenderSystem* g_instance = nullptr;
+
+bool Overlaps(const Bounds& b, const Rect& r) {
+    Vector3 lo = b.min(), hi = b.max();
+    return hi.x >= r.x && lo.x <= r.xMax() && hi.y >= r.y && lo.y <= r.yMax();
+}
+}  // namespace
+
+RenderSystem* RenderSystem::Instance() {
+    return g_instance;
+}
+
+int Screen::width() {
+    return g_instance ? g_instance->width() : RenderSystem::DEFAULT_WIDTH;
+}
+int Screen::height() {
+    return g_instance ? g_instance->height() : RenderSystem::DEFAULT_HEIGHT;
+}
+bool Screen::fullScreen() {
+    return g_instance && g_instance->fullScreen();
+}
+void Screen::SetFullScreen(bool value) {
+    if (g_instance) g_instance->SetFullScreen(value);
+}
+
+RenderSystem::RenderSystem(Engine& engine)
+    : _engine(engine), _pendingShots(engine.options().screenshots) {
+    g_instance = this;
+    _drawList.reserve(1024);
+    _cameras.reserve(8);
+    if (!engine.options().headless) OpenWindow();
+    if (!_renderer) OpenOffscreen(_width, _height);
+}
+
+RenderSystem::~RenderSystem() {
+    CloseTargets();
+    if (g_instance == this) g_instance = nullptr;
+}
+
+void RenderSystem::OnShutdown() {
+    _events.Unsubscribe();
+    CloseTargets();
+    // Sprites of the next engine start on fresh atlas pages.
+    SpriteAtlas::Shared().Reset();
+}
+
+void RenderSystem::CloseTargets() {
+    _context.reset();
+    if (_renderer) SDL_DestroyRenderer(_renderer);
+    _renderer = nullptr;
+    if (_surface) SDL_FreeSurface(_surface);
+    _surface = nullptr;
+    if (_window) SDL_DestroyWindow(_window);
+    _window = nullptr;
+}
+
+void RenderSystem::OpenWindow() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Debug::EngineLog(LogType::Warning, std::string("No display available (") + SDL_GetError() +
+                                               "): drawing off screen, no window is shown");
+        return;
+    }
+    _window =
+        SDL_CreateWindow("Rondo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DEFAULT_WIDTH,
+                         DEFAULT_HEIGHT, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (_window) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!_renderer) {
+        Debug::EngineLog(LogType::Warning, std::string("Could not open a window (") +
+                                               SDL_GetError() +
+                                               "): drawing off screen, no window is shown");
+        if (_window) SDL_DestroyWindow(_window);
+        _window = nullptr;
+        return;
+    }
+    _context = std::make_unique<RenderContext>(_renderer);
+    SyncSize();
+    if (EventPump* pump = EventPump::Instance())
+        _events = pump->sdlEvent.Subscribe([this](const SDL_Event& e) { OnSdlEvent(e); });
+}
+
+void RenderSystem::OpenOffscreen(int width, int height) {
+    CloseTargets();
+    _width = std::clamp(width, 1, 8192);
+    _height = std::clamp(height, 1, 8192);
+    _surface = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (_surface) _renderer = SDL_CreateSoftwareRenderer(_surface);
+    if (!_renderer) {
+        Debug::EngineLog(LogType::Error,
+                         std::string("Could not create the off-screen target: ") + SDL_GetError());
+        return;
+    }
+    _context = std::make_unique<RenderContext>(_renderer);
+    _context->SetTargetSize(_width, _height);
+}
+
+void RenderSystem::SetResolution(int width, int height) {
+    if (_window) return;
+    if (width == _width && height == _height && _renderer) return;
+    OpenOffscreen(width, height);
+}
+
+void RenderSystem::SetFullScreen(bool value) {
+    _fullScreen = value;
+    if (_window) SDL_SetWindowFullscreen(_window, value ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void RenderSystem::SyncSize() {
+    if (!_window || !_renderer) return;
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(_renderer, &w, &h) == 0 && w > 0 && h > 0) {
+        _width = w;
+        _height = h;
+    }
+    _context->SetTargetSize(_width, _height);
+}
+
+void RenderSystem::OnSdlEvent(const SDL_Event& e) {
+    if (e.type != SDL_KEYDOWN || e.key.repeat) return;
+    SDL_Keycode k = e.key.keysym.sym;
+    bool altEnter = (k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
+    if (k == SDLK_F11 || altEnter) SetFullScreen(!_fullScreen);
+    if (k == SDLK_F12) _screenshotKey = true;
+}
+
+void RenderSystem::OnRender() {
+    DrawWorld(Time::deltaTime());
+}
+
+void RenderSystem::DrawWorld(double deltaTime) {
+    if (!_context) return;
+    SyncSize();
+    const auto& renderers = Renderer::enabledRenderers();
+    for (size_t i = 0; i < renderers.size(); ++i)
+        if (renderers[i]->isActiveAndEnabled()) renderers[i]->Advance(deltaTime);
+
+    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(_renderer);
+    _cameras.assign(Camera::allCameras().begin(), Camera::allCameras().end());
+    // Insertion sort keeps enable order among equal depths and never allocates.
+    for (size_t i = 1; i < _cameras.size(); ++i)
+        for (size_t j = i; j > 0 && _cameras[j]->depth < _cameras[j - 1]->depth; --j)
+            std::swap(_cameras[j], _cameras[j - 1]);
+    for (Camera* cam : _cameras) {
+        if (!cam->isActiveAndEnabled()) continue;
+        if (cam->clearFlags == CameraClearFlags::SolidColor) {
+            SDL_Color c = RenderContext::ToSdl(cam->backgroundColor.WithAlpha(1));
+            SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, 255);
+            SDL_RenderClear(_renderer);
+        }
+        _context->BeginCamera(*cam);
+        const Rect view = _context->viewRect();
+        _drawList.clear();
+        for (Renderer* r : renderers) {
+            if (!r->isActiveAndEnabled()) continue;
+            Bounds b = r->bounds();
+            if (!Overlaps(b, view)) continue;
+            _drawList.push_back({r->sortingLayerValue(), r->sortingOrder(),
+                                 cam->SortDistance(b.center), r->serial(), r});
+        }
+        std::sort(_drawList.begin(), _drawList.end(), [](const DrawItem& a, const DrawItem& b) {
+            if (a.layer != b.layer) return a.layer < b.layer;
+            if (a.order != b.order) return a.order < b.order;
+            if (a.distance != b.distance) return a.distance > b.distance;
+            return a.serial < b.serial;
+        });
+        for (auto& item : _drawList) item.renderer->Render(*_context);
+    }
+    ++_framesDrawn;
+}
+
+void RenderSystem::OnFrameEnd() {
+    if (!_context) return;
+    const double now = Time::unscaledTime();
+    for (size_t i = 0; i < _pendingShots.size();) {
+        if (_pendingShots[i].time <= now + 1e-9) {
+            SaveScreenshot(_pendingShots[i].file);
+            _pendingShots.erase(_pendingShots.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    if (_screenshotKey) {
+        _screenshotKey = false;
+        std::string dir = Application::persistentDataPath() + "/screenshots";
+        std::string file = dir + "/rondo-" + std::to_string(Time::frameCount()) + ".png";
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
+        if (SaveScreenshot(file)) Debug::EngineLog(LogType::Log, "Screenshot saved to " + file);
+    }
+    if (_window) SDL_RenderPresent(_renderer);
+}
+
+bool RenderSystem::ReadFrame(std::vector<uint8_t>& rgba) {
+    rgba.resize(static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4);
+    if (_surface) {
+        SDL_LockSurface(_surface);
+        for (int y = 0; y < _height; ++y)
+            std::memcpy(&rgba[static_cast<size_t>(y) * static_cast<size_t>(_width) * 4],
+                        static_cast<const uint8_t*>(_surface->pixels) +
+                            static_cast<ptrdiff_t>(y) * _surface->pitch,
+                        static_cast<size_t>(_width) * 4);
+        SDL_UnlockSurface(_surface);
+        return true;
+    }
+    return SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(),
+                                _width * 4) == 0;
+}
+
+Color RenderSystem::ReadPixel(int x, int y) const {
+    if (!_surface || x < 0 || y < 0 || x >= _width || y >= _height) return Color::clear();
+    SDL_LockSurface(_surface);
+    const uint8_t* p = static_cast<const uint8_t*>(_surface->pixels) +
+                       static_cast<ptrdiff_t>(y) * _surface->pitch + x * 4;
+    Color c{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+    SDL_UnlockSurface(_surface);
+    return c;
+}
+
+bool RenderSystem::SaveScreenshot(const std::string& file) {
+    if (!ReadFrame(_readBuffer)) {
+        Debug::EngineLog(LogType::Error, "Could not read the frame for screenshot '" + file +
+                                             "': " + SDL_GetError());
+        return false;
+    }
+    // RGB only: blending onto the target leaves alpha below 255, which viewers show as holes.
+    size_t n = static_cast<size_t>(_width) * static_cast<size_t>(_height);
+    for (size_t i = 0; i < n; ++i) {
+        _readBuffer[i * 3 + 0] = _readBuffer[i * 4 + 0];
+        _readBuffer[i * 3 + 1] = _readBuffer[i * 4 + 1];
+        _readBuffer[i * 3 + 2] = _readBuffer[i * 4 + 2];
+    }
+    std::error_code ec;
+    auto parent = std::filesystem::path(file).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    if (!stbi_write_png(file.c_str(), _width, _height, 3, _readBuffer.data(), _width * 3)) {
+        Debug::EngineLog(LogType::Error, "Could not write screenshot '" + file + "'");
+        return false;
+    }
+    return true;
+}
+
+RONDO_ENGINE_MODULE(RenderSystem, 50, [](Engine& e) {
+    auto& r = e.AddSystem<RenderSystem>(e);
+    e.ClaimOption("--screenshot");
+    if (r.windowed()) e.ClaimOption("--window");
+});
+
+}  // namespace engine

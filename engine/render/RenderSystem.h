@@ -1,0 +1,94 @@
+#pragma once
+// Draws the frame. Windowed play opens a resizable, high-DPI aware window (1280 x 720 at
+// first) and presents with vsync; F11 or Alt+Enter toggles full screen and F12 saves a
+// screenshot. Headless runs, and windowed runs on a machine without a display, draw with
+// SDL's software renderer into an off-screen surface, which makes every frame exactly
+// repeatable; `--screenshot T:FILE` saves the first frame at or after T seconds.
+//
+// Order in a frame: trails and particles advance, then every enabled camera in depth order
+// clears and draws the renderers it sees (sorting layer, order in layer, then farther first
+// along the camera's sort axis), then the UI canvases draw (their own system), then the
+// frame is presented and screenshots are written.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <SDL2/SDL.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Event.h"
+#include "engine/render/RenderContext.h"
+
+namespace engine {
+
+class Camera;
+
+class RenderSystem final : public EngineSystem {
+public:
+    static constexpr int DEFAULT_WIDTH = 1280;
+    static constexpr int DEFAULT_HEIGHT = 720;
+
+    // The render system of the running engine, or nullptr.
+    static RenderSystem* Instance();
+
+    explicit RenderSystem(Engine& engine);
+    ~RenderSystem() override;
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    void OnRender() override;
+    void OnFrameEnd() override;
+    void OnShutdown() override;
+
+    bool windowed() const { return _window != nullptr; }
+    int width() const { return _width; }
+    int height() const { return _height; }
+    // Off-screen only: the size of the target (a window follows its own size).
+    void SetResolution(int width, int height);
+    bool fullScreen() const { return _fullScreen; }
+    void SetFullScreen(bool value);
+
+    // The last drawn frame's pixel, off-screen only (a window gives clear).
+    Color ReadPixel(int x, int y) const;
+    // Writes the present frame as an RGB PNG; false (logged) on failure.
+    bool SaveScreenshot(const std::string& file);
+    long long framesDrawn() const { return _framesDrawn; }
+
+    RenderContext& context() { return *_context; }
+
+    // Draws the world for every camera now (OnRender calls it; tests and benchmarks may too).
+    void DrawWorld(double deltaTime);
+
+private:
+    void OpenWindow();
+    void OpenOffscreen(int width, int height);
+    void CloseTargets();
+    void SyncSize();
+    void OnSdlEvent(const SDL_Event& e);
+    bool ReadFrame(std::vector<uint8_t>& rgba);
+
+    Engine& _engine;
+    SDL_Window* _window = nullptr;
+    SDL_Renderer* _renderer = nullptr;
+    SDL_Surface* _surface = nullptr;  // off-screen target
+    std::unique_ptr<RenderContext> _context;
+    int _width = DEFAULT_WIDTH, _height = DEFAULT_HEIGHT;
+    bool _fullScreen = false;
+    bool _screenshotKey = false;
+    long long _framesDrawn = 0;
+    std::vector<ScreenshotRequest> _pendingShots;
+    Subscription _events;
+
+    struct DrawItem {
+        int layer, order;
+        float distance;
+        uint64_t serial;
+        Renderer* renderer;
+    };
+    std::vector<DrawItem> _drawList;
+    std::vector<Camera*> _cameras;
+    std::vector<uint8_t> _readBuffer;
+};
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+// Text in the world, drawn with a DejaVu font at the pixel size it covers on screen, so it
+// stays sharp at any zoom. `characterSize` is the font's size in world units.
+
+#include <string>
+
+#include "engine/anim/AnimationTargets.h"
+#include "engine/render/RenderContext.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+class TextMesh final : public Renderer, public IAnimatedColor {
+    RONDO_OBJECT(TextMesh, Renderer)
+public:
+    TextMesh() = default;
+
+    std::string text;
+    std::string font = "DejaVuSans";
+    float characterSize = 0.5f;
+    TextAnchor anchor = TextAnchor::MiddleCenter;
+    float lineSpacing = 1;
+    Color color = Color::white();
+
+    Bounds bounds() const override;
+    void Render(RenderContext& ctx) override;
+
+    Color GetAnimatedColor() const override { return color; }
+    void SetAnimatedColor(Color c) override { color = c; }
+
+    static void Reflect(TypeBuilder& t);
+
+private:
+    Vector2 _lastSize;  // world size at the last draw, for bounds
+};
+
+}  // namespace engine
