@@ -2,8 +2,10 @@
 function(rondo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
                                            -Wno-unused-parameter -Wno-missing-field-initializers
-                                           # GCC 12 reports std::string inserts falsely
-                                           -Wno-restrict)
+                                           # GCC 12 at -O2 reports false overlaps and bounds in
+                                           # inlined libstdc++ container code; the sanitizer build
+                                           # checks real accesses at run time.
+                                           -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow)
   if(RONDO_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
