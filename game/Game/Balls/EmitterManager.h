@@ -1,0 +1,41 @@
+#pragma once
+// Fires every emitter that is on, together, at each multiple of the emission interval on the
+// DSP clock, and queues the next instant's emission sound and bursts one interval ahead.
+
+#include <memory>
+#include <vector>
+
+#include "Game/Balls/Emitter.h"
+#include "Game/Timing/RhythmConfig.h"
+#include "engine/core/Behaviour.h"
+
+class Sound;
+
+class EmitterManager : public engine::Behaviour {
+    RONDO_OBJECT(EmitterManager, engine::Behaviour)
+public:
+    std::shared_ptr<RhythmConfig> config;
+    std::shared_ptr<Sound> emitSounds;
+    engine::Ref<engine::ParticleSystem> visualEffect;
+    // Emitters that are on, in the order they were switched on.
+    std::vector<engine::Ref<Emitter>> activeEmitters;
+    double nextEmitClock = -1;
+
+    static EmitterManager* Instance() { return _instance.get(); }
+
+    void UpdateEmitting(Emitter& emitter, bool enable);
+    bool IsActive(const Emitter& emitter) const;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void FixedUpdate() override;
+
+    static void Reflect(engine::TypeBuilder& t);
+
+private:
+    void Emit(double currentClock);
+    void QueueBurst(Emitter& emitter);
+    void QueueSound();
+
+    static inline engine::Ref<EmitterManager> _instance;
+};

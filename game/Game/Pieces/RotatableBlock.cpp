@@ -1,0 +1,102 @@
+#include "Game/Pieces/RotatableBlock.h"
+
+#include <algorithm>
+
+#include "Game/Audio/SoundPlayer.h"
+#include "Game/Effects/AssetSwap.h"
+#include "Util/AnimatorParameters.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/PolygonCollider2D.h"
+
+void RotatableBlock::Reflect(engine::TypeBuilder& t) {
+    t.Field("rotateSound", &RotatableBlock::rotateSound)
+        .Field("movementCurve", &RotatableBlock::movementCurve);
+    t.Operation("EnableRotateCollider", &RotatableBlock::EnableRotateCollider);
+    t.Operation("DisableRotateCollider", &RotatableBlock::DisableRotateCollider);
+    t.Operation("RotationDone", &RotatableBlock::RotationDone);
+}
+
+void RotatableBlock::Awake() {
+    animator = GetComponent<engine::Animator>();
+    blockCollider = GetComponent<engine::BoxCollider2D>();
+    rotateCollider = GetComponentInChildren<engine::PolygonCollider2D>(true);
+    AlignOrientation();
+}
+
+void RotatableBlock::OnEnable() {
+    if (engine::Animator* a = animator.get()) a->Play(AnimationStateHash(), 0, 1);
+}
+
+void RotatableBlock::AlignOrientation() {
+    if (AssetSwap* swap = GetComponent<AssetSwap>()) swap->SetDirection(AlignmentDirection());
+}
+
+void RotatableBlock::OnPointerDown(engine::PointerEventData& /*e*/) {
+    Rotate(static_cast<int>(Rotation()));
+}
+
+void RotatableBlock::Rotate(int steps) {
+    SetFaceDirections(Directions::Rotate(FaceDirections(), steps));
+    if (SoundPlayer* player = rotateSound.get()) player->Play();
+    if (engine::BoxCollider2D* box = blockCollider.get()) box->SetEnabled(false);
+    if (engine::Animator* a = animator.get()) a->SetTrigger(AnimatorParameters::Rotate);
+}
+
+void RotatableBlock::EnableRotateCollider() {
+    if (engine::PolygonCollider2D* sweep = rotateCollider.get()) sweep->SetEnabled(true);
+}
+
+void RotatableBlock::DisableRotateCollider() {
+    if (engine::PolygonCollider2D* sweep = rotateCollider.get()) sweep->SetEnabled(false);
+}
+
+void RotatableBlock::RotationDone() {
+    if (engine::BoxCollider2D* box = blockCollider.get()) box->SetEnabled(true);
+}
+
+bool RotatableBlock::WillCollideInternal(const Ball::Collision& collision) const {
+    Direction faces = FaceDirections();
+    return Directions::ContainsAny(collision.comingFrom, faces) ||
+           Directions::ContainsAny(collision.headingFor, faces);
+}
+
+void RotatableBlock::PrepareCollision(Ball::Collision collision) {
+    // A ball bounced back from inside is heard where it turns, half a unit after entering.
+    if (Directions::ContainsNone(collision.comingFrom, FaceDirections())) collision.AdvanceClock(2);
+    Block::PrepareCollision(collision);
+}
+
+bool RotatableBlock::ResolveCollision(Ball::Collision collision) {
+    if (Directions::ContainsAny(collision.comingFrom, FaceDirections()))
+        return Block::ResolveCollision(collision);
+    return BounceBack(collision);
+}
+
+float RotatableBlock::BounceProgress(const Ball::Collision& collision, double fixedTime) {
+    double start = collision.GetFixedTime(collision.clock);
+    double end = collision.GetFixedTime(collision.clock + 0.5 * collision.config->UnitDuration());
+    if (end <= start) return 1;
+    auto t = static_cast<float>((fixedTime - start) / (end - start));
+    return std::clamp(t, 0.0f, 1.0f);
+}
+
+bool RotatableBlock::BounceBack(const Ball::Collision& collision) {
+    Ball* ball = collision.ball.get();
+    if (!ball || !collision.config) return true;
+    double now = engine::Time::fixedTime();
+    float t = BounceProgress(collision, now);
+    engine::Vector2 direction = ball->MoveDirection();
+    if (t < 1) {
+        float previous = BounceProgress(collision, now - engine::Time::fixedDeltaTime());
+        if (t >= 0.5f && previous < 0.5f)
+            ball->SplitTrail(collision.point + direction * movementCurve.Evaluate(0.5f));
+        ball->MoveTo(collision.point + direction * movementCurve.Evaluate(t));
+        return false;
+    }
+    double leave = collision.clock + 0.5 * collision.config->UnitDuration();
+    ball->ChangeDirection(collision.point, leave, -direction, false);
+    return true;
+}

@@ -1,0 +1,59 @@
+#pragma once
+// A block the player turns with a tap. Its solid faces reflect balls that arrive from outside;
+// a ball entering through an open side towards a face comes straight back along its path half
+// a unit later; any other ball passes. While it turns, its box is off and the sweep removes
+// every ball it meets.
+
+#include "Game/Pieces/Block.h"
+#include "Game/Timing/Directions.h"
+#include "engine/anim/AnimationCurve.h"
+#include "engine/input/PointerEventData.h"
+
+namespace engine {
+class Animator;
+class BoxCollider2D;
+class PolygonCollider2D;
+}  // namespace engine
+
+class AssetSwap;
+
+class RotatableBlock : public Block, public engine::IPointerDownHandler {
+    RONDO_OBJECT(RotatableBlock, Block)
+public:
+    engine::Ref<SoundPlayer> rotateSound;
+    // Displacement of a bounced ball along its incoming direction over the bounce; 0 at both
+    // ends, deepest at 0.5.
+    engine::AnimationCurve movementCurve;
+    engine::Ref<engine::Animator> animator;
+    engine::Ref<engine::BoxCollider2D> blockCollider;
+    engine::Ref<engine::PolygonCollider2D> rotateCollider;
+
+    void OnPointerDown(engine::PointerEventData& e) override;
+    virtual Direction FaceDirections() const = 0;
+    virtual void SetFaceDirections(Direction value) = 0;
+    virtual Directions::Rotation Rotation() const = 0;
+    virtual Direction AlignmentDirection() const = 0;
+    // The rest state of the present facing.
+    virtual int AnimationStateHash() const = 0;
+    // Shows the picture variant of the facing.
+    virtual void AlignOrientation();
+    virtual void Rotate(int steps);
+
+    void EnableRotateCollider();
+    void DisableRotateCollider();
+    void RotationDone();
+
+    bool WillCollideInternal(const Ball::Collision& collision) const override;
+    void PrepareCollision(Ball::Collision collision) override;
+    bool ResolveCollision(Ball::Collision collision) override;
+
+    void Awake() override;
+    void OnEnable() override;
+
+    static void Reflect(engine::TypeBuilder& t);
+
+private:
+    // Progress of the bounce at fixed-step time `fixedTime`, in [0, 1].
+    static float BounceProgress(const Ball::Collision& collision, double fixedTime);
+    bool BounceBack(const Ball::Collision& collision);
+};
