@@ -1,0 +1,108 @@
+// The mixer's cost as a real-time factor (seconds of audio mixed per second of CPU), and the
+// allocations of a scheduled play once the engine is warm (must be 0).
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/DspClock.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+using namespace engine;
+
+namespace {
+
+std::shared_ptr<AudioClip> Note(const char* name) {
+    std::string error;
+    auto clip = AudioClip::LoadFile(
+        std::string(RONDO_CONTENT_DIR) + "/audio/notes/" + name + ".ogg", 48000, error);
+    if (!clip) std::abort();
+    return clip;
+}
+
+// 64 looping notes; range(0) of them get a real voice, the rest are virtual.
+void BM_Mix64Voices(benchmark::State& state) {
+    const int real = static_cast<int>(state.range(0));
+    AudioEngine mixer({48000, 512, real, 128});
+    const char* names[] = {"marimba_C4", "bells_E5", "pizzicato_G4", "marimba_A5"};
+    std::shared_ptr<AudioClip> clips[4];
+    for (int i = 0; i < 4; ++i) clips[i] = Note(names[i]);
+    for (int i = 0; i < 64; ++i) {
+        AudioEngine::PlayRequest r;
+        r.clip = clips[i % 4];
+        r.loop = true;
+        r.volume = 0.01f * static_cast<float>(i + 1);
+        r.position = i * 97;
+        mixer.Play(mixer.AcquireVoice(), r);
+    }
+    std::vector<float> out(512 * 2);
+    for (auto _ : state) {
+        mixer.Mix(out.data(), 512);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["realtime_factor"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * 512 / 48000, benchmark::Counter::kIsRate);
+    state.counters["real_voices"] = mixer.realVoicesLastBlock();
+}
+BENCHMARK(BM_Mix64Voices)->Arg(64)->Arg(32);
+
+// One PlayScheduled on a pooled source, then the block that starts it and the hand-back of its
+// start event, as every note of the game does. Counts heap allocations per play.
+void BM_ScheduledPlayAllocations(benchmark::State& state) {
+    EngineOptions o;
+    o.headless = true;
+    o.installModules = false;
+    Engine eng(o);
+    std::string error;
+    eng.Initialize(error);
+    eng.CreateScene("Bench");
+    auto& system = eng.AddSystem<AudioSystem>(eng);
+    auto clip = Note("marimba_C4");
+    std::vector<AudioSource*> pool;
+    for (int i = 0; i < 16; ++i) {
+        auto& s = GameObject::Create("Voice").AddComponent<AudioSource>();
+        s.SetClip(clip);
+        pool.push_back(&s);
+    }
+    std::vector<float> block(512 * 2);
+    std::vector<VoiceStartEvent> starts;
+    starts.reserve(4096);
+    auto play = [&](size_t i) {
+        pool[i % pool.size()]->PlayScheduled(DspClock::time() + 0.001);
+        system.mixer().Mix(block.data(), 512);
+        system.mixer().Collect(starts);
+    };
+    for (size_t i = 0; i < 64; ++i) play(i);  // warm: every voice and list has been used
+    long long plays = 0;
+    const long long before = g_allocations.load();
+    for (auto _ : state) play(static_cast<size_t>(plays++));
+    state.counters["allocs_per_play"] =
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(plays);
+}
+BENCHMARK(BM_ScheduledPlayAllocations);
+
+}  // namespace
+
+BENCHMARK_MAIN();
