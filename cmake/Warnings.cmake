@@ -5,7 +5,8 @@ function(rondo_warnings target)
                                            # GCC 12 at -O2 reports false overlaps and bounds in
                                            # inlined libstdc++ container code; the sanitizer build
                                            # checks real accesses at run time.
-                                           -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow)
+                                           -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow
+                                           -Wno-stringop-overread)
   if(RONDO_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
