@@ -1,0 +1,3 @@
+#include "Game/Effects/ColorContainer.h"
+
+RONDO_REGISTER(ColorContainer);

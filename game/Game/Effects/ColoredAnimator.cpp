@@ -1,0 +1,9 @@
+#include "Game/Effects/ColoredAnimator.h"
+#include "engine/core/GameObject.h"
+#include "engine/anim/Animator.h"
+
+void ColoredAnimator::ApplyColor(engine::GameObject& object, ColorType color) const {
+    if (auto* a = object.GetComponent<engine::Animator>()) a->SetController(GetAsset(color));
+}
+
+RONDO_REGISTER(ColoredAnimator);

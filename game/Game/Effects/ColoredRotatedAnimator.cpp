@@ -1,0 +1,9 @@
+#include "Game/Effects/ColoredRotatedAnimator.h"
+#include "engine/core/GameObject.h"
+#include "Game/Effects/RotatedSwap.h"
+
+void ColoredRotatedAnimator::ApplyColor(engine::GameObject& object, ColorType color) const {
+    if (auto* s = object.GetComponent<RotatedSwap>()) s->SetAnimator(GetAsset(color));
+}
+
+RONDO_REGISTER(ColoredRotatedAnimator);

@@ -1,0 +1,9 @@
+#include "Game/Effects/ColoredRotatedSprite.h"
+#include "engine/core/GameObject.h"
+#include "Game/Effects/RotatedSwap.h"
+
+void ColoredRotatedSprite::ApplyColor(engine::GameObject& object, ColorType color) const {
+    if (auto* s = object.GetComponent<RotatedSwap>()) s->SetSprite(GetAsset(color));
+}
+
+RONDO_REGISTER(ColoredRotatedSprite);
