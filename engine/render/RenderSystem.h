@@ -55,7 +55,8 @@ public:
     bool SaveScreenshot(const std::string& file);
     long long framesDrawn() const { return _framesDrawn; }
 
-    RenderContext& context() { return *_context; }
+    // Null when no target could be made (logged).
+    RenderContext* context() { return _context.get(); }
 
     // Draws the world for every camera now (OnRender calls it; tests and benchmarks may too).
     void DrawWorld(double deltaTime);

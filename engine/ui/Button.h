@@ -1,0 +1,42 @@
+#pragma once
+// A clickable control: a click (press and release over it) calls `onClick` while the button
+// is interactable and enabled. The target graphic is tinted while pressed or disabled.
+
+#include "engine/core/ContentEvent.h"
+#include "engine/input/PointerEventData.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+class Button : public Behaviour,
+               public IPointerClickHandler,
+               public IPointerDownHandler,
+               public IPointerUpHandler {
+    RONDO_OBJECT(Button, Behaviour)
+public:
+    Button() = default;
+
+    bool interactable() const { return _interactable; }
+    void SetInteractable(bool value);
+
+    ContentEvent onClick;
+    Ref<Graphic> targetGraphic;  // none: the graphic on the same object
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+
+    void OnPointerClick(PointerEventData& e) override;
+    void OnPointerDown(PointerEventData& e) override;
+    void OnPointerUp(PointerEventData& e) override;
+    void Awake() override;
+    void OnDisable() override;
+
+    bool pressed() const { return _pressed; }
+    static void Reflect(TypeBuilder& t);
+
+protected:
+    void ApplyTint();
+    bool _interactable = true;
+    bool _pressed = false;
+};
+
+}  // namespace engine

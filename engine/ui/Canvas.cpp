@@ -1,0 +1,92 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Screen.h"
+
+namespace engine {
+
+namespace {
+std::vector<Canvas*>& Enabled() {
+    static std::vector<Canvas*> list;
+    return list;
+}
+std::vector<Canvas*>& Sorted() {
+    static std::vector<Canvas*> list;
+    return list;
+}
+}  // namespace
+
+void Canvas::Reflect(TypeBuilder& t) {
+    t.Field("sortingOrder", &Canvas::sortingOrder)
+        .Field("scaleWithScreenSize", &Canvas::scaleWithScreenSize)
+        .Field("referenceResolution", &Canvas::referenceResolution)
+        .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("constantScaleFactor", &Canvas::constantScaleFactor);
+}
+
+Canvas::~Canvas() {
+    Unlist();
+}
+
+float Canvas::scaleFactor() const {
+    if (!scaleWithScreenSize || referenceResolution.x <= 0 || referenceResolution.y <= 0)
+        return std::max(constantScaleFactor, 1e-3f);
+    float w = std::log2(static_cast<float>(Screen::width()) / referenceResolution.x);
+    float h = std::log2(static_cast<float>(Screen::height()) / referenceResolution.y);
+    return std::exp2(Mathf::LerpUnclamped(w, h, Mathf::Clamp01(matchWidthOrHeight)));
+}
+
+Rect Canvas::rootRect() const {
+    float s = scaleFactor();
+    return {0, 0, static_cast<float>(Screen::width()) / s,
+            static_cast<float>(Screen::height()) / s};
+}
+
+Vector2 Canvas::CanvasToScreen(Vector2 p) const {
+    float s = scaleFactor();
+    return {p.x * s, static_cast<float>(Screen::height()) - p.y * s};
+}
+
+Vector2 Canvas::ScreenToCanvas(Vector2 screen) const {
+    float s = scaleFactor();
+    return {screen.x / s, (static_cast<float>(Screen::height()) - screen.y) / s};
+}
+
+const std::vector<Canvas*>& Canvas::sortedCanvases() {
+    auto& out = Sorted();
+    out.clear();
+    for (Canvas* c : Enabled()) {
+        const Transform* parent = c->transform().parent();
+        if (parent && parent->gameObject().GetComponentInParent<Canvas>())
+            continue;  // drawn by its root
+        out.push_back(c);
+    }
+    for (size_t i = 1; i < out.size(); ++i)
+        for (size_t j = i; j > 0 && out[j]->sortingOrder < out[j - 1]->sortingOrder; --j)
+            std::swap(out[j], out[j - 1]);
+    return out;
+}
+
+void Canvas::OnEnable() {
+    auto& list = Enabled();
+    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+}
+
+void Canvas::OnDisable() {
+    Unlist();
+}
+
+void Canvas::Unlist() {
+    auto& list = Enabled();
+    if (auto it = std::find(list.begin(), list.end(), this); it != list.end()) list.erase(it);
+    auto& sorted = Sorted();
+    if (auto it = std::find(sorted.begin(), sorted.end(), this); it != sorted.end())
+        sorted.erase(it);
+}
+
+RONDO_REGISTER(Canvas);
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+// Text in a UI rectangle, aligned by `alignment` (a corner, an edge middle or the centre of
+// the rectangle), rasterised at its on-screen size. `fontSize` is in canvas units.
+// (Named UIText because engine::Text holds the text encodings.)
+
+#include <string>
+
+#include "engine/render/RenderContext.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+class UIText final : public Graphic {
+    RONDO_OBJECT(UIText, Graphic)
+public:
+    UIText() = default;
+
+    std::string text;
+    std::string font = "DejaVuSans";
+    float fontSize = 24;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    float lineSpacing = 1;
+
+    void DrawUI(RenderContext& ctx, const Canvas& canvas, const Rect& rect) override;
+    static void Reflect(TypeBuilder& t);
+};
+
+}  // namespace engine

@@ -1,0 +1,211 @@
+// The UI in real frames and under the pointer: rectangles at several screen sizes, images,
+// texts, buttons, the empty graphic, and the UI raycaster going before the physics one.
+
+#include "engine/input/EventSystem.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIRaycaster.h"
+#include "engine/ui/UIText.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class UITest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        Start(testsupport::TestOptions(true, RONDO_CONTENT_DIR));
+        ASSERT_NE(RenderSystem::Instance(), nullptr);
+        RenderSystem::Instance()->SetResolution(320, 180);
+        auto& cam = GameObject::Create("Camera").AddComponent<Camera>();
+        cam.transform().SetPosition({0, 0, -10});
+        cam.backgroundColor = Color::black();
+        canvas = &GameObject::Create("Canvas").AddComponent<Canvas>();
+        canvas->referenceResolution = {320, 180};
+    }
+
+    // A child of the canvas (or of `parent`) with a rectangle and an image.
+    Image& MakeImage(Vector2 anchorMin, Vector2 anchorMax, Vector2 position, Vector2 size,
+                     Color color, GameObject* parent = nullptr) {
+        auto& go = GameObject::Create("Image");
+        go.transform().SetParent(parent ? &parent->transform() : &canvas->transform(), false);
+        auto& rt = go.AddComponent<RectTransform>();
+        rt.anchorMin = anchorMin;
+        rt.anchorMax = anchorMax;
+        rt.anchoredPosition = position;
+        rt.sizeDelta = size;
+        auto& img = go.AddComponent<Image>();
+        img.color = color;
+        return img;
+    }
+
+    Color Pixel(int x, int y) { return RenderSystem::Instance()->ReadPixel(x, y); }
+
+    Canvas* canvas = nullptr;
+};
+
+// Anchors place a rectangle the same way at any screen size: a 20-unit square in the top-right
+// corner, and a bar stretched along the bottom edge.
+struct ScreenCase {
+    int width, height;
+};
+
+class UIScreenTest : public UITest, public ::testing::WithParamInterface<ScreenCase> {};
+
+TEST_P(UIScreenTest, AnchoredRectanglesFollowTheScreen) {
+    const ScreenCase c = GetParam();
+    RenderSystem::Instance()->SetResolution(c.width, c.height);
+    auto& corner = MakeImage({1, 1}, {1, 1}, {-10, -10}, {20, 20}, Color::red());
+    auto& bar = MakeImage({0, 0}, {1, 0}, {0, 5}, {0, 10}, Color::green());
+    Step();
+    const float s = canvas->scaleFactor();
+    EXPECT_NEAR(s, c.height / 180.0f, 1e-5f);  // matches the height by default
+    Rect r = corner.gameObject().GetComponent<RectTransform>()->rect();
+    EXPECT_NEAR(r.xMax() * s, static_cast<float>(c.width), 1e-3f);
+    EXPECT_NEAR(r.yMax() * s, static_cast<float>(c.height), 1e-3f);
+    EXPECT_GT(Pixel(c.width - 2, 2).r, 0.9f);                                    // top-right corner
+    EXPECT_LT(Pixel(c.width - static_cast<int>(22 * s), 2).r, 0.1f);             // left of it
+    EXPECT_GT(Pixel(2, c.height - 2).g, 0.9f);                                   // bar, left end
+    EXPECT_GT(Pixel(c.width - 3, c.height - 2).g, 0.9f);                         // bar, right end
+    EXPECT_LT(Pixel(c.width / 2, c.height - static_cast<int>(12 * s)).g, 0.1f);  // above the bar
+    EXPECT_NEAR(bar.gameObject().GetComponent<RectTransform>()->rect().width * s, c.width, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, UIScreenTest,
+                         ::testing::Values(ScreenCase{320, 180}, ScreenCase{640, 360},
+                                           ScreenCase{180, 320}, ScreenCase{400, 300}));
+
+TEST_F(UITest, ChildRectanglesNestAndLaterSiblingsDrawOnTop) {
+    auto& panel = MakeImage({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}, Color::blue());
+    MakeImage({0, 0}, {0.5f, 1}, {0, 0}, {0, 0}, Color::red(),
+              &panel.gameObject());  // left half of the panel
+    MakeImage({0.25f, 0.25f}, {0.25f, 0.25f}, {0, 0}, {10, 10}, Color::green(),
+              &panel.gameObject());
+    Step();
+    EXPECT_GT(Pixel(160 - 25, 90 - 40).r, 0.9f);  // left half: red over blue
+    EXPECT_GT(Pixel(160 + 25, 90).b, 0.9f);       // right half: the panel
+    EXPECT_GT(Pixel(160 - 25, 90 + 25).g, 0.9f);  // the small square, drawn last
+    EXPECT_LT(Pixel(20, 20).b, 0.1f);             // outside the panel
+}
+
+TEST_F(UITest, TextDrawsGlyphsInsideItsRectangle) {
+    auto& go = GameObject::Create("Label");
+    go.transform().SetParent(&canvas->transform(), false);
+    auto& rt = go.AddComponent<RectTransform>();
+    rt.sizeDelta = {200, 60};
+    auto& text = go.AddComponent<UIText>();
+    text.text = "Level 12";
+    text.fontSize = 30;
+    text.alignment = TextAnchor::MiddleCenter;
+    text.color = Color(1, 1, 1);
+    Step();
+    int lit = 0, outside = 0;
+    for (int y = 0; y < 180; ++y) {
+        for (int x = 0; x < 320; ++x) {
+            if (Pixel(x, y).r < 0.5f) continue;
+            bool inside = x >= 60 && x < 260 && y >= 60 && y < 120;
+            (inside ? lit : outside)++;
+        }
+    }
+    EXPECT_GT(lit, 300);
+    EXPECT_EQ(outside, 0);
+}
+
+// A collider in the world and a button over it. The button takes the press; beside the button
+// the collider does.
+class ClickRecorder : public Behaviour, public IPointerClickHandler {
+    RONDO_OBJECT(ClickRecorder, Behaviour)
+public:
+    void OnPointerClick(PointerEventData&) override { ++clicks; }
+    int clicks = 0;
+};
+
+TEST_F(UITest, ClickOnAButtonOverAColliderReachesTheButtonOnly) {
+    EventSystem* es = EventSystem::current();
+    ASSERT_NE(es, nullptr);
+    auto& block = GameObject::Create("Block");
+    block.AddComponent<BoxCollider2D>().SetSize({10, 4});  // under the whole middle of the screen
+    auto& world = block.AddComponent<ClickRecorder>();
+    auto& img = MakeImage({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 20}, Color::white());
+    auto& button = img.gameObject().AddComponent<Button>();
+    int buttonClicks = 0;
+    Subscription sub = button.onClick.AddListener([&] { ++buttonClicks; });
+    Step();
+
+    auto click = [&](Vector2 p) {
+        es->PointerDown(-1, p);
+        Step();
+        es->PointerUp(-1, p);
+        Step();
+    };
+    click({160, 90});  // on the button
+    EXPECT_EQ(buttonClicks, 1);
+    EXPECT_EQ(world.clicks, 0);
+    click({160 + 40, 90});  // beside it, still over the collider
+    EXPECT_EQ(buttonClicks, 1);
+    EXPECT_EQ(world.clicks, 1);
+
+    // A button that is not interactable still covers the level but does nothing.
+    button.SetInteractable(false);
+    click({160, 90});
+    EXPECT_EQ(buttonClicks, 1);
+    EXPECT_EQ(world.clicks, 1);
+    EXPECT_LT(img.drawColor().a, 1.0f);  // shown disabled
+}
+
+TEST_F(UITest, EmptyGraphicCatchesHitsAndDrawsNothing) {
+    auto& go = GameObject::Create("Catcher");
+    go.transform().SetParent(&canvas->transform(), false);
+    auto& rt = go.AddComponent<RectTransform>();
+    rt.anchorMin = {0, 0};
+    rt.anchorMax = {1, 1};
+    rt.sizeDelta = {0, 0};
+    auto& empty = go.AddComponent<EmptyGraphic>();
+    empty.raycastTarget = false;  // it catches hits regardless
+    auto& img = MakeImage({0, 0}, {0, 0}, {20, 20}, {20, 20}, Color::red());
+    img.raycastTarget = false;  // this one lets the pointer through
+    Step();
+    EXPECT_LT(Pixel(160, 90).r + Pixel(160, 90).g + Pixel(160, 90).b, 0.05f);
+
+    UIRaycaster raycaster;
+    std::vector<RaycastResult> hits;
+    PointerEventData e;
+    e.position = {20, 160};  // over the red image, which is not a target
+    raycaster.Raycast(e, hits);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].gameObject.get(), &go);
+    EXPECT_GE(raycaster.priority(), 100);
+
+    go.SetActive(false);
+    hits.clear();
+    raycaster.Raycast(e, hits);
+    EXPECT_TRUE(hits.empty());
+}
+
+TEST_F(UITest, HigherCanvasTakesThePointerAndDrawsOnTop) {
+    auto& low = MakeImage({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {50, 50}, Color::red());
+    auto& topCanvas = GameObject::Create("Top").AddComponent<Canvas>();
+    topCanvas.referenceResolution = {320, 180};
+    topCanvas.sortingOrder = 5;
+    auto& high = MakeImage({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {50, 50}, Color::green(),
+                           &topCanvas.gameObject());
+    canvas->sortingOrder = 1;
+    Step();
+    EXPECT_GT(Pixel(160, 90).g, 0.9f);
+    UIRaycaster raycaster;
+    std::vector<RaycastResult> hits;
+    PointerEventData e;
+    e.position = {160, 90};
+    raycaster.Raycast(e, hits);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[0].gameObject.get(), &high.gameObject());
+    EXPECT_EQ(hits[1].gameObject.get(), &low.gameObject());
+    EXPECT_GT(hits[0].depth, hits[1].depth);
+}
+
+}  // namespace
