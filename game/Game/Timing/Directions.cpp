@@ -81,22 +81,27 @@ Direction Directions::DominantDirection(Orientation orientation) {
     return Direction{};
 }
 
+namespace {
+// The first value of `order` whose rotation matches, or 0.
+template <class E, size_t N>
+E FirstWithRotation(const E (&order)[N], engine::Quaternion rotation) {
+    for (E value : order) {
+        if (NumberExtensions::EqualsTolerance(Directions::AsRotation(value), rotation,
+                                              Directions::ROTATION_TOLERANCE))
+            return value;
+    }
+    return E{};
+}
+}  // namespace
+
 Direction Directions::ToDirection(engine::Quaternion rotation) {
     static constexpr Direction ORDER[] = {Direction::Up, Direction::Right, Direction::Down,
                                           Direction::Left};
-    for (Direction d : ORDER) {
-        if (NumberExtensions::EqualsTolerance(AsRotation(d), rotation, ROTATION_TOLERANCE))
-            return d;
-    }
-    return Direction{};
+    return FirstWithRotation(ORDER, rotation);
 }
 
 Orientation Directions::ToOrientation(engine::Quaternion rotation) {
     static constexpr Orientation ORDER[] = {Orientation::NE, Orientation::SE, Orientation::SW,
                                             Orientation::NW};
-    for (Orientation o : ORDER) {
-        if (NumberExtensions::EqualsTolerance(AsRotation(o), rotation, ROTATION_TOLERANCE))
-            return o;
-    }
-    return Orientation{};
+    return FirstWithRotation(ORDER, rotation);
 }

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "Extensions/AnimationExtensions.h"
 #include "Extensions/CollectionExtensions.h"
 #include "Extensions/EventExtensions.h"
 #include "Extensions/GeomeryExtensions.h"
 #include "Extensions/NumberExtensions.h"
 #include "Extensions/RandomExtensions.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Application.h"
 #include "engine/input/ScreenMapping.h"
 #include "support/EngineFixture.h"
@@ -105,6 +107,29 @@ TEST(EventExtensions, WorldPointUsesThePressCamera) {
     e.pressEventCamera = &camera;
     EXPECT_EQ(EventExtensions::WorldPoint(e), (engine::Vector3{5, 2.5f, 0}));
     EXPECT_EQ(EventExtensions::WorldPoint(e, -3), (engine::Vector3{5, 2.5f, -3}));
+}
+
+class AnimationExtensionsTest : public testsupport::EngineTest {};
+
+TEST_F(AnimationExtensionsTest, ResetAllTriggersLeavesOtherParametersAlone) {
+    using Kind = engine::AnimatorControllerParameterType;
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->AddParameter("Hit", Kind::Trigger);
+    controller->AddParameter("Active", Kind::Bool);
+    controller->AddParameter("Emit", Kind::Trigger);
+    controller->AddParameter("LoopTime", Kind::Float);
+    controller->AddLayer("Base");
+    auto& animator = engine::GameObject::Create("Goal").AddComponent<engine::Animator>();
+    animator.SetController(controller);
+    animator.SetTrigger("Hit");
+    animator.SetTrigger("Emit");
+    animator.SetBool("Active", true);
+    animator.SetFloat("LoopTime", 0.5f);
+    AnimationExtensions::ResetAllTriggers(animator);
+    EXPECT_FALSE(animator.GetBool("Hit"));
+    EXPECT_FALSE(animator.GetBool("Emit"));
+    EXPECT_TRUE(animator.GetBool("Active"));
+    EXPECT_EQ(animator.GetFloat("LoopTime"), 0.5f);
 }
 
 }  // namespace
