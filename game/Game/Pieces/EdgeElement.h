@@ -10,6 +10,8 @@ public:
     // True when the piece lies on a horizontal edge.
     virtual bool Horizontal() const = 0;
 
+    using Block::IsApproaching;
+
     bool IsHorizontalCollision(engine::Vector2 collisionPoint,
                                engine::Vector2 moveDirection) const override;
     bool IsApproaching(const Ball& ball, int towardsCenterX, int towardsCenterY) const override;
