@@ -4,8 +4,6 @@
 
 namespace Platform {
 
-engine::Ref<Locator> Locator::_instance;
-
 void Locator::Reflect(engine::TypeBuilder& t) {
     t.Field("logger", &Locator::logger)
         .Field("file", &Locator::file)
@@ -13,29 +11,6 @@ void Locator::Reflect(engine::TypeBuilder& t) {
         .Field("locale", &Locator::locale);
 }
 RONDO_REGISTER(Locator);
-
-void Locator::SetIsInstance(bool value) {
-    if (value) {
-        if (_instance) return;
-        _instance = engine::Ref<Locator>(this);
-        Initialized();
-    } else if (_instance.get() == this) {
-        _instance.Reset();
-    }
-}
-
-void Locator::Awake() {
-    if (isActiveAndEnabled()) SetIsInstance(true);
-}
-void Locator::OnEnable() {
-    SetIsInstance(true);
-}
-void Locator::OnDisable() {
-    SetIsInstance(false);
-}
-void Locator::OnDestroy() {
-    SetIsInstance(false);
-}
 
 IFileManager& Locator::File() {
     Locator* l = Instance();

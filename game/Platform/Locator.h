@@ -3,24 +3,24 @@
 // store and the locale. The first locator to become active and enabled holds the instance
 // role until it is disabled; a second one enabled meanwhile is ignored.
 
+#include "Framework/SingletonBehavior.h"
 #include "Platform/SerializedCloudStore.h"
 #include "Platform/SerializedFileManager.h"
 #include "Platform/SerializedLocale.h"
 #include "Platform/SerializedLogger.h"
-#include "engine/core/Behaviour.h"
 
 namespace Platform {
 
-class Locator : public engine::Behaviour {
-    RONDO_OBJECT(Locator, engine::Behaviour)
+class Locator;
+using LocatorBase = SingletonBehavior<Locator>;
+
+class Locator : public LocatorBase {
+    RONDO_OBJECT(Locator, LocatorBase)
 public:
     SerializedLogger logger;
     SerializedFileManager file;
     SerializedCloudStore cloud;
     SerializedLocale locale;
-
-    // The current instance, or null.
-    static Locator* Instance() { return _instance.get(); }
 
     // The services of the current instance's slots. Without an instance, or with an empty
     // slot, the request is logged as an error and meets a service that fails safely.
@@ -29,20 +29,11 @@ public:
     static ICloudStore& Cloud();
     static ILocale& Locale();
 
-    void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
-    void OnDestroy() override;
-
     static void Reflect(engine::TypeBuilder& t);
 
 protected:
     // Called each time this object takes the instance role; the locator needs nothing here.
-    virtual void Initialized() {}
-
-private:
-    void SetIsInstance(bool value);
-    static engine::Ref<Locator> _instance;
+    void Initialized() override {}
 };
 
 }  // namespace Platform
