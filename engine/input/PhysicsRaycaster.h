@@ -1,0 +1,22 @@
+#pragma once
+// Finds scene objects under the pointer through their 2D colliders (priority 0), front-most
+// (smallest z) first. Objects on the layer "Ignore Raycast" are not hit.
+
+#include <vector>
+
+#include "engine/input/Raycaster.h"
+
+namespace engine {
+
+class Collider2D;
+
+class PhysicsRaycaster final : public IRaycaster {
+public:
+    int priority() const override { return 0; }
+    void Raycast(const PointerEventData& e, std::vector<RaycastResult>& out) override;
+
+private:
+    std::vector<Collider2D*> _hits;
+};
+
+}  // namespace engine

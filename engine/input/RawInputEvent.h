@@ -1,0 +1,24 @@
+#pragma once
+// One input event as the devices (SDL) or a script hand it over, before the frame applies it.
+
+#include "engine/core/Math.h"
+#include "engine/input/Input.h"
+
+namespace engine {
+
+struct RawInputEvent {
+    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Focus, Pause };
+    Kind kind = Kind::PointerMove;
+    int pointerId = -1;  // -1 the mouse, 0, 1, ... touches
+    Vector2 screen;      // pixels, y down
+    KeyCode key = KeyCode::None;
+    bool value = false;  // focus gained / paused
+    bool scripted = false;
+
+    // A press or a release: at most one of them per pointer reaches each frame.
+    bool IsPointerTransition() const {
+        return kind == Kind::PointerDown || kind == Kind::PointerUp;
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,639 @@
+#include "engine/physics/PhysicsWorld2D.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <box2d/box2d.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Rigidbody2D.h"
+
+namespace engine {
+
+namespace {
+
+PhysicsWorld2D* g_world = nullptr;
+
+// Box2D welds polygon points closer than half its linear slop; anything thinner is empty.
+constexpr float MIN_EXTENT = 0.5f * b2_linearSlop;
+constexpr float POSE_TOLERANCE = 1e-5f;
+
+Collider2D* ColliderOf(b2Fixture* f) {
+    return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+}
+
+// Radians about the view axis of a rotation that is, in 2D, only about that axis.
+float AngleOf(Quaternion q) {
+    return std::atan2(2 * (q.w * q.z + q.x * q.y), 1 - 2 * (q.x * q.x + q.z * q.z));
+}
+
+uint64_t PairKey(const Collider2D& a, const Collider2D& b) {
+    auto ia = static_cast<uint32_t>(a.GetInstanceID()),
+         ib = static_cast<uint32_t>(b.GetInstanceID());
+    if (ia > ib) std::swap(ia, ib);
+    return (static_cast<uint64_t>(ia) << 32) | ib;
+}
+
+// World point -> the frame of a Box2D body.
+Vector2 ToFrame(const b2Transform& frame, Vector3 world) {
+    b2Vec2 local = b2MulT(frame, b2Vec2(world.x, world.y));
+    return {local.x, local.y};
+}
+
+bool Differs(float a, float b) {
+    return std::abs(a - b) > POSE_TOLERANCE;
+}
+
+float PolygonArea(const b2Vec2* p, int n) {
+    float area = 0;
+    for (int i = 0; i < n; ++i) area += b2Cross(p[i], p[(i + 1) % n]);
+    return 0.5f * area;
+}
+
+// Box2D only asserts on degenerate polygons; keep them out.
+bool UsablePolygon(const b2Vec2* p, int n) {
+    if (n < 3) return false;
+    for (int i = 0; i < n; ++i)
+        for (int j = i + 1; j < n; ++j)
+            if (b2DistanceSquared(p[i], p[j]) < MIN_EXTENT * MIN_EXTENT) return false;
+    float area = std::abs(PolygonArea(p, n));
+    float longest = 0;
+    for (int i = 0; i < n; ++i) longest = std::max(longest, b2Distance(p[i], p[(i + 1) % n]));
+    return area > longest * b2_linearSlop;
+}
+
+}  // namespace
+
+class PhysicsWorld2D::Filter final : public b2ContactFilter {
+public:
+    explicit Filter(PhysicsWorld2D& world) : _world(world) {}
+    bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
+        Collider2D* a = ColliderOf(fa);
+        Collider2D* b = ColliderOf(fb);
+        return a && b && a != b && _world.PairAllowed(*a, *b);
+    }
+
+private:
+    PhysicsWorld2D& _world;
+};
+
+PhysicsWorld2D::PhysicsWorld2D(ProjectSettings& settings)
+    : _settings(settings), _filter(std::make_unique<Filter>(*this)) {
+    _world = std::make_unique<b2World>(b2Vec2(0, -9.81f));
+    // A sleeping body stops reporting contacts, even when teleported.
+    _world->SetAllowSleeping(false);
+    _world->SetContactFilter(_filter.get());
+    g_world = this;
+}
+
+PhysicsWorld2D::~PhysicsWorld2D() {
+    OnShutdown();
+}
+
+PhysicsWorld2D* PhysicsWorld2D::Current() {
+    return g_world;
+}
+
+void PhysicsWorld2D::OnShutdown() {
+    if (!_world) return;
+    // Scenes are gone by now; anything left must not point into the world that goes.
+    for (Collider2D* c : _colliders) {
+        c->_registered = false;
+        c->_worldIndex = -1;
+        c->_fixtures.clear();
+        c->_staticBody = nullptr;
+        c->_body = nullptr;
+    }
+    for (Rigidbody2D* b : _bodies) {
+        b->_b2 = nullptr;
+        b->_worldIndex = -1;
+    }
+    _colliders.clear();
+    _bodies.clear();
+    _contacts.clear();
+    _world.reset();
+    if (g_world == this) g_world = nullptr;
+}
+
+Vector2 PhysicsWorld2D::gravity() const {
+    b2Vec2 g = _world->GetGravity();
+    return {g.x, g.y};
+}
+
+void PhysicsWorld2D::SetGravity(Vector2 gravity) {
+    _world->SetGravity(b2Vec2(gravity.x, gravity.y));
+}
+
+bool PhysicsWorld2D::PairAllowed(const Collider2D& a, const Collider2D& b) const {
+    if (!a._isTrigger && !b._isTrigger) return false;
+    return _settings.LayersCollide(a.gameObject().layer(), b.gameObject().layer());
+}
+
+// ---- colliders --------------------------------------------------------------------------------
+
+void PhysicsWorld2D::AddCollider(Collider2D& c) {
+    if (c._registered) return;
+    c._registered = true;
+    c._worldIndex = static_cast<int>(_colliders.size());
+    _colliders.push_back(&c);
+    c._body = c.GetComponentInParent<Rigidbody2D>();
+    if (c._body) c._body->_colliders.push_back(&c);
+    if (!c._body || c._body->_b2) CreateFixtures(c);
+}
+
+void PhysicsWorld2D::RemoveCollider(Collider2D& c, bool callbacks) {
+    if (!c._registered) return;
+    DestroyFixtures(c);
+    size_t start = _pending.size();
+    PushEndedContacts(callbacks);
+    auto i = static_cast<size_t>(c._worldIndex);
+    _colliders[i] = _colliders.back();
+    _colliders[i]->_worldIndex = static_cast<int>(i);
+    _colliders.pop_back();
+    c._registered = false;
+    c._worldIndex = -1;
+    if (c._body) std::erase(c._body->_colliders, &c);
+    c._body = nullptr;
+    if (callbacks) DeliverFrom(start);
+}
+
+void PhysicsWorld2D::RebuildCollider(Collider2D& c) {
+    if (c._fixtures.empty() && !c._registered) return;
+    DestroyFixtures(c);
+    if (!c._body || c._body->_b2) CreateFixtures(c);
+    // A shape that became empty leaves its contacts.
+    size_t start = _pending.size();
+    PushEndedContacts(true);
+    DeliverFrom(start);
+}
+
+void PhysicsWorld2D::RefilterCollider(Collider2D& c) {
+    for (b2Fixture* f : c._fixtures) f->Refilter();
+}
+
+void PhysicsWorld2D::CreateFixtures(Collider2D& c) {
+    _pieces.clear();
+    if (!c.BuildShape(_pieces)) {
+        if (!c._warnedEmpty) {
+            Debug::LogWarning(std::string(c.TypeName()) + " on '" + c.gameObject().name() +
+                              "': the shape is empty; it takes no part in the physics");
+            c._warnedEmpty = true;
+        }
+        return;
+    }
+    Transform& t = c.transform();
+    Vector3 position = t.position();
+    float angle = AngleOf(t.rotation());
+    b2Body* target = c._body ? c._body->_b2 : nullptr;
+    if (!target) {
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        def.position.Set(position.x, position.y);
+        def.angle = angle;
+        c._staticBody = _world->CreateBody(&def);
+        target = c._staticBody;
+    }
+    const b2Transform& frame = target->GetTransform();
+    c._builtPosition = ToFrame(frame, position);
+    c._builtAngle = angle - target->GetAngle();
+    c._builtScale = t.lossyScale();
+
+    b2FixtureDef def;
+    def.isSensor = true;
+    def.density = 1;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+    for (const ShapePiece& piece : _pieces) {
+        if (piece.circle) {
+            b2CircleShape circle;
+            Vector2 p = ToFrame(frame, t.TransformPoint({piece.center.x, piece.center.y, 0}));
+            circle.m_p.Set(p.x, p.y);
+            circle.m_radius =
+                piece.radius * std::max(std::abs(c._builtScale.x), std::abs(c._builtScale.y));
+            if (!(circle.m_radius > MIN_EXTENT)) continue;
+            def.shape = &circle;
+            c._fixtures.push_back(target->CreateFixture(&def));
+            continue;
+        }
+        b2Vec2 points[ShapePiece::MAX_POINTS];
+        int n = std::min(piece.count, ShapePiece::MAX_POINTS);
+        for (int i = 0; i < n; ++i) {
+            Vector2 p = ToFrame(frame, t.TransformPoint({piece.points[i].x, piece.points[i].y, 0}));
+            points[i].Set(p.x, p.y);
+        }
+        if (!UsablePolygon(points, n)) continue;
+        b2PolygonShape polygon;
+        polygon.Set(points, n);
+        // No skin: with sensors only it would just make every shape touch earlier.
+        polygon.m_radius = 0;
+        def.shape = &polygon;
+        c._fixtures.push_back(target->CreateFixture(&def));
+    }
+    if (c._fixtures.empty() && c._staticBody) {
+        _world->DestroyBody(c._staticBody);
+        c._staticBody = nullptr;
+    }
+}
+
+void PhysicsWorld2D::DestroyFixtures(Collider2D& c) {
+    if (c._staticBody) {
+        _world->DestroyBody(c._staticBody);
+        c._staticBody = nullptr;
+    } else {
+        for (b2Fixture* f : c._fixtures) f->GetBody()->DestroyFixture(f);
+    }
+    c._fixtures.clear();
+}
+
+// ---- bodies -----------------------------------------------------------------------------------
+
+void PhysicsWorld2D::AddBody(Rigidbody2D& b) {
+    if (b._b2 || !b._simulated || !b.isActiveAndEnabled()) return;
+    CreateBody(b);
+    // Colliders enabled before this body was are static so far: they move over to it.
+    _attachScratch.clear();
+    b.GetComponentsInChildren(_attachScratch);
+    bool moved = false;
+    for (Collider2D* c : _attachScratch)
+        moved |= c->_registered && c->_body != &b && c->GetComponentInParent<Rigidbody2D>() == &b;
+    if (moved) {
+        std::vector<Ref<Collider2D>> movers(_attachScratch.begin(), _attachScratch.end());
+        for (auto& r : movers) {
+            Collider2D* c = r.get();
+            if (!c || !c->_registered || c->_body == &b ||
+                c->GetComponentInParent<Rigidbody2D>() != &b)
+                continue;
+            RemoveCollider(*c, true);
+            if (r && c->isActiveAndEnabled()) AddCollider(*c);
+        }
+    }
+    if (!b._b2) return;
+    for (Collider2D* c : b._colliders)
+        if (c->_registered && c->_fixtures.empty()) CreateFixtures(*c);
+}
+
+void PhysicsWorld2D::CreateBody(Rigidbody2D& b) {
+    Transform& t = b.transform();
+    Vector3 p = t.position();
+    b2BodyDef def;
+    def.type = b._bodyType == RigidbodyType2D::Static ? b2_staticBody : b2_dynamicBody;
+    def.position.Set(p.x, p.y);
+    def.angle = AngleOf(t.rotation());
+    def.fixedRotation = true;
+    def.allowSleep = false;
+    def.gravityScale = b._bodyType == RigidbodyType2D::Dynamic ? b._gravityScale : 0;
+    if (b._bodyType != RigidbodyType2D::Static)
+        def.linearVelocity.Set(b._velocity.x, b._velocity.y);
+    b._b2 = _world->CreateBody(&def);
+    b._written = {p.x, p.y};
+    b._writtenAngle = def.angle;
+    b._worldIndex = static_cast<int>(_bodies.size());
+    _bodies.push_back(&b);
+}
+
+void PhysicsWorld2D::RemoveBody(Rigidbody2D& b, bool callbacks) {
+    if (!b._b2) return;
+    if (b._bodyType != RigidbodyType2D::Static) {
+        b2Vec2 v = b._b2->GetLinearVelocity();
+        b._velocity = {v.x, v.y};
+    }
+    for (Collider2D* c : b._colliders) c->_fixtures.clear();  // they go with the body
+    _world->DestroyBody(b._b2);
+    b._b2 = nullptr;
+    auto i = static_cast<size_t>(b._worldIndex);
+    _bodies[i] = _bodies.back();
+    _bodies[i]->_worldIndex = static_cast<int>(i);
+    _bodies.pop_back();
+    b._worldIndex = -1;
+    b._movePending = false;
+    size_t start = _pending.size();
+    PushEndedContacts(callbacks);
+    if (callbacks) DeliverFrom(start);
+}
+
+void PhysicsWorld2D::ForgetBody(Rigidbody2D& b) {
+    RemoveBody(b, false);
+    auto colliders = std::move(b._colliders);
+    b._colliders.clear();
+    // The colliders stay where they are, as static ones.
+    for (Collider2D* c : colliders) {
+        c->_body = nullptr;
+        if (c->_registered) CreateFixtures(*c);
+    }
+}
+
+void PhysicsWorld2D::TeleportBody(Rigidbody2D& b, Vector2 position) {
+    if (!b._b2) return;
+    b._b2->SetTransform(b2Vec2(position.x, position.y), b._b2->GetAngle());
+    b._written = position;
+}
+
+void PhysicsWorld2D::ApplyBodyType(Rigidbody2D& b) {
+    if (!b._b2) return;
+    bool isStatic = b._bodyType == RigidbodyType2D::Static;
+    if (!isStatic && b._b2->GetType() == b2_staticBody)
+        b._b2->SetLinearVelocity(b2Vec2(b._velocity.x, b._velocity.y));
+    b._b2->SetType(isStatic ? b2_staticBody : b2_dynamicBody);
+    b._b2->SetGravityScale(b._bodyType == RigidbodyType2D::Dynamic ? b._gravityScale : 0);
+    b._b2->SetFixedRotation(true);
+    b._b2->SetAwake(true);
+}
+
+// ---- the step ---------------------------------------------------------------------------------
+
+void PhysicsWorld2D::SyncBody(Rigidbody2D& b) {
+    Transform& t = b.transform();
+    Vector3 p = t.position();
+    float angle = AngleOf(t.rotation());
+    if (p.x != b._written.x || p.y != b._written.y || angle != b._writtenAngle) {
+        b._b2->SetTransform(b2Vec2(p.x, p.y), angle);
+        b._written = {p.x, p.y};
+        b._writtenAngle = angle;
+    }
+}
+
+void PhysicsWorld2D::SyncCollider(Collider2D& c) {
+    if (c._fixtures.empty()) return;
+    Transform& t = c.transform();
+    Vector3 scale = t.lossyScale();
+    bool rebuild = scale != c._builtScale;
+    if (c._staticBody) {
+        Vector3 p = t.position();
+        float angle = AngleOf(t.rotation());
+        b2Vec2 at = c._staticBody->GetPosition();
+        if (!rebuild && (p.x != at.x || p.y != at.y || angle != c._staticBody->GetAngle()))
+            c._staticBody->SetTransform(b2Vec2(p.x, p.y), angle);
+    } else if (!rebuild) {
+        // A collider on a child of its body: the child may have moved inside the body.
+        b2Body* body = c._fixtures.front()->GetBody();
+        Vector2 rel = ToFrame(body->GetTransform(), t.position());
+        float relAngle = AngleOf(t.rotation()) - body->GetAngle();
+        rebuild = Differs(rel.x, c._builtPosition.x) || Differs(rel.y, c._builtPosition.y) ||
+                  Differs(std::remainder(relAngle - c._builtAngle, 2 * b2_pi), 0);
+    }
+    if (rebuild) {
+        DestroyFixtures(c);
+        CreateFixtures(c);
+    }
+}
+
+void PhysicsWorld2D::SyncTransforms() {
+    for (Rigidbody2D* b : _bodies) SyncBody(*b);
+    for (size_t i = 0; i < _colliders.size(); ++i) SyncCollider(*_colliders[i]);
+}
+
+void PhysicsWorld2D::OnFixedStep() {
+    if (!_world) return;
+    auto dt = static_cast<float>(Engine::Current().clock.fixedDeltaTime);
+    SyncTransforms();
+    for (Rigidbody2D* b : _bodies) {
+        if (!b->_movePending || b->_bodyType == RigidbodyType2D::Static) continue;
+        // The body is at the target after this step, whatever its velocity says.
+        b2Vec2 v = b->_b2->GetLinearVelocity();
+        b->_velocity = {v.x, v.y};
+        b->_b2->SetTransform(b2Vec2(b->_moveTarget.x, b->_moveTarget.y), b->_b2->GetAngle());
+        b->_b2->SetLinearVelocity(b2Vec2(0, 0));
+    }
+    _world->Step(dt, 1, 1);
+    for (Rigidbody2D* b : _bodies) {
+        if (b->_bodyType == RigidbodyType2D::Static) continue;
+        if (b->_movePending) {
+            b->_b2->SetLinearVelocity(b2Vec2(b->_velocity.x, b->_velocity.y));
+            b->_movePending = false;
+        }
+        b2Vec2 p = b->_b2->GetPosition();
+        if (p.x == b->_written.x && p.y == b->_written.y) continue;
+        Transform& t = b->transform();
+        t.SetPosition({p.x, p.y, t.position().z});
+        b->_written = {p.x, p.y};
+    }
+    // Contacts are updated at the start of a step: a zero-length one brings them to the new
+    // positions now rather than one step late.
+    _world->Step(0, 1, 1);
+    UpdateContacts();
+}
+
+void PhysicsWorld2D::OnLayerChanged(GameObject& go) {
+    for (auto& comp : go.components())
+        if (auto* c = dynamic_cast<Collider2D*>(comp.get()); c && c->_registered)
+            RefilterCollider(*c);
+}
+
+// ---- contacts ---------------------------------------------------------------------------------
+
+PhysicsWorld2D::Contact* PhysicsWorld2D::FindContact(uint64_t key) {
+    auto it = std::lower_bound(_contacts.begin(), _contacts.end(), key,
+                               [](const Contact& c, uint64_t k) { return c.key < k; });
+    return it != _contacts.end() && it->key == key ? &*it : nullptr;
+}
+
+bool PhysicsWorld2D::IsTouching(const Collider2D& a, const Collider2D& b) const {
+    uint64_t key = PairKey(a, b);
+    auto it = std::lower_bound(_contacts.begin(), _contacts.end(), key,
+                               [](const Contact& c, uint64_t k) { return c.key < k; });
+    return it != _contacts.end() && it->key == key && it->entered != 0;
+}
+
+PhysicsWorld2D::PendingCallback PhysicsWorld2D::MakeCallback(const Contact& c, bool enter,
+                                                             uint8_t sides) {
+    PendingCallback p;
+    p.key = c.key;
+    p.enter = enter;
+    p.sides = sides;
+    p.a = c.a;
+    p.b = c.b;
+    if (c.a->_body && &c.a->_body->gameObject() != &c.a->gameObject())
+        p.bodyA = &c.a->_body->gameObject();
+    if (c.b->_body && &c.b->_body->gameObject() != &c.b->gameObject())
+        p.bodyB = &c.b->_body->gameObject();
+    return p;
+}
+
+void PhysicsWorld2D::PushEndedContacts(bool callbacks) {
+    size_t keep = 0;
+    for (size_t i = 0; i < _contacts.size(); ++i) {
+        Contact& c = _contacts[i];
+        if (c.a->isSimulated() && c.b->isSimulated()) {
+            _contacts[keep++] = c;
+            continue;
+        }
+        if (callbacks && c.entered) _pending.push_back(MakeCallback(c, false, c.entered));
+    }
+    _contacts.resize(keep);
+}
+
+void PhysicsWorld2D::UpdateContacts() {
+    _found.clear();
+    for (b2Contact* k = _world->GetContactList(); k; k = k->GetNext()) {
+        if (!k->IsTouching()) continue;
+        Collider2D* a = ColliderOf(k->GetFixtureA());
+        Collider2D* b = ColliderOf(k->GetFixtureB());
+        if (!a || !b || a == b || !PairAllowed(*a, *b)) continue;
+        if (a->GetInstanceID() > b->GetInstanceID()) std::swap(a, b);
+        _found.push_back({PairKey(*a, *b), a, b, 0});
+    }
+    std::sort(_found.begin(), _found.end(),
+              [](const Contact& x, const Contact& y) { return x.key < y.key; });
+    _found.erase(std::unique(_found.begin(), _found.end(),
+                             [](const Contact& x, const Contact& y) { return x.key == y.key; }),
+                 _found.end());
+
+    // Exits first, then enters, each in pair order.
+    size_t start = _pending.size();
+    size_t i = 0, j = 0;
+    while (i < _contacts.size() || j < _found.size()) {
+        if (j == _found.size() || (i < _contacts.size() && _contacts[i].key < _found[j].key)) {
+            if (_contacts[i].entered)
+                _pending.push_back(MakeCallback(_contacts[i], false, _contacts[i].entered));
+            ++i;
+        } else if (i == _contacts.size() || _found[j].key < _contacts[i].key) {
+            ++j;
+        } else {
+            _found[j].entered = _contacts[i].entered;
+            ++i;
+            ++j;
+        }
+    }
+    _contacts.swap(_found);
+    for (const Contact& c : _contacts)
+        if (!c.entered) _pending.push_back(MakeCallback(c, true, 0));
+    DeliverFrom(start);
+}
+
+void PhysicsWorld2D::DeliverFrom(size_t start) {
+    for (size_t i = start; i < _pending.size(); ++i) {
+        PendingCallback p = _pending[i];  // deliveries below may push more and grow the list
+        if (!p.a || !p.b) continue;
+        if (!p.enter) {
+            if (p.sides & 1) Deliver(*p.a, p.bodyA, *p.b, false);
+            if ((p.sides & 2) && p.a && p.b) Deliver(*p.b, p.bodyB, *p.a, false);
+            continue;
+        }
+        Contact* c = FindContact(p.key);
+        if (!c || c->entered) continue;
+        c->entered = 1;
+        Deliver(*p.a, p.bodyA, *p.b, true);
+        // The first side may have ended the contact already (it disabled a collider).
+        c = FindContact(p.key);
+        if (!c || !p.a || !p.b) continue;
+        c->entered |= 2;
+        Deliver(*p.b, p.bodyB, *p.a, true);
+    }
+    _pending.erase(_pending.begin() + static_cast<std::ptrdiff_t>(start), _pending.end());
+}
+
+void PhysicsWorld2D::Deliver(Collider2D& self, const Ref<GameObject>& bodyObject, Collider2D& other,
+                             bool enter) {
+    auto call = [&](GameObject& go) {
+        auto& components = go.components();
+        for (size_t i = 0; i < components.size() && go.activeInHierarchy(); ++i) {
+            auto* b = dynamic_cast<Behaviour*>(components[i].get());
+            if (!b) continue;
+            if (enter)
+                b->OnTriggerEnter2D(other);
+            else
+                b->OnTriggerExit2D(other);
+        }
+    };
+    Ref<Collider2D> otherAlive(other);
+    call(self.gameObject());
+    if (GameObject* body = bodyObject.get(); body && otherAlive) call(*body);
+}
+
+// ---- queries ----------------------------------------------------------------------------------
+
+namespace {
+template <class Test>
+class QueryCollector final : public b2QueryCallback {
+public:
+    QueryCollector(uint32_t mask, std::vector<Collider2D*>& out, Test& test)
+        : _mask(mask), _out(out), _test(test) {}
+    bool ReportFixture(b2Fixture* f) override {
+        Collider2D* c = ColliderOf(f);
+        if (!c) return true;
+        auto layer = static_cast<uint32_t>(c->gameObject().layer());
+        if (layer < 32 && ((_mask >> layer) & 1u) && _test(f)) _out.push_back(c);
+        return true;
+    }
+
+private:
+    uint32_t _mask;
+    std::vector<Collider2D*>& _out;
+    Test& _test;
+};
+}  // namespace
+
+template <class Test>
+int PhysicsWorld2D::Query(const b2AABB& box, uint32_t mask, std::vector<Collider2D*>& out,
+                          Test test) {
+    out.clear();
+    if (!_world) return 0;
+    QueryCollector<Test> collector(mask, out, test);
+    _world->QueryAABB(&collector, box);
+    std::sort(out.begin(), out.end(),
+              [](Collider2D* a, Collider2D* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return static_cast<int>(out.size());
+}
+
+int PhysicsWorld2D::OverlapPoint(Vector2 point, uint32_t mask, std::vector<Collider2D*>& out) {
+    b2Vec2 p(point.x, point.y);
+    b2AABB box;
+    box.lowerBound = p;
+    box.upperBound = p;
+    return Query(box, mask, out, [p](b2Fixture* f) { return f->TestPoint(p); });
+}
+
+int PhysicsWorld2D::OverlapBox(Vector2 center, Vector2 size, float angleDegrees, uint32_t mask,
+                               std::vector<Collider2D*>& out) {
+    b2PolygonShape shape;
+    shape.SetAsBox(std::max(std::abs(size.x) * 0.5f, MIN_EXTENT),
+                   std::max(std::abs(size.y) * 0.5f, MIN_EXTENT));
+    shape.m_radius = 0;
+    b2Transform xf(b2Vec2(center.x, center.y), b2Rot(angleDegrees * DEG2RAD));
+    b2AABB box;
+    shape.ComputeAABB(&box, xf, 0);
+    return Query(box, mask, out, [&](b2Fixture* f) {
+        return b2TestOverlap(&shape, 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform());
+    });
+}
+
+int PhysicsWorld2D::OverlapCircle(Vector2 center, float radius, uint32_t mask,
+                                  std::vector<Collider2D*>& out) {
+    b2CircleShape shape;
+    shape.m_radius = std::max(radius, MIN_EXTENT);
+    b2Transform xf(b2Vec2(center.x, center.y), b2Rot(0));
+    b2AABB box;
+    shape.ComputeAABB(&box, xf, 0);
+    return Query(box, mask, out, [&](b2Fixture* f) {
+        return b2TestOverlap(&shape, 0, f->GetShape(), 0, xf, f->GetBody()->GetTransform());
+    });
+}
+
+// ---- the module ---------------------------------------------------------------------------------
+
+namespace {
+void InstallPhysics(Engine& e) {
+    auto& world = e.AddSystem<PhysicsWorld2D>(e.settings());
+    auto& raw = e.settings().raw;
+    if (!raw.contains("physics")) return;
+    const Json& physics = raw["physics"];
+    if (!physics.is_object()) {
+        Debug::LogError("project.json: field 'physics': expected an object, using the defaults");
+        return;
+    }
+    if (physics.contains("gravity")) {
+        float g[2] = {0, -9.81f};
+        if (ReadFloats(physics["gravity"], g, 2, 2))
+            world.SetGravity({g[0], g[1]});
+        else
+            Debug::LogError("project.json: field 'physics.gravity': expected [x, y], got " +
+                            physics["gravity"].dump());
+    }
+}
+}  // namespace
+
+RONDO_ENGINE_MODULE(Physics2D, 20, InstallPhysics);
+
+}  // namespace engine

@@ -1,0 +1,122 @@
+#pragma once
+// The 2D physics system: one Box2D world per engine, stepped after every FixedUpdate.
+//
+// Box2D reports sensor contacts only for pairs with a dynamic body, so every non-static body
+// of ours is a Box2D dynamic body (no gravity unless it is one of our dynamic bodies, no
+// sleeping, fixed rotation) with sensor fixtures only; static colliders get one Box2D static
+// body each. Box2D updates contacts at the start of a step, so each fixed step is a step of
+// the fixed length followed by a zero-length step that brings the contacts up to date with
+// the new positions before the callbacks go out.
+//
+// Contacts are kept here, per collider pair, so that enter and exit come exactly once and in
+// a stable order whatever Box2D does with its own contact objects (a refiltered fixture, a
+// body type change, a rebuilt shape).
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/physics/Collider2D.h"
+
+class b2World;
+struct b2AABB;
+
+namespace engine {
+
+class Rigidbody2D;
+struct ProjectSettings;
+
+class PhysicsWorld2D final : public EngineSystem {
+public:
+    explicit PhysicsWorld2D(ProjectSettings& settings);
+    ~PhysicsWorld2D() override;
+
+    // The running engine's world, or nullptr (no physics module installed).
+    static PhysicsWorld2D* Current();
+
+    void OnFixedStep() override;
+    void OnLayerChanged(GameObject& go) override;
+    void OnShutdown() override;
+
+    // Brings the simulation up to date with Transforms moved since the last step, without
+    // stepping (queries see the last step's positions until then).
+    void SyncTransforms();
+
+    // Colliders whose shape covers `point` / overlaps the shape, on layers in `mask`, in
+    // creation order. Appends to `out` (cleared first) and returns the count.
+    int OverlapPoint(Vector2 point, uint32_t mask, std::vector<Collider2D*>& out);
+    int OverlapBox(Vector2 center, Vector2 size, float angleDegrees, uint32_t mask,
+                   std::vector<Collider2D*>& out);
+    int OverlapCircle(Vector2 center, float radius, uint32_t mask, std::vector<Collider2D*>& out);
+
+    Vector2 gravity() const;
+    void SetGravity(Vector2 gravity);
+    // Colliders and bodies in the simulation now.
+    int colliderCount() const { return static_cast<int>(_colliders.size()); }
+    int contactCount() const { return static_cast<int>(_contacts.size()); }
+    // Whether the two colliders are in contact (enter delivered, exit not yet).
+    bool IsTouching(const Collider2D& a, const Collider2D& b) const;
+
+    // ---- used by the colliders and bodies -----------------------------------------------------
+    void AddCollider(Collider2D& c);
+    // Without callbacks only when the collider's own object is being torn down.
+    void RemoveCollider(Collider2D& c, bool callbacks);
+    void RebuildCollider(Collider2D& c);
+    void RefilterCollider(Collider2D& c);
+    void AddBody(Rigidbody2D& b);
+    void RemoveBody(Rigidbody2D& b, bool callbacks);
+    void ForgetBody(Rigidbody2D& b);  // the body component goes away
+    void TeleportBody(Rigidbody2D& b, Vector2 position);
+    void ApplyBodyType(Rigidbody2D& b);
+
+    class Filter;
+
+private:
+    struct Contact {
+        uint64_t key;
+        Collider2D* a;  // the one with the lower instance id
+        Collider2D* b;
+        uint8_t entered;  // bit 0: a's side has had its enter, bit 1: b's side
+    };
+    struct PendingCallback {
+        uint64_t key = 0;
+        bool enter = false;
+        uint8_t sides = 0;  // exits: the sides that had their enter
+        Ref<Collider2D> a, b;
+        Ref<GameObject> bodyA, bodyB;  // the body's object when it is not the collider's
+    };
+
+    void CreateFixtures(Collider2D& c);
+    void DestroyFixtures(Collider2D& c);
+    void CreateBody(Rigidbody2D& b);
+    void SyncBody(Rigidbody2D& b);
+    void SyncCollider(Collider2D& c);
+    void UpdateContacts();
+    // Drops the contacts of colliders that left the simulation, queueing their exits.
+    void PushEndedContacts(bool callbacks);
+    PendingCallback MakeCallback(const Contact& c, bool enter, uint8_t sides);
+    void DeliverFrom(size_t start);
+    void Deliver(Collider2D& self, const Ref<GameObject>& bodyObject, Collider2D& other,
+                 bool enter);
+    bool PairAllowed(const Collider2D& a, const Collider2D& b) const;
+    Contact* FindContact(uint64_t key);
+    template <class Test>
+    int Query(const b2AABB& box, uint32_t mask, std::vector<Collider2D*>& out, Test test);
+
+    ProjectSettings& _settings;
+    std::unique_ptr<Filter> _filter;
+    std::unique_ptr<b2World> _world;
+    std::vector<Collider2D*> _colliders;    // registered: enabled and active
+    std::vector<Rigidbody2D*> _bodies;      // with a Box2D body
+    std::vector<Contact> _contacts;         // sorted by key
+    std::vector<Contact> _found;            // scratch of one step
+    std::vector<PendingCallback> _pending;  // a stack: nested deliveries push above and pop back
+    std::vector<ShapePiece> _pieces;        // scratch
+    std::vector<Collider2D*> _queryHits;    // scratch
+    std::vector<Collider2D*> _attachScratch;
+};
+
+}  // namespace engine
