@@ -9,6 +9,8 @@ mkdir -p "$out"
 scene="${1:-}"
 args=(--headless --seconds 12 --trace "$out/trace.jsonl" --data-dir "$out/data")
 [ -n "$scene" ] && args+=(--scene "$scene")
+# A picture of the frame six seconds in.
+args+=(--screenshot "6:$out/frame-6s.png")
 # Scripted input for the scene, when one is committed.
 name="${scene:-$("$bin" --list-scenes | head -n 1 | cut -f2)}"
 [ -f "content/demos/$name.input.json" ] && args+=(--input "content/demos/$name.input.json")

@@ -1,0 +1,125 @@
+// One drawn frame at 1280 x 720 off screen: 500 sprites, 200 trails of 50 points and 2000
+// particles (10 systems of 200), with the frame's heap allocations counted once warm.
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TrailRenderer.h"
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+
+void* operator new(std::size_t n) {
+    ++g_allocations;
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+using namespace engine;
+
+namespace {
+
+struct Scene {
+    explicit Scene(bool modules) : engine(Options(modules)) {
+        std::string error;
+        engine.Initialize(error);
+        engine.CreateScene("Bench");
+        auto& cam = GameObject::Create("Camera").AddComponent<Camera>();
+        cam.transform().SetPosition({0, 0, -10});
+        const char* shapes[] = {"circle", "roundedSquare", "diamond", "triangle", "ring"};
+        std::shared_ptr<Sprite> sprites[5];
+        for (int i = 0; i < 5; ++i)
+            sprites[i] = Sprite::FromShape(shapes[i], 48, Color::white(), 64);
+        for (int i = 0; i < 500; ++i) {
+            auto& go = GameObject::Create("Sprite");
+            go.transform().SetPosition({-8.5f + static_cast<float>(i % 25) * 0.7f,
+                                        -4.5f + static_cast<float>(i / 25) * 0.47f, 0});
+            auto& r = go.AddComponent<SpriteRenderer>();
+            r.sprite = sprites[i % 5];
+            r.color = Color(0.3f + 0.03f * static_cast<float>(i % 20), 0.5f, 0.8f);
+            r.SetSortingOrder(i % 7);
+        }
+        for (int i = 0; i < 200; ++i) {
+            auto& t = GameObject::Create("Trail").AddComponent<TrailRenderer>();
+            t.time = 1e6f;  // the points stay: the frame draws all 50 of every trail
+            t.emitting = false;
+            t.startWidth = 0.2f;
+            Vector3 pts[50];
+            for (int k = 0; k < 50; ++k)
+                pts[k] = {-8 + 0.32f * static_cast<float>(k),
+                          -4.5f + 0.045f * static_cast<float>(i) +
+                              0.2f * std::sin(0.4f * static_cast<float>(k)),
+                          0};
+            t.SetPositions(pts, 50);
+        }
+        for (int i = 0; i < 10; ++i) {
+            auto& ps = GameObject::Create("Particles").AddComponent<ParticleSystem>();
+            ps.transform().SetPosition({-6 + 1.3f * static_cast<float>(i), 0, 0});
+            ps.main.startLifetime = 1e6f;
+            ps.main.startSpeed = MinMaxFloat(0.01f, 0.05f);
+            ps.main.startSize = 0.15f;
+            ps.emission.rateOverTime = 0;
+            ps.SetMaterial(RenderMaterial::Additive);
+            ps.Emit(200);
+        }
+        engine.Frame(1.0 / 60);
+        engine.Frame(1.0 / 60);
+    }
+    static EngineOptions Options(bool modules) {
+        EngineOptions o;
+        o.headless = true;
+        o.installModules = modules;
+        o.contentDir = RONDO_CONTENT_DIR;
+        return o;
+    }
+    Engine engine;
+};
+
+// The whole engine frame with every module installed.
+void BM_RenderFrame(benchmark::State& state) {
+    Scene scene(true);
+    long long frames = 0, before = g_allocations.load();
+    for (auto _ : state) {
+        scene.engine.Frame(1.0 / 60);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RenderFrame)->Unit(benchmark::kMillisecond);
+
+// Drawing alone: advancing trails and particles and drawing the world for the camera.
+void BM_DrawWorld(benchmark::State& state) {
+    Scene scene(true);
+    RenderSystem* rs = RenderSystem::Instance();
+    long long frames = 0, before = g_allocations.load();
+    for (auto _ : state) {
+        rs->DrawWorld(1.0 / 60);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames);
+}
+BENCHMARK(BM_DrawWorld)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
