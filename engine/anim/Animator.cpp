@@ -122,12 +122,14 @@ void Animator::Rebuild() {
     for (size_t li = 0; li < _built->layers.size(); ++li) {
         const AnimatorControllerLayer& layer = _built->layers[li];
         if (!layer.states.empty()) _layers[li].pendingState = layer.defaultState;
-        for (size_t si = 0; si < layer.states.size(); ++si) {
-            const auto& protos = layer.states[si].behaviours;
+        // The layer's own behaviours (state -1) first, then each state's.
+        for (int si = -1; si < static_cast<int>(layer.states.size()); ++si) {
+            const auto& protos =
+                si < 0 ? layer.behaviours : layer.states[static_cast<size_t>(si)].behaviours;
             if (protos.empty()) continue;
             StateBehaviours sb;
             sb.layer = static_cast<int>(li);
-            sb.state = static_cast<int>(si);
+            sb.state = si;
             for (auto& proto : protos)
                 if (auto copy = CloneBehaviour(*proto)) sb.behaviours.push_back(std::move(copy));
             _stateBehaviours.push_back(std::move(sb));
@@ -397,17 +399,19 @@ Animator::StateBehaviours* Animator::BehavioursOf(int layer, int state) {
 }
 
 void Animator::CallBehaviours(int layerIndex, int phase) {
-    StateBehaviours* sb = BehavioursOf(layerIndex, _layers[static_cast<size_t>(layerIndex)].state);
-    if (!sb) return;
     const AnimatorStateInfo info = StateInfo(layerIndex);
-    for (size_t k = 0; k < sb->behaviours.size(); ++k) {
-        StateMachineBehaviour& b = *sb->behaviours[k];
-        if (phase == ENTER)
-            b.OnStateEnter(*this, info, layerIndex);
-        else if (phase == UPDATE)
-            b.OnStateUpdate(*this, info, layerIndex);
-        else
-            b.OnStateExit(*this, info, layerIndex);
+    for (int owner : {-1, _layers[static_cast<size_t>(layerIndex)].state}) {
+        StateBehaviours* sb = BehavioursOf(layerIndex, owner);
+        if (!sb) continue;
+        for (size_t k = 0; k < sb->behaviours.size(); ++k) {
+            StateMachineBehaviour& b = *sb->behaviours[k];
+            if (phase == ENTER)
+                b.OnStateEnter(*this, info, layerIndex);
+            else if (phase == UPDATE)
+                b.OnStateUpdate(*this, info, layerIndex);
+            else
+                b.OnStateExit(*this, info, layerIndex);
+        }
     }
 }
 

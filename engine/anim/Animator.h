@@ -101,6 +101,7 @@ public:
     void Advance(double deltaTime);
 
     // ---- state behaviours -----------------------------------------------------------------
+    // This animator's instances, layer by layer, each layer's own before its states'.
     template <class T>
     void GetBehaviours(std::vector<T*>& out) const {
         for (auto& s : _stateBehaviours)
@@ -131,7 +132,7 @@ private:
         double pendingTime = 0;
     };
     struct StateBehaviours {
-        int layer = 0, state = 0;
+        int layer = 0, state = 0;  // state -1: the layer's own behaviours
         std::vector<std::unique_ptr<StateMachineBehaviour>> behaviours;
     };
     // What one track of a clip drives on this animator's objects.

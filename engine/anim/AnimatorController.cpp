@@ -201,7 +201,8 @@ void ReadTransitions(AnimatorController& controller, TransitionPlace place, cons
     });
 }
 
-void ReadBehaviours(AnimatorState& state, const Json& j, LoadContext& ctx) {
+void ReadBehaviours(std::vector<std::shared_ptr<StateMachineBehaviour>>& out, const Json& j,
+                    LoadContext& ctx) {
     auto list = j.find("behaviours");
     if (list == j.end()) return;
     InField(ctx, ".behaviours", [&] {
@@ -221,7 +222,7 @@ void ReadBehaviours(AnimatorState& state, const Json& j, LoadContext& ctx) {
             std::string field = ctx.fieldName;
             ContentLoader::ReadFields(*proto, b, ctx, {"type"});
             ctx.fieldName = field;
-            state.behaviours.push_back(std::move(proto));
+            out.push_back(std::move(proto));
         }
     });
 }
@@ -235,7 +236,7 @@ void ReadState(AnimatorState& s, const std::string& layerName, const Json& j, Lo
     ReadValue(j, "speed", s.speed, ctx);
     ReadValue(j, "loop", s.loop, ctx);
     ReadValue(j, "clip", s.clip, ctx);
-    ReadBehaviours(s, j, ctx);
+    ReadBehaviours(s.behaviours, j, ctx);
 }
 
 void ReadLayers(AnimatorController& c, const Json& j, LoadContext& ctx) {
@@ -246,7 +247,8 @@ void ReadLayers(AnimatorController& c, const Json& j, LoadContext& ctx) {
         FieldIndexScope layerScope(ctx, li);
         const Json& lj = j[li];
         if (!ExpectObject(lj, ctx, "{\"name\": text, \"states\": [...]}")) continue;
-        RejectUnknown(lj, ctx, {"name", "defaultState", "states", "anyStateTransitions"});
+        RejectUnknown(lj, ctx,
+                      {"name", "defaultState", "states", "anyStateTransitions", "behaviours"});
         AnimatorControllerLayer& layer = c.layers[li];
         layer.name = StringOr(lj, "name", li == 0 ? "Base Layer" : "Layer " + std::to_string(li));
         auto states = lj.find("states");
@@ -266,6 +268,7 @@ void ReadLayers(AnimatorController& c, const Json& j, LoadContext& ctx) {
             }
         });
         ReadTransitions(c, {li, 0, 0, true}, lj, "anyStateTransitions", pending, ctx);
+        ReadBehaviours(layer.behaviours, lj, ctx);
         for (auto& p : pending) {
             int dest = layer.FindState(StringToHash(p.to));
             if (dest < 0)

@@ -7,7 +7,8 @@
 //                   {"name": "Active", "kind": "Bool", "default": false},
 //                   {"name": "LoopTime", "kind": "Float", "default": 0},
 //                   {"name": "Stage", "kind": "Int", "default": 0}],
-//    "layers": [{"name": "Base Layer", "defaultState": "Up",
+//    "layers": [{"name": "Base Layer", "defaultState": "Up", "behaviours": [{"type":
+//    "MusicSequencer"}],
 //      "states": [{"name": "Up", "clip": "anim/Block Up.clip.json", "speed": 1, "loop": false,
 //                  "behaviours": [{"type": "MusicSection", "loop": true}],
 //                  "transitions": [{"to": "Turn Right", "conditions": [{"parameter": "Rotate",
@@ -83,6 +84,9 @@ struct AnimatorControllerLayer {
     int defaultState = 0;
     std::vector<AnimatorState> states;
     std::vector<AnimatorStateTransition> anyStateTransitions;
+    // Prototypes of behaviours on the layer itself: called for every state of the layer,
+    // before the state's own behaviours (a music sequencer that each section looks up).
+    std::vector<std::shared_ptr<StateMachineBehaviour>> behaviours;
 
     // Index of the state with this short or full name hash, or -1.
     int FindState(int hash) const;

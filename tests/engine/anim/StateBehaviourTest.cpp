@@ -1,5 +1,5 @@
-// State behaviours: made from the controller's content once per animator and state, called on
-// enter, update and exit with the layer index, exit of the leaving state first.
+// State behaviours: made from the controller's content once per animator and state (or layer),
+// called on enter, update and exit with the layer index, exit of the leaving state first.
 
 #include "AnimTestSupport.h"
 
@@ -14,8 +14,8 @@ const char* MUSIC_CONTROLLER = R"({"type": "AnimatorController",
     "parameters": [{"name": "Music Calm", "kind": "Trigger"}],
     "layers": [
         {"name": "Ambience", "states": [{"name": "Wind", "behaviours": [{"type": "Recording", "tag": "wind"}]}]},
-        {"name": "Music", "states": [
-            {"name": "Intro", "behaviours": [{"type": "Recording", "tag": "intro"}, {"type": "Recording", "tag": "sequencer"}],
+        {"name": "Music", "behaviours": [{"type": "Recording", "tag": "sequencer"}], "states": [
+            {"name": "Intro", "behaviours": [{"type": "Recording", "tag": "intro"}],
              "transitions": [{"to": "Calm", "conditions": [{"parameter": "Music Calm"}]}]},
             {"name": "Calm", "behaviours": [{"type": "Recording", "tag": "calm"}, {"type": "SourceAdder"}]}]}]})";
 
@@ -26,13 +26,14 @@ TEST_F(StateBehaviours, ExitRunsBeforeEnterAndBothReceiveTheLayerIndex) {
         MakeAnimator(LoadClean<AnimatorController>("music.controller.json", MUSIC_CONTROLLER));
     Step();
     EXPECT_EQ(Log(),
-              (std::vector<std::string>{"wind.enter@0", "intro.enter@1", "sequencer.enter@1"}));
+              (std::vector<std::string>{"wind.enter@0", "sequencer.enter@1", "intro.enter@1"}))
+        << "the layer's behaviour hears every state of its layer, before the state's own";
     Log().clear();
 
     a.SetTrigger("Music Calm");
     Step();
-    EXPECT_EQ(Log(),
-              (std::vector<std::string>{"intro.exit@1", "sequencer.exit@1", "calm.enter@1"}));
+    EXPECT_EQ(Log(), (std::vector<std::string>{"sequencer.exit@1", "intro.exit@1",
+                                               "sequencer.enter@1", "calm.enter@1"}));
 
     auto recordings = a.GetBehaviours<Recording>();
     ASSERT_EQ(recordings.size(), 4u);
@@ -61,8 +62,10 @@ TEST_F(StateBehaviours, EachAnimatorHasItsOwnInstancesMadeFromContent) {
     first.SetTrigger("Music Calm");
     Step();
     Step();
-    EXPECT_EQ(mine[1]->updates, 1);
-    EXPECT_EQ(theirs[1]->updates, 2) << "the other animator's instance is untouched";
+    ASSERT_EQ(mine[2]->tag, "intro");
+    EXPECT_EQ(mine[2]->updates, 1);
+    EXPECT_EQ(theirs[2]->updates, 2) << "the other animator's instance is untouched";
+    EXPECT_EQ(mine[1]->updates, 2) << "the layer's behaviour updates in whatever state";
     EXPECT_EQ(first.GetBehaviours<Recording>(), mine)
         << "the same instances for the animator's whole life";
 }
