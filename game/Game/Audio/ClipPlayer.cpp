@@ -1,0 +1,3 @@
+#include "Game/Audio/ClipPlayer.h"
+
+RONDO_REGISTER(ClipPlayer);

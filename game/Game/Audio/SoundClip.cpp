@@ -1,0 +1,3 @@
+#include "Game/Audio/SoundClip.h"
+
+RONDO_REGISTER(SoundClip);

@@ -1,0 +1,86 @@
+#include "Game/Audio/SoundManager.h"
+
+#include <algorithm>
+
+#include "Game/Audio/Sound.h"
+#include "Game/Timing/DspClockSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Log.h"
+
+RONDO_REGISTER(SoundManager);
+
+namespace {
+// Voices a level keeps busy at once; the key set grows past it only on a crowded beat.
+constexpr size_t EXPECTED_VOICES = 128;
+}  // namespace
+
+void SoundManager::PlaySound(Sound& sound, double clock, float volume) {
+    PlayUnique(sound, clock, volume);
+}
+
+void SoundManager::PlaySound(Sound& sound, float volume) {
+    PlayUnique(sound, Time(), volume);
+}
+
+void SoundManager::CancelSound(Sound&) {}
+
+bool SoundManager::IsPlaying(const TimedObject& key) const {
+    return std::binary_search(currentlyplaying.begin(), currentlyplaying.end(), key);
+}
+
+double SoundManager::Time() const {
+    return config ? config->metronome.DspTime() : DspClockSource::Now();
+}
+
+void SoundManager::OnAwake() {
+    currentlyplaying.reserve(EXPECTED_VOICES);
+    const engine::AudioConfiguration c = engine::AudioSystem::GetConfiguration();
+    engine::Debug::LogFormat(
+        "Current audio settings - Sample Rate: {0}, Speaker Mode: {1}, DSP Buffer Size: {2}, "
+        "#Voices: {3} real | {4} virtual",
+        c.sampleRate, c.speakerMode, c.dspBufferSize, c.numRealVoices, c.numVirtualVoices);
+}
+
+void SoundManager::PlayUnique(Sound& sound, double dspTime, float volume) {
+    TimedObject key(dspTime, sound);
+    if (!MarkPlaying(key)) return;
+    _pooledInitParameters.sound = &sound;
+    _pooledInitParameters.timedObject = key;
+    _pooledInitParameters.volume = volume;
+    // Null only when the pool has no usable template, which it has already reported.
+    if (!Get(_pooledInitParameters)) Unmark(key);
+}
+
+void SoundManager::Initialize(PooledSound& voice, PooledInitParameters parameters) {
+    voice.PlaySound(*parameters.sound, parameters.timedObject, parameters.volume);
+    Put(voice);
+}
+
+bool SoundManager::Ended(PooledSound& voice) {
+    if (voice.IsPlaying() && !voice.IsVirtual()) return false;
+    Unmark(voice.TimedObject());
+    voice.Reset();
+    return true;
+}
+
+void SoundManager::Remove(PooledSound& voice) {
+    SoundManagerPool::Remove(voice);
+    // A released voice no longer owns its key: a later voice may hold the same one.
+    if (voice.InUse()) Unmark(voice.TimedObject());
+}
+
+bool SoundManager::MarkPlaying(const TimedObject& key) {
+    auto at = std::lower_bound(currentlyplaying.begin(), currentlyplaying.end(), key);
+    if (at != currentlyplaying.end() && *at == key) return false;
+    currentlyplaying.insert(at, key);
+    return true;
+}
+
+void SoundManager::Unmark(const TimedObject& key) {
+    auto at = std::lower_bound(currentlyplaying.begin(), currentlyplaying.end(), key);
+    if (at != currentlyplaying.end() && *at == key) currentlyplaying.erase(at);
+}
+
+void SoundManager::Reflect(engine::TypeBuilder& t) {
+    t.Field("config", &SoundManager::config);
+}

@@ -1,0 +1,47 @@
+#pragma once
+// The component a level piece carries for each of its sounds. Play(clock) starts the sound on
+// a collision's DSP time, Play() at once for immediate feedback; either fires the player's
+// particle effect with it, on the same instant. The kinds differ in which sound they play.
+//
+// "visualEffect" is a particle system in the same file ({"ref": id}) or a prefab path whose
+// root carries one; each player gets its own copy under its object.
+
+#include <memory>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Prefab.h"
+#include "engine/render/ParticleSystem.h"
+
+class Sound;
+
+class SoundPlayer : public engine::Behaviour {
+    RONDO_OBJECT(SoundPlayer, engine::Behaviour)
+public:
+    engine::Ref<engine::ParticleSystem> visualEffect;
+    std::shared_ptr<engine::Prefab> visualEffectPrefab;
+
+    // The particle system each play fires a copy of, or null.
+    const engine::ParticleSystem* VisualEffect() const;
+    bool IsVisualEffect() const { return VisualEffect() != nullptr; }
+    // Active, enabled, with a sound that yields a clip. For a random pool this is a draw.
+    bool IsPlayable();
+    // The sound this player plays, or null.
+    virtual ::Sound* Sound() const = 0;
+
+    void Play(double clock);
+    void Play();
+    // As Play(), with a volume factor.
+    void PlayAt(float volume);
+    // Scheduled sounds are never withdrawn: these do nothing.
+    void Stop() {}
+    void Stop(double) {}
+
+    void Start() override;
+    void OnDestroy() override;
+
+    static void Reflect(engine::TypeBuilder& t);
+
+private:
+    void PlayNow(float volume);
+    bool _registeredEffect = false;
+};
