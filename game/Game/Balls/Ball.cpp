@@ -77,8 +77,8 @@ std::string Ball::Collision::ToString() const {
     const Ball* b = ball.get();
     const Block* k = block.get();
     return engine::Format("[Collision] '{0}' x '{1}' @ ({2}, {3}) -> {4} -> {5}",
-                          b ? b->name() : "", k ? k->name() : "", point.x, point.y,
-                          DirectionName(comingFrom), DirectionName(headingFor));
+                          b ? b->gameObject().name() : "", k ? k->gameObject().name() : "", point.x,
+                          point.y, DirectionName(comingFrom), DirectionName(headingFor));
 }
 
 // ---- Ball ----------------------------------------------------------------------------------
@@ -154,7 +154,8 @@ void Ball::Initialize(std::shared_ptr<RhythmConfig> rhythm, ColorType ballColor)
     SetColor(ballColor);
     if (!config) {
         engine::Debug::LogError(
-            engine::Format("Ball '{0}': no rhythm configuration; it retires at once", name()),
+            engine::Format("Ball '{0}': no rhythm configuration; it retires at once",
+                           gameObject().name()),
             this);
         speed = 0;
         deathClock = 0;
@@ -241,8 +242,9 @@ void Ball::FixedUpdate() {
 
 void Ball::Retire() {
     if (engine::Trace::enabled()) {
-        engine::Trace::Write(
-            {{"kind", "retire"}, {"ball", name()}, {"clock", config ? metronome().Clock() : 0.0}});
+        engine::Trace::Write({{"kind", "retire"},
+                              {"ball", gameObject().name()},
+                              {"clock", config ? metronome().Clock() : 0.0}});
     }
     SetActive(false);
     config.reset();
@@ -319,8 +321,8 @@ void Ball::AdvanceTime() {
                 currentCollisionBlock = block;
                 if (engine::Trace::enabled()) {
                     engine::Trace::Write({{"kind", "collision"},
-                                          {"ball", name()},
-                                          {"block", block->name()},
+                                          {"ball", gameObject().name()},
+                                          {"block", block->gameObject().name()},
                                           {"point", {c.point.x, c.point.y}},
                                           {"clock", c.clock},
                                           {"comingFrom", DirectionName(c.comingFrom)},

@@ -85,7 +85,7 @@ void Emitter::Emit(double emitClock) {
     if (engine::Trace::enabled()) {
         engine::Trace::Write({{"kind", "emit"},
                               {"emitter", gameObject().name()},
-                              {"ball", ball->name()},
+                              {"ball", ball->gameObject().name()},
                               {"color", static_cast<int>(ball->Color())},
                               {"point", {position.x, position.y}},
                               {"clock", emitClock}});
