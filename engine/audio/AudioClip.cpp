@@ -2,14 +2,13 @@
 
 #include <cmath>
 #include <numbers>
+#include <numeric>
 
 #include <sndfile.h>
 
 #include "engine/core/Engine.h"
 
 namespace engine {
-
-RONDO_REGISTER(AudioClip);
 
 std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float> samples,
                                              int channels, int frequency) {
@@ -58,28 +57,50 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path, int targ
 
 std::vector<float> ResampleInterleaved(const std::vector<float>& in, int channels, int fromRate,
                                        int toRate) {
-    if (fromRate == toRate || in.empty()) return in;
+    if (fromRate == toRate || in.empty() || fromRate <= 0 || toRate <= 0 || channels <= 0)
+        return in;
     const int64_t inFrames = static_cast<int64_t>(in.size()) / channels;
     const int64_t outFrames = (inFrames * toRate + fromRate / 2) / fromRate;
     std::vector<float> out(static_cast<size_t>(outFrames) * static_cast<size_t>(channels), 0.0f);
+    // Output frame o sits at input position o * up / down; its fractional part takes one of `up`
+    // values, so the filter is computed once per phase (44.1 -> 48 kHz: 160 phases).
+    const int64_t g = std::gcd(fromRate, toRate);
+    const int64_t down = fromRate / g, up = toRate / g;
     // Below the lower of the two Nyquist rates, so downsampling does not fold high notes back.
     const double cutoff = std::min(1.0, static_cast<double>(toRate) / fromRate) * 0.95;
     constexpr int HALF_TAPS = 16;
-    const double step = static_cast<double>(fromRate) / toRate;
-    const double reach = HALF_TAPS / cutoff;
+    const int reach = static_cast<int>(std::ceil(HALF_TAPS / cutoff));
+    const int width = 2 * reach + 1;
+    auto weight = [&](double distance) {
+        if (std::fabs(distance) >= HALF_TAPS / cutoff) return 0.0;
+        const double x = distance * cutoff;
+        const double sinc = x == 0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
+        return sinc * (0.5 + 0.5 * std::cos(std::numbers::pi * x / HALF_TAPS)) *
+               cutoff;  // Hann window
+    };
+    const bool tabled = up <= 4096;
+    std::vector<float> table(tabled ? static_cast<size_t>(up * width) : static_cast<size_t>(width));
+    auto fill = [&](float* row, int64_t phase) {
+        const double frac = static_cast<double>(phase) / static_cast<double>(up);
+        for (int j = 0; j < width; ++j)
+            row[j] = static_cast<float>(weight(static_cast<double>(j - reach) - frac));
+    };
+    if (tabled)
+        for (int64_t p = 0; p < up; ++p) fill(&table[static_cast<size_t>(p * width)], p);
     for (int64_t o = 0; o < outFrames; ++o) {
-        const double centre = static_cast<double>(o) * step;
-        const auto first = static_cast<int64_t>(std::ceil(centre - reach));
-        const auto last = static_cast<int64_t>(std::floor(centre + reach));
+        const int64_t base = o * down / up, phase = o * down % up;
+        const float* row = table.data();
+        if (tabled)
+            row += phase * width;
+        else
+            fill(table.data(), phase);
+        const int64_t first = base - reach;
+        const int jFrom = static_cast<int>(std::max<int64_t>(0, -first));
+        const int jTo = static_cast<int>(std::min<int64_t>(width, inFrames - first));
         for (int c = 0; c < channels; ++c) {
             double acc = 0;
-            for (int64_t i = std::max<int64_t>(first, 0); i <= std::min(last, inFrames - 1); ++i) {
-                const double x = (static_cast<double>(i) - centre) * cutoff;
-                const double sinc =
-                    x == 0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
-                const double w = 0.5 + 0.5 * std::cos(std::numbers::pi * x / HALF_TAPS);  // Hann
-                acc += in[static_cast<size_t>(i * channels + c)] * sinc * w * cutoff;
-            }
+            for (int j = jFrom; j < jTo; ++j)
+                acc += in[static_cast<size_t>((first + j) * channels + c)] * row[j];
             out[static_cast<size_t>(o * channels + c)] = static_cast<float>(acc);
         }
     }

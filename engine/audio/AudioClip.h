@@ -41,7 +41,8 @@ private:
     int _frequency = 48000;
 };
 
-// Linear-phase windowed-sinc conversion of interleaved frames from one rate to another.
+// Windowed-sinc (Hann, 16 zero crossings a side) conversion of interleaved frames from one rate to
+// another.
 std::vector<float> ResampleInterleaved(const std::vector<float>& in, int channels, int fromRate,
                                        int toRate);
 

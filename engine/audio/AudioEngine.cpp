@@ -87,6 +87,7 @@ void AudioEngine::Play(int voice, PlayRequest request) {
     if (voice < 0 || voice >= static_cast<int>(_slots.size())) return;
     std::lock_guard lock(_lock);
     Command& c = Push(voice, CommandKind::Play);
+    _slots[static_cast<size_t>(voice)].paused = false;
     CopyName(c.source, request.source);
     request.source = nullptr;
     _slots[static_cast<size_t>(voice)].predicted = {request.clip != nullptr, false,
@@ -94,52 +95,46 @@ void AudioEngine::Play(int voice, PlayRequest request) {
     c.play = std::move(request);
 }
 
-void AudioEngine::Stop(int voice) {
+void AudioEngine::Send(int voice, CommandKind kind, int64_t value, VoiceStatus predicted) {
     if (voice < 0 || voice >= static_cast<int>(_slots.size())) return;
     std::lock_guard lock(_lock);
-    Push(voice, CommandKind::Stop);
-    _slots[static_cast<size_t>(voice)].predicted = {};
+    Push(voice, kind).value = value;
+    _slots[static_cast<size_t>(voice)].predicted = predicted;
+}
+
+void AudioEngine::Stop(int voice) {
+    if (voice >= 0 && voice < static_cast<int>(_slots.size()))
+        _slots[static_cast<size_t>(voice)].paused = false;
+    Send(voice, CommandKind::Stop, 0, {});
 }
 
 void AudioEngine::Pause(int voice) {
-    if (voice < 0 || voice >= static_cast<int>(_slots.size())) return;
     VoiceStatus now = Status(voice);
-    std::lock_guard lock(_lock);
-    Push(voice, CommandKind::Pause);
-    _slots[static_cast<size_t>(voice)].predicted = {false, false, now.position};
+    if (voice >= 0 && voice < static_cast<int>(_slots.size()) && now.playing)
+        _slots[static_cast<size_t>(voice)].paused = true;
+    Send(voice, CommandKind::Pause, 0, {false, false, now.position});
 }
 
 void AudioEngine::Resume(int voice) {
     if (voice < 0 || voice >= static_cast<int>(_slots.size())) return;
     VoiceStatus now = Status(voice);
-    std::lock_guard lock(_lock);
-    Push(voice, CommandKind::Resume);
-    _slots[static_cast<size_t>(voice)].predicted = {true, false, now.position};
+    now.playing = now.playing || _slots[static_cast<size_t>(voice)].paused;
+    _slots[static_cast<size_t>(voice)].paused = false;
+    Send(voice, CommandKind::Resume, 0, now);
 }
 
 void AudioEngine::SetStartFrame(int voice, int64_t frame) {
-    if (voice < 0 || voice >= static_cast<int>(_slots.size())) return;
-    VoiceStatus now = Status(voice);
-    std::lock_guard lock(_lock);
-    Push(voice, CommandKind::SetStart).value = frame;
-    _slots[static_cast<size_t>(voice)].predicted = now;
+    Send(voice, CommandKind::SetStart, frame, Status(voice));
 }
 
 void AudioEngine::SetEndFrame(int voice, int64_t frame) {
-    if (voice < 0 || voice >= static_cast<int>(_slots.size())) return;
-    VoiceStatus now = Status(voice);
-    std::lock_guard lock(_lock);
-    Push(voice, CommandKind::SetEnd).value = frame;
-    _slots[static_cast<size_t>(voice)].predicted = now;
+    Send(voice, CommandKind::SetEnd, frame, Status(voice));
 }
 
 void AudioEngine::Seek(int voice, int64_t position) {
-    if (voice < 0 || voice >= static_cast<int>(_slots.size())) return;
     VoiceStatus now = Status(voice);
-    std::lock_guard lock(_lock);
-    Push(voice, CommandKind::Seek).value = position;
     now.position = position;
-    _slots[static_cast<size_t>(voice)].predicted = now;
+    Send(voice, CommandKind::Seek, position, now);
 }
 
 void AudioEngine::SetParams(int voice, float volume, bool loop,

@@ -140,11 +140,14 @@ private:
     struct Slot {  // game-thread view
         bool inUse = false;
         bool oneShot = false;
+        bool paused = false;  // paused while playing, so a resume plays again
         uint32_t seq = 0;
         VoiceStatus predicted;
     };
 
-    Command& Push(int voice, CommandKind kind);
+    Command& Push(int voice, CommandKind kind);  // with _lock held
+    // Queues a command, and what the voice reports until the mixer has seen it.
+    void Send(int voice, CommandKind kind, int64_t value, VoiceStatus predicted);
     void Apply(Command& command);
     void StopVoice(Voice& v);
     void Render(Voice& v, float* out, int from, int frames, bool sounding);

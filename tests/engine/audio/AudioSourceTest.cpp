@@ -126,6 +126,8 @@ TEST_F(AudioSourceTest, PauseHoldsThePositionAndOneShotsShareTheSource) {
     EXPECT_EQ(AudioSystem::Instance()->mixer().realVoicesLastBlock(), 0)
         << "Stop ends the one-shot too";
     EXPECT_FALSE(s.isPlaying());
+    s.UnPause();
+    EXPECT_FALSE(s.isPlaying()) << "a stopped source does not resume";
 }
 
 TEST_F(AudioSourceTest, VirtualSourceReportsItAndRecovers) {
@@ -205,6 +207,9 @@ TEST_F(AudioContentTest, AuthoredSourceReadsClipAndGroupAndResamplesToTheMixerRa
     for (int i = 1001; i < 47000; ++i)
         crossings += (clip.data()[i - 1] < 0) != (clip.data()[i] < 0);
     EXPECT_NEAR(crossings, 2000 * 46000 / 48000, 2);
+    float peak = 0;
+    for (int i = 1000; i < 47000; ++i) peak = std::max(peak, std::fabs(clip.data()[i]));
+    EXPECT_NEAR(peak, 0.5f, 0.005f) << "the filter passes the tone at its own level";
 }
 
 TEST_F(AudioContentTest, BadAudioReferencesAreClearErrorsNamingTheField) {
