@@ -48,6 +48,12 @@ void ChordPlayer::JoinLayout() {
     Layout& list = chordLayout[chord.get()];
     auto at = std::lower_bound(list.begin(), list.end(), sortId,
                                [](const Layout::value_type& e, int id) { return e.first < id; });
+    if (at != list.end() && at->first == sortId && !at->second) {
+        // The holder went without leaving (never told it was destroyed): take its place.
+        at->second = engine::Ref<ChordPlayer>(this);
+        _layoutChord = chord;
+        return;
+    }
     if (at != list.end() && at->first == sortId) {
         engine::Debug::LogError(
             engine::Format("ChordPlayer '{0}': sortId {1} of chord '{2}' is already taken by "
@@ -55,7 +61,6 @@ void ChordPlayer::JoinLayout() {
                            gameObject().name(), sortId, ChordName(*chord),
                            PlayerName(at->second.get())),
             this);
-        if (list.empty()) chordLayout.erase(chord.get());
         return;
     }
     list.insert(at, {sortId, engine::Ref<ChordPlayer>(this)});
