@@ -104,13 +104,13 @@ void Animator::SetController(std::shared_ptr<AnimatorController> controller) {
 }
 
 void Animator::EnsureBuilt() const {
-    if (_advancing || (_controller.get() == _built && !_rebuildPending)) return;
+    if (_advancing || (_controller == _built && !_rebuildPending)) return;
     const_cast<Animator*>(this)->Rebuild();
 }
 
 void Animator::Rebuild() {
     _rebuildPending = false;
-    _built = _controller.get();
+    _built = _controller;
     _values.clear();
     _layers.clear();
     _stateBehaviours.clear();

@@ -170,7 +170,9 @@ private:
     void SendEvent(const AnimationEvent& e, const AnimationClip& clip);
 
     std::shared_ptr<AnimatorController> _controller;
-    const AnimatorController* _built = nullptr;  // the controller the run-time state was made for
+    // The controller the run-time state was made for. Held, so that a swap from a callback cannot
+    // free it while its layers are still being walked.
+    std::shared_ptr<const AnimatorController> _built;
     bool _rebuildPending = false;
     AnimatorUpdateMode _updateMode = AnimatorUpdateMode::Normal;
     float _speed = 1;

@@ -113,3 +113,34 @@ TEST_F(StateBehaviours, ControllerSwappedFromACallbackTakesOverAfterTheUpdate) {
 }
 
 }  // namespace
+
+namespace {
+
+// Only the animator holds the controller that a callback swaps away: the update that is
+// still walking its layers must not lose it.
+TEST_F(StateBehaviours, SwapFromACallbackKeepsTheOldControllerUntilTheUpdateEnds) {
+    auto next = std::make_shared<AnimatorController>();
+    next->AddLayer("Base Layer");
+    next->AddState(0, "Next");
+    auto first = std::make_shared<AnimatorController>();
+    for (const char* layer : {"Swap", "After"}) {
+        first->AddLayer(layer);
+        auto recording = std::make_shared<Recording>();
+        recording->tag = layer;
+        first->AddState(static_cast<int>(first->layers.size()) - 1, "Only")
+            .behaviours.push_back(recording);
+    }
+    auto swapper = std::make_shared<Swapper>();
+    swapper->next = next;
+    first->layers[0].states[0].behaviours.push_back(swapper);
+
+    Animator& a = MakeAnimator(first);
+    first.reset();
+    Step();
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Swap.enter@0", "After.enter@1"}));
+    Step();
+    EXPECT_EQ(a.controller(), next);
+    EXPECT_EQ(StateOf(a), Hash("Next"));
+}
+
+}  // namespace
