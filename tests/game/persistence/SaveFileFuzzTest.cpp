@@ -2,9 +2,11 @@
 // files. Nothing may crash (run it under the sanitizers); a decoder either gives valid UTF-8
 // or refuses; a text that holds no JSON object leaves the defaults and logs a warning.
 //
-// RONDO_FUZZ_INPUTS sets the number of inputs (the default keeps the ordinary test run short):
+// RONDO_FUZZ_INPUTS sets the number of inputs (the default keeps the ordinary test run short)
+// and RONDO_FUZZ_SEED the seed, so that a long run can be split over processes:
 //   RONDO_FUZZ_INPUTS=1000000 build/asan/tests/test_game_persistence
 //   --gtest_filter='SaveFileFuzz.*'
+// scripts/fuzz-savefiles.sh runs a million inputs that way.
 
 #include <cstdlib>
 #include <random>
@@ -152,7 +154,9 @@ protected:
 TEST_F(SaveFileFuzz, RandomFilesNeverCrashAndBadOnesGiveDefaults) {
     long inputs = 5000;
     if (const char* n = std::getenv("RONDO_FUZZ_INPUTS")) inputs = std::max(1L, std::atol(n));
-    Mutator mutator(0x5EED);
+    uint32_t seed = 0x5EED;
+    if (const char* s = std::getenv("RONDO_FUZZ_SEED")) seed = static_cast<uint32_t>(std::strtoul(s, nullptr, 0));
+    Mutator mutator(seed);
     for (long i = 0; i < inputs && !HasFatalFailure(); ++i) Feed(mutator.Next(binary, obfuscator));
 }
 
