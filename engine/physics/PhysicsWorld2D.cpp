@@ -42,6 +42,11 @@ Vector2 ToFrame(const b2Transform& frame, Vector3 world) {
     return {local.x, local.y};
 }
 
+// Box2D looks for new pairs only after a move or a new fixture; a refilter alone is neither.
+void TouchBody(b2Body* body) {
+    body->SetTransform(body->GetPosition(), body->GetAngle());
+}
+
 bool Differs(float a, float b) {
     return std::abs(a - b) > POSE_TOLERANCE;
 }
@@ -171,6 +176,7 @@ void PhysicsWorld2D::RebuildCollider(Collider2D& c) {
 
 void PhysicsWorld2D::RefilterCollider(Collider2D& c) {
     for (b2Fixture* f : c._fixtures) f->Refilter();
+    if (!c._fixtures.empty()) TouchBody(c._fixtures.front()->GetBody());
 }
 
 void PhysicsWorld2D::CreateFixtures(Collider2D& c) {
@@ -338,6 +344,7 @@ void PhysicsWorld2D::ApplyBodyType(Rigidbody2D& b) {
     b._b2->SetGravityScale(b._bodyType == RigidbodyType2D::Dynamic ? b._gravityScale : 0);
     b._b2->SetFixedRotation(true);
     b._b2->SetAwake(true);
+    TouchBody(b._b2);
 }
 
 // ---- the step ---------------------------------------------------------------------------------
@@ -387,29 +394,32 @@ void PhysicsWorld2D::OnFixedStep() {
     if (!_world) return;
     auto dt = static_cast<float>(Engine::Current().clock.fixedDeltaTime);
     SyncTransforms();
-    for (Rigidbody2D* b : _bodies) {
-        if (!b->_movePending || b->_bodyType == RigidbodyType2D::Static) continue;
-        // The body is at the target after this step, whatever its velocity says.
-        b2Vec2 v = b->_b2->GetLinearVelocity();
-        b->_velocity = {v.x, v.y};
-        b->_b2->SetTransform(b2Vec2(b->_moveTarget.x, b->_moveTarget.y), b->_b2->GetAngle());
-        b->_b2->SetLinearVelocity(b2Vec2(0, 0));
-    }
-    _world->Step(dt, 1, 1);
+    // Bodies move here rather than in a Box2D step: sensors take no part in Box2D's solver,
+    // and its per-island timing would cost more than the motion itself.
+    b2Vec2 gravity = _world->GetGravity();
     for (Rigidbody2D* b : _bodies) {
         if (b->_bodyType == RigidbodyType2D::Static) continue;
-        if (b->_movePending) {
-            b->_b2->SetLinearVelocity(b2Vec2(b->_velocity.x, b->_velocity.y));
-            b->_movePending = false;
-        }
         b2Vec2 p = b->_b2->GetPosition();
-        if (p.x == b->_written.x && p.y == b->_written.y) continue;
+        b2Vec2 next;
+        if (b->_movePending) {
+            next.Set(b->_moveTarget.x, b->_moveTarget.y);
+            b->_movePending = false;
+        } else {
+            b2Vec2 v = b->_b2->GetLinearVelocity();
+            if (b->_bodyType == RigidbodyType2D::Dynamic && b->_gravityScale != 0) {
+                v += (dt * b->_gravityScale) * gravity;
+                b->_b2->SetLinearVelocity(v);
+            }
+            next = p + dt * v;
+        }
+        if (next == p) continue;
+        b->_b2->SetTransform(next, b->_b2->GetAngle());
         Transform& t = b->transform();
-        t.SetPosition({p.x, p.y, t.position().z});
-        b->_written = {p.x, p.y};
+        t.SetPosition({next.x, next.y, t.position().z});
+        b->_written = {next.x, next.y};
     }
-    // Contacts are updated at the start of a step: a zero-length one brings them to the new
-    // positions now rather than one step late.
+    // A zero-length step finds the pairs that came near and updates every contact to the new
+    // positions, so a contact is reported in the step its shapes first overlap.
     _world->Step(0, 1, 1);
     UpdateContacts();
 }

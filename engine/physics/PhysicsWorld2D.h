@@ -1,12 +1,13 @@
 #pragma once
-// The 2D physics system: one Box2D world per engine, stepped after every FixedUpdate.
+// The 2D physics system: one Box2D world per engine, run after every FixedUpdate.
 //
 // Box2D reports sensor contacts only for pairs with a dynamic body, so every non-static body
-// of ours is a Box2D dynamic body (no gravity unless it is one of our dynamic bodies, no
-// sleeping, fixed rotation) with sensor fixtures only; static colliders get one Box2D static
-// body each. Box2D updates contacts at the start of a step, so each fixed step is a step of
-// the fixed length followed by a zero-length step that brings the contacts up to date with
-// the new positions before the callbacks go out.
+// of ours is a Box2D dynamic body (no sleeping, fixed rotation) with sensor fixtures only;
+// static colliders get one Box2D static body each. Bodies are moved here by their velocity
+// (gravity for our dynamic ones) or to their MovePosition target; then a zero-length Box2D step
+// finds the pairs that came near and updates every contact to the new positions (Box2D updates
+// contacts at the start of a step), so a contact is reported in the step its shapes first
+// overlap.
 //
 // Contacts are kept here, per collider pair, so that enter and exit come exactly once and in
 // a stable order whatever Box2D does with its own contact objects (a refiltered fixture, a

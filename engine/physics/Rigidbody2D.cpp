@@ -77,7 +77,7 @@ float Rigidbody2D::rotation() const {
 }
 
 Vector2 Rigidbody2D::velocity() const {
-    if (_b2 && _bodyType != RigidbodyType2D::Static && !_movePending) {
+    if (_b2 && _bodyType != RigidbodyType2D::Static) {
         b2Vec2 v = _b2->GetLinearVelocity();
         return {v.x, v.y};
     }
@@ -87,13 +87,16 @@ Vector2 Rigidbody2D::velocity() const {
 void Rigidbody2D::SetVelocity(Vector2 v) {
     if (_bodyType == RigidbodyType2D::Static) return;
     _velocity = v;
-    if (_b2 && !_movePending) _b2->SetLinearVelocity(b2Vec2(v.x, v.y));
+    if (_b2) _b2->SetLinearVelocity(b2Vec2(v.x, v.y));
 }
 
 void Rigidbody2D::MovePosition(Vector2 p) {
+    if (!_b2 || _bodyType == RigidbodyType2D::Static) {
+        SetPosition(p);  // nothing steps it: it is there at once
+        return;
+    }
     _moveTarget = p;
-    _movePending = _b2 != nullptr;
-    if (!_b2) SetPosition(p);
+    _movePending = true;
 }
 
 }  // namespace engine

@@ -132,7 +132,7 @@ TEST_F(PhysicsTest, LayerMatrixDecidesAndALayerChangeRefilters) {
     EXPECT_EQ(Log(box).events, (std::vector<TriggerEvent>{{true, "Ball", 4}}));
     ball.SetLayer(GHOST);
     Step(0.02);
-    EXPECT_EQ(Log(box).events.back(), (TriggerEvent{false, "Ball", 5}));
+    EXPECT_EQ(Log(box).events, (std::vector<TriggerEvent>{{true, "Ball", 4}, {false, "Ball", 5}}));
 }
 
 TEST_F(PhysicsTest, ChangingBetweenAllowedLayersKeepsTheContact) {
@@ -170,7 +170,7 @@ TEST_F(PhysicsTest, TeleportsAndMovePositionReportAtTheNextStep) {
     body.SetVelocity({1, 0});
     body.MovePosition({-3, 1});
     Step(0.02);
-    EXPECT_EQ(Log(box).events.back(), (TriggerEvent{false, "Ball", 4}));
+    EXPECT_EQ(Log(box).events, (std::vector<TriggerEvent>{{true, "Ball", 3}, {false, "Ball", 4}}));
     EXPECT_EQ(body.position(), (Vector2{-3, 1})) << "the move replaces this step's velocity";
     EXPECT_EQ(ball.transform().position(), (Vector3{-3, 1, 0}));
     EXPECT_EQ(body.velocity(), (Vector2{1, 0}));
@@ -219,7 +219,8 @@ TEST_F(PhysicsTest, StaticColliderFollowsAnAnimatedChildRotation) {
     EXPECT_EQ(Log(ball).events, (std::vector<TriggerEvent>{{true, "Sweep", 3}}));
     block.transform().SetPosition({5, 0, 0});  // the whole block moves away
     Step(0.02);
-    EXPECT_EQ(Log(ball).events.back(), (TriggerEvent{false, "Sweep", 4}));
+    EXPECT_EQ(Log(ball).events,
+              (std::vector<TriggerEvent>{{true, "Sweep", 3}, {false, "Sweep", 4}}));
 }
 
 TEST_F(PhysicsTest, ConcavePolygonsKeepTheirNotch) {
@@ -263,6 +264,31 @@ TEST_F(PhysicsTest, DisablingTheOtherColliderInsideEnterEndsThePairOnce) {
     EXPECT_EQ(Log(box).events, (std::vector<TriggerEvent>{{true, "Ball", 1}, {false, "Ball", 1}}));
     EXPECT_TRUE(Log(ball).events.empty());
     EXPECT_EQ(world->contactCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, BodyTypeChangeStartsAndEndsContactsWithStaticColliders) {
+    // A character: a static body at rest on its spot, kinematic while dragged.
+    GameObject& spot = Box("Spot", {0, 0});
+    GameObject& character = Box("Character", {0, 0}, {1, 1}, BALL);
+    auto& body = character.AddComponent<Rigidbody2D>();
+    body.SetBodyType(RigidbodyType2D::Static);
+    Steps(2);
+    EXPECT_TRUE(Log(spot).events.empty()) << "two static shapes never report";
+
+    body.SetBodyType(RigidbodyType2D::Kinematic);
+    Step(0.02);
+    EXPECT_EQ(Log(spot).events, (std::vector<TriggerEvent>{{true, "Character", 3}}));
+    character.transform().SetPosition({0.5f, 0, 0});  // dragged along, still over the spot
+    Step(0.02);
+    body.SetBodyType(RigidbodyType2D::Static);
+    Step(0.02);
+    EXPECT_EQ(Log(spot).events,
+              (std::vector<TriggerEvent>{{true, "Character", 3}, {false, "Character", 5}}));
+    EXPECT_EQ(body.position(), (Vector2{0.5f, 0}));
 }
 
 }  // namespace
