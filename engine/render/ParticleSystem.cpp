@@ -278,13 +278,9 @@ void ParticleSystem::Render(RenderContext& ctx) {
     const Sprite& s = sprite && sprite->texture() ? *sprite : DefaultDot();
     SDL_Texture* tex = ctx.GetTexture(*s.texture());
     if (!tex) return;
-    const float tw = static_cast<float>(s.texture()->width()),
-                th = static_cast<float>(s.texture()->height());
     const Rect a = s.rect();
-    const SDL_FPoint uv[4] = {{a.x / tw, a.yMax() / th},
-                              {a.xMax() / tw, a.yMax() / th},
-                              {a.xMax() / tw, a.y / th},
-                              {a.x / tw, a.y / th}};
+    const SDL_Rect source{static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(a.width),
+                          static_cast<int>(a.height)};
     const bool local = main.simulationSpace == ParticleSystemSimulationSpace::Local;
     const Vector3 scale = local ? transform().lossyScale() : Vector3::one();
     for (int i = 0; i < particleCount(); ++i) {
@@ -299,13 +295,9 @@ void ParticleSystem::Render(RenderContext& ctx) {
         SDL_FPoint centre = ctx.WorldToPixel(GetParticleWorldPosition(i));
         float hx = size * std::abs(scale.x) * 0.5f * ctx.pixelsPerUnit();
         float hy = size * std::abs(scale.y) * 0.5f * ctx.pixelsPerUnit();
-        const SDL_FPoint corners[4] = {{centre.x - hx, centre.y + hy},
-                                       {centre.x + hx, centre.y + hy},
-                                       {centre.x + hx, centre.y - hy},
-                                       {centre.x - hx, centre.y - hy}};
-        ctx.AddQuad(corners, uv, RenderContext::ToSdl(c));
+        ctx.DrawRect(tex, source, {centre.x - hx, centre.y - hy, 2 * hx, 2 * hy},
+                     RenderContext::ToSdl(c), material());
     }
-    ctx.Flush(tex, material());
 }
 
 RONDO_REGISTER(ParticleSystem);

@@ -116,14 +116,32 @@ void RenderContext::Flush(SDL_Texture* texture, RenderMaterial material) {
     if (!_vertices.empty()) {
         SDL_BlendMode mode =
             material == RenderMaterial::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
-        if (!texture) texture = whiteTexture();
+        // Untextured geometry fills with interpolated vertex colours, which is far cheaper on
+        // the software renderer than sampling a white texture.
         if (texture) SDL_SetTextureBlendMode(texture, mode);
+        SDL_SetRenderDrawBlendMode(_renderer, mode);
         SDL_RenderGeometry(_renderer, texture, _vertices.data(), static_cast<int>(_vertices.size()),
                            _indices.empty() ? nullptr : _indices.data(),
                            static_cast<int>(_indices.size()));
     }
     _vertices.clear();
     _indices.clear();
+}
+
+void RenderContext::DrawRect(SDL_Texture* texture, const SDL_Rect& source, const SDL_FRect& target,
+                             SDL_Color color, RenderMaterial material, SDL_RendererFlip flip) {
+    if (!texture) texture = whiteTexture();
+    if (!texture || target.w <= 0 || target.h <= 0) return;
+    SDL_SetTextureBlendMode(
+        texture, material == RenderMaterial::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(texture, color.a);
+    if (flip == SDL_FLIP_NONE)
+        SDL_RenderCopyF(_renderer, texture, &source, &target);
+    else
+        SDL_RenderCopyExF(_renderer, texture, &source, &target, 0, nullptr, flip);
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
 }
 
 TTF_Font* RenderContext::GetFont(std::string_view name, int pixelSize) {

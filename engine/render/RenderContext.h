@@ -64,6 +64,8 @@ public:
         return {lx * _ppu + _halfW, _halfH - ly * _ppu};
     }
     float pixelsPerUnit() const { return _ppu; }
+    // The current camera is not rotated: world rectangles stay rectangles on screen.
+    bool upright() const { return _sin == 0 && _cos > 0; }
     // World rectangle the current camera sees (padded for rotation).
     Rect viewRect() const { return _view; }
 
@@ -77,6 +79,11 @@ public:
     std::vector<int>& indices() { return _indices; }
     void AddQuad(const SDL_FPoint corners[4], const SDL_FPoint uv[4], SDL_Color color);
     void Flush(SDL_Texture* texture, RenderMaterial material);
+    // An upright textured rectangle: `source` in texture pixels, `target` in screen pixels.
+    // Much cheaper than geometry on the software renderer, so upright sprites and particles
+    // take this path.
+    void DrawRect(SDL_Texture* texture, const SDL_Rect& source, const SDL_FRect& target,
+                  SDL_Color color, RenderMaterial material, SDL_RendererFlip flip = SDL_FLIP_NONE);
 
     // A font by name ("DejaVuSans", "DejaVuSans-Bold") at a pixel size, or null (logged once).
     TTF_Font* GetFont(std::string_view name, int pixelSize);

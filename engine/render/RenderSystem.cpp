@@ -80,6 +80,16 @@ void RenderSystem::OpenWindow() {
                                                "): drawing off screen, no window is shown");
         return;
     }
+    // Without a display SDL falls back to drivers that show no window; drawing off screen
+    // ourselves is then cheaper, repeatable, and keeps the main loop's pacing.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        Debug::EngineLog(LogType::Warning, std::string("No display available (video driver '") +
+                                               driver +
+                                               "'): drawing off screen, no window is shown");
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return;
+    }
     _window =
         SDL_CreateWindow("Rondo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DEFAULT_WIDTH,
                          DEFAULT_HEIGHT, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);

@@ -60,6 +60,13 @@ void SpriteRenderer::Render(RenderContext& ctx) {
     const SDL_Color tint = RenderContext::ToSdl(color);
     const Rect r = localRect();
 
+    // Upright sprites (the common case) take the cheap rectangle copy; rotated ones geometry.
+    const bool upright =
+        ctx.upright() && std::abs(rot.x) + std::abs(rot.y) + std::abs(rot.z) < 1e-6f;
+    const SDL_RendererFlip flip =
+        static_cast<SDL_RendererFlip>((flipX != (scale.x < 0) ? SDL_FLIP_HORIZONTAL : 0) |
+                                      (flipY != (scale.y < 0) ? SDL_FLIP_VERTICAL : 0));
+
     // One quad per tile; Simple and Sliced are one tile covering the whole rectangle.
     Vector2 tile =
         drawMode == SpriteDrawMode::Tiled ? sprite->worldSize() : Vector2{r.width, r.height};
@@ -86,6 +93,18 @@ void SpriteRenderer::Render(RenderContext& ctx) {
             };
             const SDL_FPoint corners[4] = {place(x0, y0), place(x1, y0), place(x1, y1),
                                            place(x0, y1)};
+            if (upright) {
+                // Corners 0 and 2 are opposite; the flip flags say which way the image faces.
+                SDL_FRect target{
+                    std::min(corners[0].x, corners[2].x), std::min(corners[0].y, corners[2].y),
+                    std::abs(corners[2].x - corners[0].x), std::abs(corners[2].y - corners[0].y)};
+                SDL_Rect source{static_cast<int>(std::lround(u0 * tw)),
+                                static_cast<int>(std::lround(v0 * th)),
+                                static_cast<int>(std::lround((u1 - u0) * tw)),
+                                static_cast<int>(std::lround((v1 - v0) * th))};
+                ctx.DrawRect(tex, source, target, tint, material(), flip);
+                continue;
+            }
             const SDL_FPoint uv[4] = {{u0, v1}, {u1, v1}, {u1, v0}, {u0, v0}};
             ctx.AddQuad(corners, uv, tint);
         }

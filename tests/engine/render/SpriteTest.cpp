@@ -74,15 +74,21 @@ INSTANTIATE_TEST_SUITE_P(Layers, SortingTest,
 TEST_F(SpriteTest, TiledSpriteCoversItsSizeAndCutsTheLastTile) {
     MakeCamera();
     auto& r = MakeSquare({0, 0}, Color::white());
-    // A ring tile shows where tiles repeat: its centre is empty.
-    r.sprite = Sprite::FromShape("ring", 36, Color::white(), 36);
-    r.sprite = Sprite::Create(r.sprite->texture(), r.sprite->rect(), {0.5f, 0.5f}, 36);
+    // A thick ring tile shows where tiles repeat: its centre is empty, its band is not.
+    auto ring = std::make_shared<Sprite>();
+    ring->shape = "ring";
+    ring->size = 36;
+    ring->thickness = 0.5f;
+    ring->pixelsPerUnit_ = 36;  // one unit per tile
+    ring->OnAfterLoad();
+    r.sprite = ring;
     r.drawMode = SpriteDrawMode::Tiled;
     r.size = {3.5f, 1};
     Step();
-    // Rectangle x from -1.75 to 1.75: ring edges at every tile boundary, empty tile centres.
+    // Rectangle from x = -1.75 to 1.75: tile centres at -1.25, -0.25, 0.75, and a last tile cut
+    // at 1.75 (its centre), which shows only the left part of its band.
     for (float x : {-1.25f, -0.25f, 0.75f}) EXPECT_TRUE(Near(PixelAt({x, 0}), Color::black())) << x;
-    for (float x : {-1.72f, -0.78f, 0.22f, 1.2f})
+    for (float x : {-1.62f, -0.88f, -0.62f, 0.12f, 0.38f, 1.12f, 1.38f})
         EXPECT_TRUE(Near(PixelAt({x, 0}), Color::white())) << x;
     EXPECT_TRUE(Near(PixelAt({1.9f, 0}), Color::black()));  // beyond the size
     EXPECT_TRUE(Near(PixelAt({0.0f, 0.6f}), Color::black()));
