@@ -80,6 +80,7 @@ void Animator::Reflect(TypeBuilder& t) {
     t.Field("controller", &Animator::_controller);
     t.Field("updateMode", &Animator::_updateMode);
     t.Field("speed", &Animator::_speed);
+    t.Field("keepStateOnDisable", &Animator::_keepStateOnDisable);
 }
 
 void Animator::OnEnable() {
@@ -89,6 +90,23 @@ void Animator::OnEnable() {
 
 void Animator::OnDisable() {
     if (auto* s = Engine::Current().GetSystem<AnimatorSystem>()) s->Remove(*this);
+    // Done here rather than on enable, so that a Play from a sibling's OnEnable (a block showing
+    // its facing) is not undone by this component's own OnEnable running after it.
+    if (!_keepStateOnDisable) Restart();
+}
+
+void Animator::Restart() {
+    if (!_built) return;
+    for (size_t i = 0; i < _values.size(); ++i) {
+        const AnimatorControllerParameter& p = _built->parameters[i];
+        _values[i] = {p.defaultFloat, p.defaultInt, p.defaultBool};
+    }
+    for (size_t li = 0; li < _layers.size(); ++li) {
+        // No exit callback: the state was not left, the animator stopped.
+        _layers[li] = {};
+        if (!_built->layers[li].states.empty())
+            _layers[li].pendingState = _built->layers[li].defaultState;
+    }
 }
 
 // ---- controller ---------------------------------------------------------------------------
@@ -116,12 +134,11 @@ void Animator::Rebuild() {
     _stateBehaviours.clear();
     _bindings.clear();
     if (!_built) return;
-    for (auto& p : _built->parameters)
-        _values.push_back({p.defaultFloat, p.defaultInt, p.defaultBool});
+    _values.resize(_built->parameters.size());
     _layers.resize(_built->layers.size());
+    Restart();
     for (size_t li = 0; li < _built->layers.size(); ++li) {
         const AnimatorControllerLayer& layer = _built->layers[li];
-        if (!layer.states.empty()) _layers[li].pendingState = layer.defaultState;
         // The layer's own behaviours (state -1) first, then each state's.
         for (int si = -1; si < static_cast<int>(layer.states.size()); ++si) {
             const auto& protos =
@@ -399,6 +416,8 @@ Animator::StateBehaviours* Animator::BehavioursOf(int layer, int state) {
 }
 
 void Animator::CallBehaviours(int layerIndex, int phase) {
+    // A clip may deactivate its own object mid-update, which restarts the layer.
+    if (_layers[static_cast<size_t>(layerIndex)].state < 0) return;
     const AnimatorStateInfo info = StateInfo(layerIndex);
     for (int owner : {-1, _layers[static_cast<size_t>(layerIndex)].state}) {
         StateBehaviours* sb = BehavioursOf(layerIndex, owner);

@@ -8,7 +8,9 @@
 // default state after a controller is set, take effect at the next update: that update enters
 // the state at the given time without advancing it, samples it and fires its events at that
 // instant. Layers are applied in order; a later layer overrides what an earlier one set.
-// A disabled animator keeps its states and parameters and continues where it stopped.
+// Disabling an animator (or its object) resets it: parameters return to their defaults and
+// every layer enters its default state at the next update, unless keepStateOnDisable is set,
+// in which case it continues where it stopped.
 
 #include <memory>
 #include <string>
@@ -54,6 +56,8 @@ public:
     void SetUpdateMode(AnimatorUpdateMode mode) { _updateMode = mode; }
     float speed() const { return _speed; }
     void SetSpeed(float speed) { _speed = speed; }
+    bool keepStateOnDisable() const { return _keepStateOnDisable; }
+    void SetKeepStateOnDisable(bool keep) { _keepStateOnDisable = keep; }
 
     // ---- parameters -----------------------------------------------------------------------
     // Unknown names and kinds that do not match log a warning and change nothing.
@@ -150,6 +154,7 @@ private:
     };
 
     void Rebuild();
+    void Restart();
     void EnsureBuilt() const;
     int ParameterIndex(int nameHash, AnimatorControllerParameterType type,
                        const char* action) const;
@@ -176,6 +181,7 @@ private:
     bool _rebuildPending = false;
     AnimatorUpdateMode _updateMode = AnimatorUpdateMode::Normal;
     float _speed = 1;
+    bool _keepStateOnDisable = false;
 
     std::vector<ParameterValue> _values;
     std::vector<LayerState> _layers;

@@ -359,3 +359,57 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST_F(StateMachine, DisablingRestartsUnlessTheStateIsKept) {
+    auto controller =
+        LoadClean<AnimatorController>("a.controller.json", R"({"type": "AnimatorController",
+        "parameters": [{"name": "Jump", "kind": "Trigger"}, {"name": "Active", "kind": "Bool"}],
+        "layers": [{"states": [
+            {"name": "Idle", "transitions": [{"to": "Jumping", "conditions": [{"parameter": "Jump"}]}]},
+            {"name": "Jumping"}]}]})");
+    for (bool keep : {false, true}) {
+        Animator& a = MakeAnimator(controller, keep ? "Kept" : "Pooled");
+        a.SetKeepStateOnDisable(keep);
+        Step();
+        a.SetTrigger("Jump");
+        a.SetBool("Active", true);
+        Step();
+        ASSERT_EQ(StateOf(a), Hash("Jumping"));
+
+        a.gameObject().SetActive(false);  // back into its pool
+        Step();
+        a.gameObject().SetActive(true);
+        Step();
+        EXPECT_EQ(StateOf(a), Hash(keep ? "Jumping" : "Idle")) << "keep " << keep;
+        EXPECT_EQ(a.GetBool("Active"), keep) << "keep " << keep;
+    }
+}
+
+// Shows its facing when enabled, as a rotatable block does; it sits before the animator.
+class ShowsFacing : public Behaviour {
+    RONDO_OBJECT(ShowsFacing, Behaviour)
+public:
+    void OnEnable() override {
+        if (auto* a = GetComponent<Animator>()) a->Play("Left", 0, 1);
+    }
+};
+
+TEST_F(StateMachine, PlayFromAnEarlierSiblingsOnEnableSurvivesTheAnimatorsOwnEnable) {
+    auto controller =
+        LoadClean<AnimatorController>("a.controller.json", R"({"type": "AnimatorController",
+        "layers": [{"states": [{"name": "Up"}, {"name": "Left"}]}]})");
+    auto& go = GameObject::Create("Block");
+    go.AddComponent<ShowsFacing>();
+    auto& a = go.AddComponent<Animator>();
+    a.SetController(controller);
+    Step();
+    ASSERT_EQ(StateOf(a), Hash("Up"));
+    go.SetActive(false);
+    go.SetActive(true);  // ShowsFacing.OnEnable, then Animator.OnEnable
+    Step();
+    EXPECT_EQ(StateOf(a), Hash("Left"));
+}
+
+}  // namespace
