@@ -3,15 +3,13 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/EnabledList.h"
 #include "engine/render/Screen.h"
 
 namespace engine {
 
 namespace {
-std::vector<Camera*>& Enabled() {
-    static std::vector<Camera*> cameras;
-    return cameras;
-}
+using Cameras = EnabledList<Camera>;
 
 void UpdateScreenMapping() {
     ScreenMapping::SetMain(Camera::main());
@@ -51,18 +49,17 @@ Camera::~Camera() {
 }
 
 Camera* Camera::main() {
-    for (Camera* c : Enabled())
+    for (Camera* c : Cameras::items())
         if (c->mainCamera) return c;
     return nullptr;
 }
 
 const std::vector<Camera*>& Camera::allCameras() {
-    return Enabled();
+    return Cameras::items();
 }
 
 void Camera::OnEnable() {
-    auto& list = Enabled();
-    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+    Cameras::Add(this);
     UpdateScreenMapping();
 }
 
@@ -71,11 +68,7 @@ void Camera::OnDisable() {
 }
 
 void Camera::Unlist() {
-    auto& list = Enabled();
-    auto it = std::find(list.begin(), list.end(), this);
-    if (it == list.end()) return;
-    list.erase(it);
-    UpdateScreenMapping();
+    if (Cameras::Remove(this)) UpdateScreenMapping();
 }
 
 int Camera::pixelWidth() const {

@@ -4,15 +4,13 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/EnabledList.h"
 #include "engine/render/Screen.h"
 
 namespace engine {
 
 namespace {
-std::vector<Canvas*>& Enabled() {
-    static std::vector<Canvas*> list;
-    return list;
-}
+using Canvases = EnabledList<Canvas>;
 std::vector<Canvas*>& Sorted() {
     static std::vector<Canvas*> list;
     return list;
@@ -58,7 +56,7 @@ Vector2 Canvas::ScreenToCanvas(Vector2 screen) const {
 const std::vector<Canvas*>& Canvas::sortedCanvases() {
     auto& out = Sorted();
     out.clear();
-    for (Canvas* c : Enabled()) {
+    for (Canvas* c : Canvases::items()) {
         const Transform* parent = c->transform().parent();
         if (parent && parent->gameObject().GetComponentInParent<Canvas>())
             continue;  // drawn by its root
@@ -71,8 +69,7 @@ const std::vector<Canvas*>& Canvas::sortedCanvases() {
 }
 
 void Canvas::OnEnable() {
-    auto& list = Enabled();
-    if (std::find(list.begin(), list.end(), this) == list.end()) list.push_back(this);
+    Canvases::Add(this);
 }
 
 void Canvas::OnDisable() {
@@ -80,8 +77,7 @@ void Canvas::OnDisable() {
 }
 
 void Canvas::Unlist() {
-    auto& list = Enabled();
-    if (auto it = std::find(list.begin(), list.end(), this); it != list.end()) list.erase(it);
+    Canvases::Remove(this);
     auto& sorted = Sorted();
     if (auto it = std::find(sorted.begin(), sorted.end(), this); it != sorted.end())
         sorted.erase(it);
