@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/core/DspClock.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -50,7 +51,13 @@ int64_t AudioEngine::FrameAt(double t) const {
 // ---- game thread ----------------------------------------------------------------------------
 
 int AudioEngine::AcquireVoice() {
-    if (_free.empty()) return -1;
+    if (_free.empty()) {
+        if (!_warnedFull)
+            Debug::EngineLog(LogType::Warning, "Audio: all " + std::to_string(_slots.size()) +
+                                                   " voices are in use; further plays are dropped");
+        _warnedFull = true;
+        return -1;
+    }
     int v = _free.back();
     _free.pop_back();
     _slots[static_cast<size_t>(v)].inUse = true;
@@ -206,6 +213,7 @@ void AudioEngine::Apply(Command& c) {
             Retire(std::move(v.group));
             v.group = std::move(c.play.group);
             v.volume = c.play.volume;
+            v.gain = -1;
             v.loop = c.play.loop;
             v.owner = c.play.owner;
             v.startFrame = c.play.startFrame < 0 ? now : c.play.startFrame;
@@ -266,7 +274,12 @@ void AudioEngine::Render(Voice& v, float* out, int from, int frames, bool soundi
     const int64_t length = clip.samples();
     const int channels = clip.channels();
     const float* data = clip.data();
-    const float gain = v.volume * (v.group ? v.group->effectiveGain() : 1.0f);
+    // A level change glides over the block instead of stepping, which would click; a new voice
+    // starts at its level so its attack stays sharp.
+    const float target = v.volume * (v.group ? v.group->effectiveGain() : 1.0f);
+    float gain = v.gain < 0 ? target : v.gain;
+    const float step = (target - gain) / static_cast<float>(std::max(frames - from, 1));
+    v.gain = target;
     if (!v.started && v.endFrame <= blockStart + from)
         return StopVoice(v);  // ended before it began
     if (!v.started) {
@@ -285,9 +298,11 @@ void AudioEngine::Render(Voice& v, float* out, int from, int frames, bool soundi
         const int64_t untilEnd =
             v.endFrame == NEVER ? frames : std::min<int64_t>(frames, v.endFrame - blockStart);
         const int chunk = static_cast<int>(std::min<int64_t>(untilEnd - i, length - v.position));
-        if (sounding && gain != 0.0f) {
-            const float* src = data + v.position * channels;
-            float* dst = out + static_cast<ptrdiff_t>(i) * CHANNELS;
+        const float* src = data + v.position * channels;
+        float* dst = out + static_cast<ptrdiff_t>(i) * CHANNELS;
+        if (!sounding || (gain == 0.0f && step == 0.0f)) {
+            gain += step * static_cast<float>(chunk);
+        } else if (step == 0.0f) {
             if (channels == 1) {
                 for (int k = 0; k < chunk; ++k) {
                     const float s = src[k] * gain;
@@ -296,6 +311,13 @@ void AudioEngine::Render(Voice& v, float* out, int from, int frames, bool soundi
                 }
             } else {
                 for (int k = 0; k < 2 * chunk; ++k) dst[k] += src[k] * gain;
+            }
+        } else {
+            for (int k = 0; k < chunk; ++k) {
+                gain += step;
+                const float* frame = src + k * channels;
+                dst[2 * k] += frame[0] * gain;
+                dst[2 * k + 1] += frame[channels - 1] * gain;
             }
         }
         i += chunk;

@@ -124,6 +124,7 @@ private:
         int64_t position = 0;
         uint64_t order = 0;
         float volume = 1;
+        float gain = -1;  // level of the last frame mixed; -1 before the first
         int owner = -1;
         bool loop = false;
         bool active = false;  // scheduled or started
@@ -163,6 +164,7 @@ private:
     // Game thread.
     std::vector<Slot> _slots;
     std::vector<int> _free;
+    bool _warnedFull = false;  // said once per mixer
     std::vector<VoiceStartEvent> _startsIn;
     std::vector<std::shared_ptr<const void>> _garbageIn;
 

@@ -13,6 +13,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Content.h"
 #include "engine/core/DspClock.h"
+#include "engine/core/Log.h"
 #include "support/EngineFixture.h"
 
 using namespace engine;
@@ -147,6 +148,34 @@ TEST_F(AudioSourceTest, VirtualSourceReportsItAndRecovers) {
     loud.Stop();
     Step();
     EXPECT_FALSE(quiet.isVirtual());
+}
+
+TEST_F(AudioSourceTest, WhenEveryVoiceIsTakenAPlayIsDroppedWithOneWarningUntilOneFrees) {
+    Start(testsupport::TestOptions());
+    eng().settings().audio.virtualVoices = 2;
+    eng().AddSystem<AudioSystem>(eng());
+    std::vector<std::string> warnings;
+    auto sub = Debug::logMessageReceived().Subscribe(
+        [&](const std::string& text, const std::string&, LogType type) {
+            if (type == LogType::Warning) warnings.push_back(text);
+        });
+    auto& a = MakeSource("A", ConstantClip(RATE));
+    auto& b = MakeSource("B", ConstantClip(RATE));
+    auto& c = MakeSource("C", ConstantClip(RATE));
+    a.Play();
+    b.Play();
+    c.Play();
+    c.Play();
+    Step();
+    EXPECT_FALSE(c.isPlaying());
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("voices are in use"), std::string::npos);
+    Destroy(&a.gameObject());
+    Step();
+    c.Play();
+    Step();
+    EXPECT_TRUE(c.isPlaying());
+    EXPECT_TRUE(b.isPlaying());
 }
 
 class AudioContentTest : public AudioSourceTest {

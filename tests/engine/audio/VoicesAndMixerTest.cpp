@@ -81,12 +81,28 @@ TEST(Mixer, ParameterInDecibelsScalesTheRenderedLevelAndClearRestoresIt) {
         float got = 0;
         ASSERT_TRUE(asset->GetFloat(c.parameter, got));
         EXPECT_FLOAT_EQ(got, c.db);
-        EXPECT_NEAR(Render(mixer, 128, 128).back(), before * c.factor, 1e-5f)
+        // The first block after a change glides; the next one is at the new level.
+        EXPECT_NEAR(Render(mixer, 256, 128).back(), before * c.factor, 1e-6f)
             << c.parameter << " " << c.db;
         ASSERT_TRUE(asset->ClearFloat(c.parameter));
-        EXPECT_FLOAT_EQ(Render(mixer, 128, 128).back(), before) << "cleared " << c.parameter;
+        EXPECT_FLOAT_EQ(Render(mixer, 256, 128).back(), before) << "cleared " << c.parameter;
     }
     EXPECT_FALSE(asset->SetFloat("No Such Volume", 0));
+}
+
+TEST(Mixer, LevelChangeGlidesOverOneBlockInsteadOfStepping) {
+    auto asset = MakeMixer();
+    AudioEngine mixer({RATE, 100, 8, 8});
+    int v = mixer.AcquireVoice();
+    mixer.Play(v, Loop(ConstantClip(RATE, 1.0f), 1.0f, asset->FindGroup("Effects")));
+    Render(mixer, 100, 100);
+    asset->SetFloat("Master Volume", -80.0f);  // mute
+    auto out = Render(mixer, 200, 100);
+    EXPECT_NEAR(out[0], 0.99f, 1e-5f);
+    for (int i = 1; i < 100; ++i)
+        ASSERT_LT(out[static_cast<size_t>(i)], out[static_cast<size_t>(i - 1)]);
+    EXPECT_NEAR(out[99], 0.0f, 1e-6f);
+    EXPECT_EQ(FirstNonZero(out, 100), -1);
 }
 
 TEST(Mixer, ChildGroupLevelIsTheProductOfItsChain) {
