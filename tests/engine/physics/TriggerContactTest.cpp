@@ -292,3 +292,28 @@ TEST_F(PhysicsTest, BodyTypeChangeStartsAndEndsContactsWithStaticColliders) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PhysicsTest, InstantiatedCopiesSimulateAndTheTemplateDoesNot) {
+    GameObject templ("BallTemplate");  // a free template, as pools keep
+    templ.SetLayer(BALL);
+    auto& body = templ.AddComponent<Rigidbody2D>();
+    body.SetBodyType(RigidbodyType2D::Kinematic);
+    body.SetVelocity({2, 0});
+    auto& shape = templ.AddComponent<CircleCollider2D>();
+    shape.SetRadius(0.2f);
+    shape.SetIsTrigger(true);
+    templ.AddComponent<TriggerLog>();
+    Box("Box", {0, 0});
+    GameObject& a = Instantiate(templ, {-2, 0, 0}, Quaternion::identity());
+    GameObject& b = Instantiate(templ, {-2, 0.5f, 0}, Quaternion::identity());
+    EXPECT_EQ(world->colliderCount(), 3);
+    Steps(40);
+    EXPECT_EQ(Log(a).events, (std::vector<TriggerEvent>{{true, "Box", 33}}));
+    EXPECT_EQ(Log(b).events, (std::vector<TriggerEvent>{{true, "Box", 33}}));
+    EXPECT_TRUE(Log(templ).events.empty());
+    EXPECT_EQ(templ.transform().position(), Vector3{});
+}
+
+}  // namespace
