@@ -70,7 +70,10 @@ void RenderSystem::CloseTargets() {
     _renderer = nullptr;
     if (_surface) SDL_FreeSurface(_surface);
     _surface = nullptr;
-    if (_window) SDL_DestroyWindow(_window);
+    if (_window) {
+        SDL_DestroyWindow(_window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
     _window = nullptr;
 }
 
@@ -100,6 +103,7 @@ void RenderSystem::OpenWindow() {
                                                "): drawing off screen, no window is shown");
         if (_window) SDL_DestroyWindow(_window);
         _window = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return;
     }
     _context = std::make_unique<RenderContext>(_renderer);
