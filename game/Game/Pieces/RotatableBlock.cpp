@@ -55,6 +55,9 @@ void RotatableBlock::DisableRotateCollider() {
 
 void RotatableBlock::RotationDone() {
     if (engine::BoxCollider2D* box = blockCollider.get()) box->SetEnabled(true);
+    // The turn animates the old picture round to the new facing; at rest the facing's own
+    // variant takes over (its light and shadow do not turn with the block).
+    AlignOrientation();
 }
 
 bool RotatableBlock::WillCollideInternal(const Ball::Collision& collision) const {
