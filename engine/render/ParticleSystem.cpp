@@ -254,7 +254,14 @@ void ParticleSystem::Advance(double deltaTime) {
     if (!_emitting && _particles.empty()) _playing = false;
 }
 
+ParticleSystem::Particle ParticleSystem::GetParticle(int index) const {
+    if (index < 0 || index >= particleCount()) return {};
+    return _particles[static_cast<size_t>(index)];
+}
+
 Vector3 ParticleSystem::GetParticleWorldPosition(int index) const {
+    if (index < 0 || index >= particleCount())
+        return HasGameObject() ? transform().position() : Vector3{};
     const Vector3 p = _particles[static_cast<size_t>(index)].position;
     if (main.simulationSpace == ParticleSystemSimulationSpace::World || !HasGameObject()) return p;
     return transform().TransformPoint(p);

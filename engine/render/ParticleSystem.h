@@ -139,8 +139,9 @@ public:
     bool isPlaying() const { return _playing; }
     bool isEmitting() const { return _playing && _emitting; }
     int particleCount() const { return static_cast<int>(_particles.size()); }
-    const Particle& GetParticle(int index) const { return _particles[static_cast<size_t>(index)]; }
-    // World position of particle `index`.
+    // Particle `index`; a default particle for an index out of range.
+    Particle GetParticle(int index) const;
+    // World position of particle `index` (the system's position for an index out of range).
     Vector3 GetParticleWorldPosition(int index) const;
     float time() const { return _time; }
 

@@ -143,6 +143,9 @@ TEST_F(ParticleTest, LocalSpaceParticlesFollowTheirSystem) {
     Step();
     EXPECT_NEAR(ps.GetParticleWorldPosition(0).x, 6, 1e-4f);
     EXPECT_NEAR(ps.GetParticleWorldPosition(0).y, 5, 1e-4f);
+    // Reads past the end are safe: the system's place and a default particle.
+    EXPECT_EQ(ps.GetParticleWorldPosition(3), (Vector3{5, 5, 0}));
+    EXPECT_EQ(ps.GetParticle(-1).age, 0);
 }
 
 TEST_F(ParticleTest, ParticlesDieAfterTheirLifetimeAndMaxParticlesCaps) {
