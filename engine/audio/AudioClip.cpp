@@ -6,6 +6,7 @@
 
 #include <sndfile.h>
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -109,7 +110,9 @@ std::vector<float> ResampleInterleaved(const std::vector<float>& in, int channel
 
 namespace {
 std::shared_ptr<Asset> ImportAudio(const std::string& fullPath, LoadContext& ctx) {
+    // The mixer's own rate when it runs (it may have corrected the setting), else the setting.
     int rate = Engine::HasCurrent() ? Engine::Current().settings().audio.sampleRate : 0;
+    if (AudioSystem* system = AudioSystem::Instance()) rate = system->mixer().sampleRate();
     std::string error;
     auto clip = AudioClip::LoadFile(fullPath, rate, error);
     if (!clip) ctx.Error(error);

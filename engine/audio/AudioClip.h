@@ -16,6 +16,8 @@ class AudioClip : public Asset {
 public:
     AudioClip() = default;
     // A clip from interleaved samples (`channels` per frame) at `frequency` frames per second.
+    // The mixer plays frames as they are: a clip made in code should be at the mixer's rate
+    // (ResampleInterleaved converts).
     static std::shared_ptr<AudioClip> Create(std::string name, std::vector<float> samples,
                                              int channels, int frequency);
     // Reads a WAV or Ogg Vorbis file and resamples it to `targetRate` (0 keeps its own rate).
