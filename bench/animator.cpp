@@ -18,24 +18,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
+#include "AllocationCounter.h"
+
 namespace {
-std::atomic<long long> allocations{0};
-}
-
-// The replaced operator new below takes its memory from malloc, so free is the matching release
-// even where the compiler inlines a library allocation next to it.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
+std::atomic<long long>& allocations = benchsupport::allocations;
 }
 
 namespace {

@@ -17,20 +17,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 
-namespace {
-std::atomic<long long> allocations{0};
-}
+#include "AllocationCounter.h"
 
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
+namespace {
+std::atomic<long long>& allocations = benchsupport::allocations;
 }
 
 namespace {

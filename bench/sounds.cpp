@@ -18,20 +18,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}
+#include "AllocationCounter.h"
 
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
+namespace {
+std::atomic<long long>& g_allocations = benchsupport::allocations;
 }
 
 using namespace engine;
