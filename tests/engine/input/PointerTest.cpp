@@ -69,9 +69,16 @@ protected:
         eng().AddSystem<PhysicsWorld2D>(eng().settings());
         input = &eng().AddSystem<InputSystem>();
     }
+    // One file per test: ctest runs tests side by side.
+    static std::string ScriptName() {
+        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "." + info->name();
+        for (char& ch : name)
+            if (ch == '/') ch = '_';
+        return "rondo-pointer-" + name + ".input.json";
+    }
     void Script(const std::string& json) {
-        std::filesystem::path file =
-            std::filesystem::path(::testing::TempDir()) / "rondo-pointer-test.input.json";
+        std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / ScriptName();
         std::ofstream(file) << json;
         input->LoadScript(file.string());
     }
@@ -170,7 +177,9 @@ TEST_F(PointerTest, HandlersAreFoundUpTheParentsAndOnlyEnabledOnesHear) {
     EXPECT_EQ(handler.calls, (std::vector<std::string>{"down@1"}));
     EXPECT_TRUE(sleeping.calls.empty());
     EXPECT_EQ(handler.last.pointerPress.get(), nullptr) << "set after the down handlers ran";
-    EXPECT_EQ(input->eventSystem().GetPointer(-1)->pointerPress.get(), &block);
+    const PointerEventData* mouse = input->eventSystem().GetPointer(-1);
+    ASSERT_NE(mouse, nullptr);
+    EXPECT_EQ(mouse->pointerPress.get(), &block);
 }
 
 // A raycaster over everything, as the interface layer is.
