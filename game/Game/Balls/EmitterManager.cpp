@@ -84,6 +84,8 @@ void EmitterManager::QueueBurst(Emitter& emitter) {
 
 void EmitterManager::QueueSound() {
     if (!emitSounds) return;
-    if (SoundManager* sounds = SoundManager::Instance())
-        sounds->PlaySound(*emitSounds, nextEmitClock, 1);
+    SoundManager* sounds = SoundManager::Instance();
+    if (!sounds) return;
+    sounds->PlaySound(*emitSounds, nextEmitClock, 1.0f);
+    ++_queuedSounds;
 }

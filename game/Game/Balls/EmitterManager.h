@@ -25,6 +25,9 @@ public:
 
     void UpdateEmitting(Emitter& emitter, bool enable);
     bool IsActive(const Emitter& emitter) const;
+    // Emission sounds handed to the sound manager so far. It drops a repeat of one instant
+    // itself, so this is the only place that tells how often the manager asked.
+    int QueuedSoundCount() const { return _queuedSounds; }
 
     void Awake() override;
     void OnDestroy() override;
@@ -37,5 +40,6 @@ private:
     void QueueBurst(Emitter& emitter);
     void QueueSound();
 
+    int _queuedSounds = 0;
     static inline engine::Ref<EmitterManager> _instance;
 };

@@ -1,5 +1,8 @@
 // Ball motion, lifetime, teleporting and trails, on a running engine with real physics.
 
+#include "Util/AnimatorParameters.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "game/balls/BallWorld.h"
 
 namespace {
@@ -112,6 +115,64 @@ TEST_F(BallTest, SettingTheSameColourStillSplitsTheTrailAtTheNearestEdgeMidpoint
     ball.SetColor(ColorType::White);
     EXPECT_EQ(ball.Color(), ColorType::Red) << "White keeps the colour";
     EXPECT_EQ(ball.assetSwap->currentColor(), ColorType::Red);
+}
+
+TEST_F(BallTest, ClearCellRetiresTheBallsWhoseCollidersOverlapTheBoxAroundThePosition) {
+    struct Case {
+        const char* name;
+        Vector2 offset;  // of the ball from the cleared position
+        bool cleared;
+    };
+    // Default clearArea 1 x 1 and a ball radius of 0.2: the circle, not its bounding box, counts.
+    const Case cases[] = {
+        {"in the middle", {0, 0}, true},
+        {"overlapping the right side", {0.65f, 0}, true},
+        {"clear of the right side", {0.75f, 0}, false},
+        {"overlapping the corner", {0.6f, 0.6f}, true},
+        {"beside the corner, inside its bounding box", {0.66f, -0.66f}, false},
+    };
+    std::vector<Ball*> launched;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        Vector2 cell{10.0f * static_cast<float>(i), 0};
+        // Arrives at the point in the next step.
+        launched.push_back(&Launch(cell + cases[i].offset, {1, 1}, Now() + 0.02));
+    }
+    Block& wall = MakeBlock({0, 0});
+    Steps(1);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        balls->ClearCell({10.0f * static_cast<float>(i), 0});
+    balls->ClearCell({0, 40});  // nobody there
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(launched[i]->deathClock == 0, cases[i].cleared) << cases[i].name;
+        EXPECT_TRUE(launched[i]->Active()) << cases[i].name << ": retired only in its next step";
+    }
+    Steps(1);
+    for (size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(!launched[i]->Active(), cases[i].cleared) << cases[i].name;
+    EXPECT_TRUE(wall.enabled()) << "only balls are cleared";
+}
+
+TEST_F(BallTest, JumpingFiresTheJumpTriggerOnlyWhenItChanges) {
+    auto controller = std::make_shared<engine::AnimatorController>();
+    controller->AddParameter("Jump", engine::AnimatorControllerParameterType::Trigger);
+    controller->AddLayer("Base Layer");
+    controller->AddState(0, "Rolling");
+    Ball& ball = Launch({0.5f, 0}, {1, 1}, Now());
+    auto& animator = ball.gameObject().AddComponent<engine::Animator>();
+    animator.SetController(controller);
+    ball.animator = &animator;
+
+    struct Step {
+        bool jumping;
+        bool fired;
+    };
+    const Step steps[] = {
+        {false, false}, {true, true}, {true, false}, {false, false}, {true, true}};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        animator.ResetTrigger(AnimatorParameters::Jump);
+        ball.SetJumping(steps[i].jumping);
+        EXPECT_EQ(animator.GetBool(AnimatorParameters::Jump), steps[i].fired) << "step " << i;
+    }
 }
 
 }  // namespace

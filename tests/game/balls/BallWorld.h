@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/Audio/SoundManager.h"
 #include "Game/Balls/BallManager.h"
 #include "Game/Effects/AssetSwap.h"
 #include "Game/Effects/TrailManager.h"
@@ -122,6 +123,17 @@ protected:
         EXPECT_NE(ball, nullptr);
         ball->ChangeDirection(position, clock, direction);
         return *ball;
+    }
+
+    // The level's sound manager on the shipped voice template, for tests that hear notes.
+    SoundManager& AddSoundManager() {
+        auto& go = engine::GameObject::Create("Sounds");
+        go.SetActive(false);
+        auto& sounds = go.AddComponent<SoundManager>();
+        sounds.templatePrefab = eng().assets().Load<engine::Prefab>("prefabs/Voice.prefab.json");
+        sounds.config = config;
+        go.SetActive(true);
+        return sounds;
     }
 
     double Now() const { return clock.Clock(); }
