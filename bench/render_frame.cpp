@@ -1,5 +1,6 @@
 // One drawn frame at 1280 x 720 off screen: 500 sprites, 200 trails of 50 points and 2000
-// particles (10 systems of 200), with the frame's heap allocations counted once warm.
+// particles (10 systems of 200), plus a line of text and a small UI, with the frame's heap
+// allocations counted once warm.
 
 #include <atomic>
 #include <cstdlib>
@@ -13,7 +14,12 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIText.h"
 
 namespace {
 std::atomic<long long> g_allocations{0};
@@ -78,6 +84,18 @@ struct Scene {
             ps.SetMaterial(RenderMaterial::Additive);
             ps.Emit(200);
         }
+        // A line of world text and a small UI, so the warm frame's count covers text and canvases.
+        auto& text = GameObject::Create("Text").AddComponent<TextMesh>();
+        text.text = "Level 12\nsolved";
+        auto& canvas = GameObject::Create("Canvas").AddComponent<Canvas>();
+        auto& label = GameObject::Create("Label");
+        label.transform().SetParent(&canvas.transform(), false);
+        label.AddComponent<RectTransform>().sizeDelta = {300, 80};
+        label.AddComponent<Image>().color = Color(0, 0, 0, 0.5f);
+        auto& labelText = GameObject::Create("LabelText");
+        labelText.transform().SetParent(&label.transform(), false);
+        labelText.AddComponent<RectTransform>();
+        labelText.AddComponent<UIText>().text = "Pause";
         engine.Frame(1.0 / 60);
         engine.Frame(1.0 / 60);
     }
