@@ -150,11 +150,25 @@ int main(int argc, char** argv) {
     if (!std::filesystem::is_directory(options.contentDir))
         return Fail("content folder '" + options.contentDir + "' does not exist");
 
+    // Errors while the engine starts and the first scene loads (bad content, an unreadable
+    // input script) are fatal: one clear line and exit code 2. The log is held back meanwhile so
+    // that the error is not printed twice.
+    std::vector<std::pair<LogType, std::string>> held;
+    auto holding = Debug::logMessageReceived().Subscribe(
+        [&](const std::string& text, const std::string&, LogType type) { held.push_back({type, text}); });
+    Debug::SetQuiet(true);
+    auto firstError = [&]() -> const std::string* {
+        for (auto& [type, text] : held)
+            if (type == LogType::Error || type == LogType::Exception) return &text;
+        return nullptr;
+    };
+
     Engine engine(options);
     std::string error;
     if (!engine.Initialize(error)) return Fail(error);
     for (auto& o : usedOptions)
         if (!engine.IsOptionClaimed(o)) return Fail(o + " is not supported by this build yet");
+    if (const std::string* e = firstError()) return Fail(*e);
 
     if (listScenes) {
         for (int i = 0; i < SceneManager::sceneCountInBuildSettings(); ++i) {
@@ -172,18 +186,10 @@ int main(int argc, char** argv) {
     }
     if (start >= SceneManager::sceneCountInBuildSettings()) return Fail("no scene with build index " + std::to_string(start));
 
-    // Content errors in the first scene are fatal: one clear line and exit code 2. The log is
-    // held back meanwhile so that the error is not printed twice.
-    std::vector<std::pair<LogType, std::string>> held;
-    auto sub = Debug::logMessageReceived().Subscribe(
-        [&](const std::string& text, const std::string&, LogType type) { held.push_back({type, text}); });
-    Debug::SetQuiet(true);
     Scene first = SceneManager::LoadScene(start, LoadSceneMode::Additive);
     Debug::SetQuiet(false);
-    sub.Unsubscribe();
-    for (auto& [type, text] : held) {
-        if (type == LogType::Error || type == LogType::Exception) return Fail(text);
-    }
+    holding.Unsubscribe();
+    if (const std::string* e = firstError()) return Fail(*e);
     if (!first.IsValid()) return Fail("could not load the first scene");
     for (auto& [type, text] : held) std::fprintf(stderr, "%s%s\n", type == LogType::Warning ? "Warning: " : "", text.c_str());
 

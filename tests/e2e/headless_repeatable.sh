@@ -29,6 +29,7 @@ expect_exit2 --headless --bogus
 expect_exit2 --headless --seconds abc
 expect_exit2 --headless --scene NoSuchScene --content "$src/content"
 expect_exit2 --headless --content "$src/tests/fixtures/content" --scene BadField
+expect_exit2 --headless --content "$src/content" --input "$tmp/no-such-input.json"
 "$rondo" --help | grep -q -- "--headless"
 "$rondo" --version | grep -q "rondo"
 "$rondo" --list-scenes --content "$src/content" | grep -q "Start"
