@@ -146,6 +146,7 @@ int main(int argc, char** argv) {
         }
     }
     if (!sceneName.empty() && buildIndex >= 0) return Fail("give --scene or --build-index, not both");
+    if (listScenes) options.headless = true;  // listing needs no window or sound device
     if (options.contentDir.empty()) options.contentDir = DefaultContentDir();
     if (!std::filesystem::is_directory(options.contentDir))
         return Fail("content folder '" + options.contentDir + "' does not exist");
