@@ -40,10 +40,14 @@ expect '"kind":"input","frame":240,.*"event":"focus","value":false'
   --trace "$tmp/again.jsonl"
 cmp "$trace" "$tmp/again.jsonl"
 
-# A bad event is named and skipped; the rest still plays.
+# A bad script is a bad argument: one line naming the event and field, exit code 2.
 echo '[{"time": 0.5, "kind": "swipe"}, {"time": 1, "kind": "key", "key": "escape"}]' > "$tmp/bad.input.json"
+set +e
 err=$("$rondo" --headless --seconds 2 --content "$content" --data-dir "$tmp/data" --input "$tmp/bad.input.json" \
   --trace "$tmp/bad.jsonl" 2>&1)
+code=$?
+set -e
+[ "$code" -eq 2 ]
+[ "$(printf '%s\n' "$err" | wc -l)" -eq 1 ]
 printf '%s\n' "$err" | grep -q "bad.input.json: event 0, field 'kind'"
-grep -q '"event":"key"' "$tmp/bad.jsonl"
 echo "scripted input plays on time"
