@@ -6,8 +6,13 @@
 #include "Game/Audio/Sound.h"
 #include "Game/Balls/Emitter.h"
 #include "Game/Balls/EmitterManager.h"
+#include "Game/Effects/ColorContainer.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Hash.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/SpriteRenderer.h"
 #include "game/balls/BallWorld.h"
 
 namespace {
@@ -163,6 +168,44 @@ TEST_F(EmitterTest, AnEmitterStoredAsOnRegistersWhenItIsFirstEnabled) {
     go.SetActive(false);
     EXPECT_FALSE(manager->IsActive(emitter)) << "disabling switches it off";
     EXPECT_FALSE(emitter.Emitting());
+}
+
+TEST_F(EmitterTest, TheShippedEmitterShowsItsColourAndDirectionSleepsWhileOffAndPulses) {
+    auto prefab = eng().assets().Load<engine::Prefab>("prefabs/Emitter.prefab.json");
+    ASSERT_TRUE(prefab && prefab->HasRoot());
+    engine::GameObject& go =
+        engine::Instantiate(prefab->root(), {1, 0.5f, 0}, engine::Quaternion::identity());
+    auto& emitter = *go.GetComponent<Emitter>();
+    auto& picture = *go.GetComponent<engine::SpriteRenderer>();
+    engine::ParticleSystem* sleep = emitter.sleepEffect.get();
+    ASSERT_NE(sleep, nullptr);
+    auto sprite = [&](const char* name) {
+        return eng().assets().Load<engine::Sprite>(std::string("sprites/") + name + ".png");
+    };
+    auto state = [&] { return emitter.animator->GetCurrentAnimatorStateInfo(0).shortNameHash; };
+
+    Steps(1);
+    EXPECT_EQ(picture.sprite, sprite("EmitterRedUp")) << "NE shows its dominant direction, up";
+    EXPECT_TRUE(sleep->isPlaying()) << "stored as off, it sleeps";
+    EXPECT_EQ(state(), engine::StringToHash("Off"));
+
+    emitter.SetColor(ColorType::Orange);
+    EXPECT_EQ(picture.sprite, sprite("EmitterOrangeUp"))
+        << "the colour picks the set, the direction stays";
+    auto orange = eng().assets().Load<ColorContainer>("levels/level1/Orange.color.json");
+    ASSERT_TRUE(orange);
+    EXPECT_EQ(sleep->main.startColor, orange->color) << "the sleep embers take the colour";
+
+    emitter.SetEmitting(true);
+    EXPECT_FALSE(sleep->isPlaying());
+    EXPECT_EQ(sleep->particleCount(), 0);
+    Steps(1);
+    EXPECT_EQ(state(), engine::StringToHash("On"));
+    emitter.Emit(Now());
+    Steps(1);
+    EXPECT_EQ(state(), engine::StringToHash("Pulse"));
+    Steps(20);
+    EXPECT_EQ(state(), engine::StringToHash("On")) << "the pulse is short";
 }
 
 }  // namespace
