@@ -19,14 +19,14 @@ std::string Grouped(const std::string& digits) {
     return out;
 }
 
-std::string FormatNumber(double v, bool integral, int64_t iv, std::string_view spec) {
-    char kind = spec.empty() ? 'G' : spec[0];
+std::string FormatNumber(double v, bool integral, int64_t iv, std::string_view specifier) {
+    char kind = specifier.empty() ? 'G' : specifier[0];
     int precision = -1;
-    if (spec.size() > 1) {
+    if (specifier.size() > 1) {
         precision = 0;
-        for (size_t i = 1; i < spec.size(); ++i) {
-            if (spec[i] < '0' || spec[i] > '9') return std::string(spec);  // custom formats unsupported
-            precision = std::min(precision * 10 + (spec[i] - '0'), 99);
+        for (size_t i = 1; i < specifier.size(); ++i) {
+            if (specifier[i] < '0' || specifier[i] > '9') return std::string(specifier);  // custom formats unsupported
+            precision = std::min(precision * 10 + (specifier[i] - '0'), 99);
         }
     }
     char buf[512];
@@ -45,14 +45,14 @@ std::string FormatNumber(double v, bool integral, int64_t iv, std::string_view s
         }
         case 'D':
         case 'd': {
-            if (!integral) return std::string(spec);
+            if (!integral) return std::string(specifier);
             std::string digits = std::to_string(iv < 0 ? -static_cast<unsigned long long>(iv) : static_cast<unsigned long long>(iv));
             if (static_cast<int>(digits.size()) < precision) digits.insert(0, static_cast<size_t>(precision) - digits.size(), '0');
             return (iv < 0 ? "-" : "") + digits;
         }
         case 'X':
         case 'x': {
-            if (!integral) return std::string(spec);
+            if (!integral) return std::string(specifier);
             std::snprintf(buf, sizeof buf, kind == 'X' ? "%0*llX" : "%0*llx", precision < 0 ? 1 : precision,
                           static_cast<unsigned long long>(iv));
             return buf;
@@ -80,7 +80,7 @@ std::string FormatNumber(double v, bool integral, int64_t iv, std::string_view s
                 return buf;
             }
             return FormatDouble(v);
-        default: return std::string(spec);
+        default: return std::string(specifier);
     }
 }
 
@@ -104,17 +104,17 @@ std::string FormatDouble(double v) {
     return s;
 }
 
-std::string FormatArg::ToString(std::string_view spec) const {
+std::string FormatArg::ToString(std::string_view specifier) const {
     return std::visit(
         [&](const auto& v) -> std::string {
             using T = std::decay_t<decltype(v)>;
             if constexpr (std::is_same_v<T, std::monostate>) return "";
-            else if constexpr (std::is_same_v<T, int64_t>) return FormatNumber(double(v), true, v, spec);
-            else if constexpr (std::is_same_v<T, uint64_t>) return FormatNumber(double(v), true, static_cast<int64_t>(v), spec);
-            else if constexpr (std::is_same_v<T, double>) return FormatNumber(v, false, 0, spec);
+            else if constexpr (std::is_same_v<T, int64_t>) return FormatNumber(double(v), true, v, specifier);
+            else if constexpr (std::is_same_v<T, uint64_t>) return FormatNumber(double(v), true, static_cast<int64_t>(v), specifier);
+            else if constexpr (std::is_same_v<T, double>) return FormatNumber(v, false, 0, specifier);
             else if constexpr (std::is_same_v<T, bool>) return v ? "True" : "False";
             else if constexpr (std::is_same_v<T, std::string>) return v;
-            else return v.ToString(spec);
+            else return v.ToString(specifier);
         },
         value);
 }
@@ -144,10 +144,10 @@ std::string FormatString(std::string_view format, const FormatArgs& args) {
             break;
         }
         std::string_view inner = format.substr(i + 1, close - i - 1);
-        std::string_view spec;
+        std::string_view specifier;
         size_t colon = inner.find(':');
         if (colon != std::string_view::npos) {
-            spec = inner.substr(colon + 1);
+            specifier = inner.substr(colon + 1);
             inner = inner.substr(0, colon);
         }
         int align = 0;
@@ -168,7 +168,7 @@ std::string FormatString(std::string_view format, const FormatArgs& args) {
             i = close;
             continue;
         }
-        std::string text = args[index].ToString(spec);
+        std::string text = args[index].ToString(specifier);
         size_t width = static_cast<size_t>(std::abs(align));
         if (text.size() < width) {
             if (align > 0) text.insert(0, width - text.size(), ' ');

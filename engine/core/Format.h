@@ -33,7 +33,7 @@ struct FormatArg {
     FormatArg(DateTime v) : value(v) {}                           // NOLINT
 
     // The text of this value with the given specifier ("" for the default).
-    std::string ToString(std::string_view spec = {}) const;
+    std::string ToString(std::string_view specifier = {}) const;
 };
 
 using FormatArgs = std::vector<FormatArg>;
