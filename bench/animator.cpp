@@ -1,7 +1,7 @@
 // The animator once warm: advancing many animators through looping clips with transform,
 // colour and event tracks, trigger-driven transitions with state behaviour callbacks, and
 // curve evaluation. Every benchmark reports the heap allocations per iteration counted by the
-// global operator new below; the claim is that all of them stay at 0.
+// replaced global operator new; the claim is that all of them stay at 0.
 
 #include <atomic>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // 500 live balls bouncing inside a closed frame of plain blocks: the cost of one fixed step
 // (ball steps, the contact ring, block resolutions and the physics step) and the heap
-// allocations per step once warm, counted by the global operator new below; the claim is 0.
+// allocations per step once warm, counted by the replaced global operator new; the claim is 0.
 
 #include <atomic>
 #include <cstdlib>
@@ -23,22 +23,10 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
 
+#include "AllocationCounter.h"
+
 namespace {
-std::atomic<long long> allocations{0};
-}
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
+std::atomic<long long>& allocations = benchsupport::allocations;
 }
 
 namespace {

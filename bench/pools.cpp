@@ -1,6 +1,6 @@
 // Pools and clock sweeps once warm: Get/Put of a recycling scene object pool, the delayed
 // pool's Put and per-frame sweep, and the metronome's collision instants. Every benchmark
-// reports the heap allocations per iteration counted by the global operator new below; the
+// reports the heap allocations per iteration counted by the replaced global operator new; the
 // claim is that all of them stay at 0.
 
 #include <atomic>

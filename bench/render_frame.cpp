@@ -21,20 +21,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIText.h"
 
-namespace {
-std::atomic<long long> g_allocations{0};
-}
+#include "AllocationCounter.h"
 
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
+namespace {
+std::atomic<long long>& g_allocations = benchsupport::allocations;
 }
 
 using namespace engine;
