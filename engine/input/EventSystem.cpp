@@ -118,6 +118,10 @@ GameObject* EventSystem::RaycastTop(Vector2 screen) {
 }
 
 void EventSystem::UpdatePosition(PointerEventData& data, Vector2 screen) {
+    // The camera that took the press may be gone by now (a scene change in mid-drag): a handler
+    // never gets a pointer to it; the mapping in use stands in.
+    if (data.pressEventCamera && data.pressEventCamera != &ScreenMapping::Main())
+        data.pressEventCamera = &ScreenMapping::Main();
     data.delta = screen - data.position;
     data.position = screen;
     data.worldPosition = ScreenMapping::Main().ScreenToWorldPoint(screen);

@@ -112,6 +112,21 @@ TEST_F(PointerTest, TapGivesDownUpAndClickAtTheFirstFramesAtOrAfterItsTime) {
     EXPECT_NEAR(button.last.worldPosition.y, 1.5f, 1e-4f);
 }
 
+TEST_F(PointerTest, APressCameraThatGoesInMidDragIsNeverHandedOut) {
+    auto& piece = Target<PointerLog>("Piece", {0, 0});
+    auto camera = std::make_unique<FixedOrthographicMapping>(1280, 720, 5);
+    ScreenMapping::SetMain(camera.get());
+    Script(R"([{"time": 0.1, "kind": "drag", "world": [0, 0], "to": [2, 0], "duration": 0.5}])");
+    RunUntil(0.3);
+    EXPECT_EQ(piece.last.pressEventCamera, camera.get());
+    // The camera goes (as a destroyed camera unregisters itself) while the drag goes on.
+    ScreenMapping::SetMain(nullptr);
+    camera.reset();
+    RunUntil(1);
+    EXPECT_EQ(piece.calls.back(), "end@36");
+    EXPECT_EQ(piece.last.pressEventCamera, &ScreenMapping::Main());
+}
+
 TEST_F(PointerTest, DragStaysWithItsObjectOffItAndNeverClicks) {
     auto& piece = Target<PointerLog>("Piece", {0, 0});
     auto& other = Target<PointerLog>("Other", {2, 0});
