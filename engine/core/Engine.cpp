@@ -163,6 +163,8 @@ void Engine::Frame(double realDelta) {
     FlushDestroyed();
     for (auto& s : _systems) s->OnFrameEnd();
 
+    Trace::Flush();
+
     if (_behavioursDirty) {
         std::erase(_behaviours, nullptr);
         for (size_t i = 0; i < _behaviours.size(); ++i) _behaviours[i]->_slot = static_cast<int>(i);

@@ -16,6 +16,10 @@ bool Trace::Open(const std::string& path) {
     return g_trace != nullptr;
 }
 
+void Trace::Flush() {
+    if (g_trace) std::fflush(g_trace);
+}
+
 void Trace::Close() {
     if (g_trace) std::fclose(g_trace);
     g_trace = nullptr;

@@ -13,6 +13,9 @@ public:
     // Writes `record` as one line. Does nothing when no trace file is open.
     static void Write(const TraceRecord& record);
     static bool Open(const std::string& path);
+    // Pushes buffered lines to the file; the engine does it at the end of every frame so that a
+    // run that is killed keeps its trace up to the last frame.
+    static void Flush();
     static void Close();
 };
 

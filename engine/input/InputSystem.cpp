@@ -123,6 +123,19 @@ int InputSystem::TouchIdFor(int64_t finger, bool create) {
     return static_cast<int>(_fingerIds.size() - 1);
 }
 
+namespace {
+// Mouse positions come in window points, cameras count their own pixels (drawable pixels, which
+// differ from points on scaled high-DPI displays): bring the mouse into the camera's pixels, as
+// touches are.
+Vector2 MouseToCameraPixels(uint32_t windowId, int x, int y, const IScreenMapping& screen) {
+    int width = 0, height = 0;
+    if (SDL_Window* window = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(window, &width, &height);
+    float sx = width > 0 ? static_cast<float>(screen.pixelWidth()) / static_cast<float>(width) : 1.0f;
+    float sy = height > 0 ? static_cast<float>(screen.pixelHeight()) / static_cast<float>(height) : 1.0f;
+    return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+}
+}  // namespace
+
 void InputSystem::HandleSdlEvent(const SDL_Event& e) {
     using K = RawInputEvent::Kind;
     RawInputEvent r;
@@ -143,13 +156,13 @@ void InputSystem::HandleSdlEvent(const SDL_Event& e) {
                 return;
             }
             r.kind = down ? K::PointerDown : K::PointerUp;
-            r.screen = {static_cast<float>(e.button.x), static_cast<float>(e.button.y)};
+            r.screen = MouseToCameraPixels(e.button.windowID, e.button.x, e.button.y, screen);
             break;
         }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID) return;
             r.kind = K::PointerMove;
-            r.screen = {static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)};
+            r.screen = MouseToCameraPixels(e.motion.windowID, e.motion.x, e.motion.y, screen);
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
