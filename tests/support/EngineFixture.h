@@ -1,6 +1,7 @@
 #pragma once
 // A running engine for a test: core only by default, or with every installed module.
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,16 @@ inline engine::EngineOptions TestOptions(bool modules = false, std::string conte
     return o;
 }
 
+// A temporary path of the running test's own ("<stem>-Suite.Name<extension>"): CTest runs the
+// tests of one executable side by side in separate processes.
+inline std::filesystem::path PerTestPath(const std::string& stem, const std::string& extension = "") {
+    auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = stem + "-" + info->test_suite_name() + "." + info->name() + extension;
+    for (char& ch : name)
+        if (ch == '/') ch = '_';
+    return std::filesystem::path(::testing::TempDir()) / name;
+}
+
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override { Start(TestOptions()); }
@@ -34,6 +45,10 @@ protected:
     }
     // One frame of `dt` seconds.
     void Step(double dt = 1.0 / 60) { engine_->Frame(dt); }
+    // 60 fps frames up to `seconds` of unscaled time.
+    void RunUntil(double seconds) {
+        while (engine_->clock.unscaledTime < seconds - 1e-9) Step(1.0 / 60);
+    }
 
     engine::Engine& eng() { return *engine_; }
     std::unique_ptr<engine::Engine> engine_;

@@ -182,9 +182,7 @@ class AudioContentTest : public AudioSourceTest {
 protected:
     fs::path dir;
     void SetUp() override {
-        // One folder per test: CTest runs the tests of this file in parallel processes.
-        dir = fs::path(::testing::TempDir()) /
-              (std::string("rondo-audio-content-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = testsupport::PerTestPath("rondo-audio-content");
         fs::remove_all(dir);
         fs::create_directories(dir / "audio");
         fs::copy_file(fs::path(RONDO_CONTENT_DIR) / "audio/Main.mixer.json",

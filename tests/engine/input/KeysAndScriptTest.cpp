@@ -43,21 +43,10 @@ protected:
         input = &eng().AddSystem<InputSystem>();
         probe = &GameObject::Create("Probe").AddComponent<InputProbe>();
     }
-    // One file per test: ctest runs tests side by side.
-    static std::string ScriptName() {
-        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        for (char& ch : name)
-            if (ch == '/') ch = '_';
-        return "rondo-keys-" + name + ".input.json";
-    }
     void Script(const std::string& json) {
-        std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / ScriptName();
+        std::filesystem::path file = testsupport::PerTestPath("rondo-keys", ".input.json");
         std::ofstream(file) << json;
         input->LoadScript(file.string());
-    }
-    void RunUntil(double seconds) {
-        while (Time::unscaledTime() < seconds - 1e-9) Step(1.0 / 60);
     }
     InputSystem* input = nullptr;
     InputProbe* probe = nullptr;

@@ -69,22 +69,10 @@ protected:
         eng().AddSystem<PhysicsWorld2D>(eng().settings());
         input = &eng().AddSystem<InputSystem>();
     }
-    // One file per test: ctest runs tests side by side.
-    static std::string ScriptName() {
-        auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "." + info->name();
-        for (char& ch : name)
-            if (ch == '/') ch = '_';
-        return "rondo-pointer-" + name + ".input.json";
-    }
     void Script(const std::string& json) {
-        std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / ScriptName();
+        std::filesystem::path file = testsupport::PerTestPath("rondo-pointer", ".input.json");
         std::ofstream(file) << json;
         input->LoadScript(file.string());
-    }
-    // Runs 60 fps frames up to `seconds` of unscaled time.
-    void RunUntil(double seconds) {
-        while (Time::unscaledTime() < seconds - 1e-9) Step(1.0 / 60);
     }
     template <class Handler>
     Handler& Target(const std::string& name, Vector2 at, Vector2 size = {1, 1}) {
