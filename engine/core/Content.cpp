@@ -507,16 +507,17 @@ bool ContentLoader::LoadSceneObjects(AssetDatabase& assets, const std::string& p
 
 // ---- ContentEvent ----------------------------------------------------------------------------------
 
-void ContentEvent::Invoke() const {
+void ContentEvent::Invoke(const OperationArg& dynamicArg) const {
     for (const Call& c : _calls) {
         Object* target = c.target.get();
         if (!target) continue;
+        const OperationArg& arg = std::holds_alternative<std::monostate>(c.arg) ? dynamicArg : c.arg;
         if (auto* go = dynamic_cast<GameObject*>(target)) {
-            if (!go->CallOperation(c.operation, c.arg))
+            if (!go->CallOperation(c.operation, arg))
                 Debug::LogWarning("Event: '" + go->name() + "' has no operation '" + c.operation + "'");
             continue;
         }
-        if (auto* op = target->GetType().FindOperation(c.operation)) op->call(*target, c.arg);
+        if (auto* op = target->GetType().FindOperation(c.operation)) op->call(*target, arg);
         else Debug::LogWarning("Event: " + std::string(target->TypeName()) + " has no operation '" + c.operation + "'");
     }
     _listeners.Invoke();
