@@ -13,7 +13,10 @@
 
 #include <sys/stat.h>
 
+#include "SceneManagement/SceneExtensions.h"
+#include "engine/core/Content.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 
@@ -127,7 +130,8 @@ const std::vector<Option>& OptionTable() {
              c.exitNow = true;
              return std::string();
          }},
-        {"--list-scenes", nullptr, "list the build list's scenes and exit",
+        {"--list-scenes", nullptr,
+         "list the build list's scenes (index, name, path, level or intermission number) and exit",
          [](CommandLine& c, const std::string&) {
              c.listScenes = true;
              return std::string();
@@ -137,12 +141,15 @@ const std::vector<Option>& OptionTable() {
              c.options.headless = true;
              return std::string();
          }},
-        Valued("--scene", "NAME", "start from this scene (default: build index 0)", "a scene name",
+        Valued("--scene", "NAME",
+               "open this scene beside the game's start-up, as an editor does (also a scene "
+               "outside the build list, from scenes/NAME.scene.json)",
+               "a scene name",
                [](CommandLine& c, const std::string& v) {
                    c.sceneName = v;
                    return true;
                }),
-        Valued("--build-index", "N", "start from the scene with this build index",
+        Valued("--build-index", "N", "the same as --scene with the name of this build index",
                "a whole number from 0 to 2147483647",
                [](CommandLine& c, const std::string& v) {
                    return ParseWhole(v, 0, 2147483647, c.buildIndex);
@@ -410,23 +417,56 @@ int main(int argc, char** argv) {
     if (cl.listScenes) {
         for (int i = 0; i < SceneManager::sceneCountInBuildSettings(); ++i) {
             auto* s = SceneManager::GetBuildScene(i);
-            std::printf("%d\t%s\t%s\n", i, s->name.c_str(), s->path.c_str());
+            std::string number = "-";
+            if (int level = SceneExtensions::GetLevelNumber(s->name); level >= 0)
+                number = "level " + std::to_string(level);
+            else if (int intermission = SceneExtensions::GetIntermissionNumber(s->name);
+                     intermission >= 0)
+                number = "intermission " + std::to_string(intermission);
+            std::printf("%d\t%s\t%s\t%s\n", i, s->name.c_str(), s->path.c_str(), number.c_str());
         }
         return 0;
     }
 
     if (SceneManager::sceneCountInBuildSettings() == 0) return Fail("the build list has no scenes");
-    int start = cl.buildIndex >= 0 ? static_cast<int>(cl.buildIndex) : 0;
-    if (!cl.sceneName.empty()) {
-        start = SceneManager::GetBuildIndexByName(cl.sceneName);
-        if (start < 0)
-            return Fail("no scene named '" + cl.sceneName +
-                        "' in the build list (see --list-scenes)");
+    // The game always starts at build index 0, its start-up scene. A scene named on the command
+    // line is opened beside it, as the editor does; a content scene outside the build list is
+    // found by its name in scenes/.
+    std::string editorScene;
+    if (cl.buildIndex >= 0) {
+        if (cl.buildIndex >= SceneManager::sceneCountInBuildSettings())
+            return Fail("no scene with build index " + std::to_string(cl.buildIndex));
+        editorScene = SceneManager::GetBuildScene(static_cast<int>(cl.buildIndex))->path;
+    } else if (!cl.sceneName.empty()) {
+        if (int index = SceneManager::GetBuildIndexByName(cl.sceneName); index >= 0) {
+            editorScene = SceneManager::GetBuildScene(index)->path;
+        } else {
+            // A plain name only: nothing on the command line reaches outside scenes/.
+            bool plain =
+                cl.sceneName.find_first_of("/\\") == std::string::npos && cl.sceneName[0] != '.';
+            std::string path = "scenes/" + cl.sceneName + ".scene.json";
+            if (!plain || !fs::is_regular_file(fs::path(options.contentDir) / path))
+                return Fail("no scene named '" + cl.sceneName +
+                            "' in the build list or in scenes/ (see --list-scenes)");
+            editorScene = path;
+        }
     }
-    if (start >= SceneManager::sceneCountInBuildSettings())
-        return Fail("no scene with build index " + std::to_string(start));
+    if (editorScene == SceneManager::GetBuildScene(0)->path) editorScene.clear();
+    if (!editorScene.empty()) {
+        // Its content is checked now, so that a bad scene is a bad argument like a bad first scene.
+        std::vector<std::unique_ptr<GameObject>> roots;
+        std::vector<std::string> errors;
+        bool loaded = ContentLoader::LoadSceneObjects(engine.assets(), editorScene, roots, errors);
+        if (!errors.empty()) return Fail(errors.front());
+        if (!loaded) return Fail("could not load the scene '" + editorScene + "'");
+        engine.SetEditorScene(editorScene);
+    }
+    const int start = 0;
 
     Scene first = SceneManager::LoadScene(start, LoadSceneMode::Additive);
+    // Content whose first scene does not open the named scene itself gets it beside.
+    if (first.IsValid() && !editorScene.empty() && !engine.IsOptionClaimed("--scene"))
+        SceneManager::LoadSceneFromPath(editorScene);
     Debug::SetQuiet(false);
     holding.Unsubscribe();
     if (const std::string* e = firstError()) return Fail(*e);

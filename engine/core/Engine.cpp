@@ -407,7 +407,13 @@ AsyncOperationPtr Engine::QueueLoad(int buildIndex, LoadSceneMode mode) {
         return nullptr;
     }
     auto op = std::make_shared<AsyncOperation>();
-    _sceneOps.push_back({true, buildIndex, 0, mode, op});
+    _sceneOps.push_back({true, buildIndex, 0, mode, op, {}});
+    return op;
+}
+
+AsyncOperationPtr Engine::QueueLoad(const std::string& path, LoadSceneMode mode) {
+    auto op = std::make_shared<AsyncOperation>();
+    _sceneOps.push_back({true, -1, 0, mode, op, path});
     return op;
 }
 
@@ -418,7 +424,7 @@ AsyncOperationPtr Engine::QueueUnload(int handle) {
         return nullptr;
     }
     auto op = std::make_shared<AsyncOperation>();
-    _sceneOps.push_back({false, -1, handle, LoadSceneMode::Additive, op});
+    _sceneOps.push_back({false, -1, handle, LoadSceneMode::Additive, op, {}});
     return op;
 }
 
@@ -428,7 +434,7 @@ void Engine::RunScenes() {
     _sceneOps.clear();
     for (auto& op : ops) {
         if (op.load) {
-            Scene s = LoadNow(op.buildIndex, op.mode);
+            Scene s = op.path.empty() ? LoadNow(op.buildIndex, op.mode) : LoadNow(op.path, op.mode);
             op.op->Finish(!s.IsValid());
         } else {
             op.op->Finish(!UnloadNow(op.handle));
@@ -443,13 +449,25 @@ Scene Engine::LoadNow(int buildIndex, LoadSceneMode mode) {
         return {};
     }
     const BuildScene& b = _buildList[static_cast<size_t>(buildIndex)];
+    return LoadFile(b.name, b.path, buildIndex, mode);
+}
+
+Scene Engine::LoadNow(const std::string& path, LoadSceneMode mode) {
+    int buildIndex = -1;
+    for (size_t i = 0; i < _buildList.size(); ++i)
+        if (_buildList[i].path == path) buildIndex = static_cast<int>(i);
+    return LoadFile(SceneNameFromPath(path), path, buildIndex, mode);
+}
+
+Scene Engine::LoadFile(const std::string& name, const std::string& path, int buildIndex,
+                       LoadSceneMode mode) {
     auto data = std::make_unique<SceneData>();
     data->handle = _nextSceneHandle++;
-    data->name = b.name;
-    data->path = b.path;
+    data->name = name;
+    data->path = path;
     data->buildIndex = buildIndex;
     std::vector<std::string> errors;
-    if (!ContentLoader::LoadSceneObjects(*_assets, b.path, data->roots, errors)) {
+    if (!ContentLoader::LoadSceneObjects(*_assets, path, data->roots, errors)) {
         for (auto& e : errors) Debug::EngineLog(LogType::Error, e);
         return {};
     }
@@ -642,6 +660,13 @@ AsyncOperationPtr SceneManager::LoadSceneAsync(std::string_view name, LoadSceneM
 }
 AsyncOperationPtr SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
     return Engine::Current().QueueLoad(buildIndex, mode);
+}
+AsyncOperationPtr SceneManager::LoadSceneAsyncFromPath(const std::string& path,
+                                                       LoadSceneMode mode) {
+    return Engine::Current().QueueLoad(path, mode);
+}
+Scene SceneManager::LoadSceneFromPath(const std::string& path, LoadSceneMode mode) {
+    return Engine::Current().LoadNow(path, mode);
 }
 AsyncOperationPtr SceneManager::UnloadSceneAsync(Scene scene) { return Engine::Current().QueueUnload(scene.handle()); }
 AsyncOperationPtr SceneManager::UnloadSceneAsync(std::string_view name) {

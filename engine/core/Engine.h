@@ -36,6 +36,10 @@ struct EngineOptions {
     std::string wavFile;
     std::string inputFile;
     std::vector<ScreenshotRequest> screenshots;
+    // A content scene (path in the content folder) opened beside the game's own start-up, as
+    // an editor opens the scene being worked on; the game's start-up claims "--scene" when it
+    // takes care of it.
+    std::string editorScene;
     bool installModules = true;  // false: core only (unit tests of the core)
 };
 
@@ -53,6 +57,8 @@ public:
     bool Initialize(std::string& error);
 
     const EngineOptions& options() const { return _options; }
+    // Set once the build list is known, before the first scene loads.
+    void SetEditorScene(std::string path) { _options.editorScene = std::move(path); }
     ProjectSettings& settings() { return _settings; }
     AssetDatabase& assets() { return *_assets; }
 
@@ -113,6 +119,9 @@ public:
     AsyncOperationPtr QueueLoad(int buildIndex, LoadSceneMode mode);
     AsyncOperationPtr QueueUnload(int handle);
     Scene LoadNow(int buildIndex, LoadSceneMode mode);
+    // A scene file by its content path, in the build list or not (build index -1 then).
+    AsyncOperationPtr QueueLoad(const std::string& path, LoadSceneMode mode);
+    Scene LoadNow(const std::string& path, LoadSceneMode mode);
     bool UnloadNow(int handle);
     Scene CreateScene(std::string name);
 
@@ -146,6 +155,8 @@ private:
     void ResumeRoutines();
     void FlushDestroyed();
     void ActivateLoadedScene(SceneData& scene, LoadSceneMode mode);
+    Scene LoadFile(const std::string& name, const std::string& path, int buildIndex,
+                   LoadSceneMode mode);
     void ShutdownScenes();
 
     EngineOptions _options;
@@ -176,6 +187,7 @@ private:
         int handle;
         LoadSceneMode mode;
         AsyncOperationPtr op;
+        std::string path;  // a load by path when set
     };
     std::vector<PendingSceneOp> _sceneOps;
 

@@ -3,6 +3,7 @@
 #include "SceneManagement/SceneExtensions.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Format.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
@@ -12,7 +13,8 @@ RONDO_REGISTER(SceneEvents);
 
 namespace {
 
-void TraceEvent(const char* event, const engine::Scene& scene, const char* key, engine::TraceRecord value) {
+void TraceEvent(const char* event, const engine::Scene& scene, const char* key,
+                engine::TraceRecord value) {
     if (!engine::Trace::enabled()) return;
     engine::TraceRecord r;
     r["kind"] = "sceneEvent";
@@ -25,14 +27,16 @@ void TraceEvent(const char* event, const engine::Scene& scene, const char* key, 
 }  // namespace
 
 void SceneEvents::Reflect(engine::TypeBuilder& t) {
-    t.Field("onLevelChanged", &SceneEvents::onLevelChanged).Field("onTypeChanged", &SceneEvents::onTypeChanged);
+    t.Field("onLevelChanged", &SceneEvents::onLevelChanged)
+        .Field("onTypeChanged", &SceneEvents::onTypeChanged);
 }
 
 void SceneEvents::Awake() {
     _instance = this;
     _levelForwarder = levelChanged.Subscribe([this](int) { onLevelChanged.Invoke(); });
-    _typeForwarder = typeChanged.Subscribe(
-        [this](bool isLevel) { onTypeChanged.Invoke(engine::OperationArg(std::in_place_type<bool>, isLevel)); });
+    _typeForwarder = typeChanged.Subscribe([this](bool isLevel) {
+        onTypeChanged.Invoke(engine::OperationArg(std::in_place_type<bool>, isLevel));
+    });
 }
 
 void SceneEvents::OnEnable() {
@@ -40,7 +44,9 @@ void SceneEvents::OnEnable() {
         [this](engine::Scene previous, engine::Scene next) { ActiveSceneChanged(previous, next); });
 }
 
-void SceneEvents::OnDisable() { _activeSceneSubscription.Unsubscribe(); }
+void SceneEvents::OnDisable() {
+    _activeSceneSubscription.Unsubscribe();
+}
 
 void SceneEvents::Start() {
     engine::Scene active = engine::SceneManager::GetActiveScene();
@@ -65,7 +71,8 @@ void SceneEvents::ActiveSceneChanged(engine::Scene, engine::Scene next) {
         int buildCount = engine::SceneManager::sceneCountInBuildSettings();
         if (next.buildIndex() < 0 || next.buildIndex() >= buildCount) {
             engine::Debug::LogWarning(
-                engine::Format("Scene '{0}' got activated, but is not in build list, having index {1} of {2} scenes",
+                engine::Format("Scene '{0}' got activated, but is not in build list, having index "
+                               "{1} of {2} scenes",
                                next.path(), next.buildIndex(), buildCount));
             n = UNLISTED_LEVEL;
         } else if (next.path().starts_with(EXPERIMENTS_PATH)) {

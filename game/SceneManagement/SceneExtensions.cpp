@@ -28,7 +28,9 @@ int SceneExtensions::GetLevelNumber(std::string_view sceneName) {
     return NumberAfter(pattern, sceneName);
 }
 
-int SceneExtensions::GetLevelNumber(const engine::Scene& scene) { return GetLevelNumber(scene.name()); }
+int SceneExtensions::GetLevelNumber(const engine::Scene& scene) {
+    return GetLevelNumber(scene.name());
+}
 
 int SceneExtensions::GetIntermissionNumber(std::string_view sceneName) {
     static const std::regex pattern(intermissionRegex);

@@ -22,11 +22,17 @@ Progression& SceneList::GetProgression() {
     return *_progression;
 }
 
-int SceneList::GetProgressLevelIndex() { return GetClosestSceneIndex(GetProgression().CurrentLevel()); }
+int SceneList::GetProgressLevelIndex() {
+    return GetClosestSceneIndex(GetProgression().CurrentLevel());
+}
 
-int SceneList::GetUnlockedLevelIndex() { return GetClosestSceneIndex(GetProgression().LevelUnlocked()); }
+int SceneList::GetUnlockedLevelIndex() {
+    return GetClosestSceneIndex(GetProgression().LevelUnlocked());
+}
 
-void SceneList::SetProgress(int buildIndex) { GetProgression().SetCurrentLevel(GetClosestLevelNumber(buildIndex)); }
+void SceneList::SetProgress(int buildIndex) {
+    GetProgression().SetCurrentLevel(GetClosestLevelNumber(buildIndex));
+}
 
 void SceneList::InitProgression(std::function<void()> initialized) {
     Platform::Locator::Cloud().Initialize(

@@ -35,7 +35,9 @@ public:
     int FirstLevelIndex() const { return static_cast<int>(firstLevelIndex); }
     int Length() const { return static_cast<int>(sceneNames.size()); }
     // No range check: callers check against Length.
-    const std::string& operator[](int index) const { return sceneNames[static_cast<size_t>(index)]; }
+    const std::string& operator[](int index) const {
+        return sceneNames[static_cast<size_t>(index)];
+    }
 
     // The build index that stands for the progress's CurrentLevel / LevelUnlocked.
     int GetProgressLevelIndex();

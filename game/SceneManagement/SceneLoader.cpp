@@ -2,19 +2,27 @@
 
 #include "SceneManagement/SceneList.h"
 #include "engine/core/Format.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 
 RONDO_REGISTER(SceneLoader);
 
 void SceneLoader::Reflect(engine::TypeBuilder& t) {
-    t.Field("sceneList", &SceneLoader::sceneList).Field("onGameStarted", &SceneLoader::onGameStarted);
+    t.Field("sceneList", &SceneLoader::sceneList)
+        .Field("onGameStarted", &SceneLoader::onGameStarted);
 }
 
-bool SceneLoader::HasList() const { return sceneList != nullptr; }
+bool SceneLoader::HasList() const {
+    return sceneList != nullptr;
+}
 
-int SceneLoader::MetaSceneIndex() const { return HasList() ? sceneList->MetaSceneIndex() : 0; }
-int SceneLoader::InitialSceneIndex() const { return HasList() ? sceneList->InitialSceneIndex() : 0; }
+int SceneLoader::MetaSceneIndex() const {
+    return HasList() ? sceneList->MetaSceneIndex() : 0;
+}
+int SceneLoader::InitialSceneIndex() const {
+    return HasList() ? sceneList->InitialSceneIndex() : 0;
+}
 int SceneLoader::ProgressLevelIndex() const {
     return HasList() ? sceneList->GetProgressLevelIndex() : InitialSceneIndex();
 }
@@ -41,8 +49,9 @@ void SceneLoader::Awake() {
     _instance = this;
     if (!sceneList) {
         engine::Debug::LogError(
-            engine::Format("SceneLoader '{0}': field 'sceneList' names no SceneList; no scene can be loaded",
-                           gameObject().name()),
+            engine::Format(
+                "SceneLoader '{0}': field 'sceneList' names no SceneList; no scene can be loaded",
+                gameObject().name()),
             this);
     }
     // Opened beside a content scene (the editor case): that scene is the current one.
@@ -54,7 +63,9 @@ void SceneLoader::Awake() {
     }
 }
 
-void SceneLoader::Start() { StartRoutine(StartGame()); }
+void SceneLoader::Start() {
+    StartRoutine(StartGame());
+}
 
 void SceneLoader::OnDestroy() {
     if (_instance.get() == this) _instance.Reset();
@@ -92,9 +103,11 @@ engine::Routine SceneLoader::LoadRoutine(std::string sceneName) {
     loadingScene = {};
     if (!currentScene.isLoaded()) {
         // The engine has said why; the game stays on the meta scene and can load again.
-        engine::Debug::LogError(engine::Format("SceneLoader: scene '{0}' could not be loaded", sceneName), this);
+        engine::Debug::LogError(
+            engine::Format("SceneLoader: scene '{0}' could not be loaded", sceneName), this);
         co_return;
     }
     engine::Debug::Log(engine::Format("Loaded Scene '{0}'", currentScene.name()), this);
-    if (engine::SceneManager::GetActiveScene() != currentScene) engine::SceneManager::SetActiveScene(currentScene);
+    if (engine::SceneManager::GetActiveScene() != currentScene)
+        engine::SceneManager::SetActiveScene(currentScene);
 }

@@ -52,12 +52,15 @@ class SceneEventsTest : public sceneflow::SceneFlowTest {
 protected:
     void SetUp() override {
         SceneFlowTest::SetUp();
-        meta = SceneManager::LoadScene("Meta");
+        // A meta scene with nothing but the scene events (no loader that loads on its own).
+        meta = SceneManager::LoadSceneFromPath("scenes/EventsOnly.scene.json");
         ASSERT_TRUE(meta.IsValid());
         events = SceneEvents::Instance();
         ASSERT_NE(events, nullptr);
-        _subs.push_back(events->typeChanged.Subscribe([this](bool l) { got.push_back(l ? "type:level" : "type:other"); }));
-        _subs.push_back(events->levelChanged.Subscribe([this](int n) { got.push_back("level:" + std::to_string(n)); }));
+        _subs.push_back(events->typeChanged.Subscribe(
+            [this](bool l) { got.push_back(l ? "type:level" : "type:other"); }));
+        _subs.push_back(events->levelChanged.Subscribe(
+            [this](int n) { got.push_back("level:" + std::to_string(n)); }));
         _subs.push_back(events->sceneChanged.Subscribe([this] { got.push_back("scene"); }));
         Step();  // SceneEvents.Start: the meta alone is active, nothing is raised
     }
@@ -73,7 +76,8 @@ protected:
             SceneManager::UnloadSceneAsync(current);
             Step();
         }
-        current = name.empty() ? SceneManager::CreateScene("Made At Run Time") : SceneManager::LoadScene(name);
+        current = name.empty() ? SceneManager::CreateScene("Made At Run Time")
+                               : SceneManager::LoadScene(name);
         SceneManager::SetActiveScene(current);
         return got;
     }
@@ -93,7 +97,8 @@ TEST_F(SceneEventsTest, KindChangesComeFirstLevelsNextSceneLast) {
     EXPECT_EQ(Activate("Title"), (Events{"type:other", "scene"}));
     EXPECT_EQ(Activate("Level1"), (Events{"type:level", "level:1", "scene"}));
     EXPECT_EQ(Activate("Level2"), (Events{"level:2", "scene"}));
-    EXPECT_EQ(Activate("Level2"), (Events{"level:2", "scene"})) << "a reload raises the level again";
+    EXPECT_EQ(Activate("Level2"), (Events{"level:2", "scene"}))
+        << "a reload raises the level again";
     EXPECT_EQ(Activate("Intermission1"), (Events{"type:other", "scene"}));
     EXPECT_EQ(Activate("Level3"), (Events{"type:level", "level:3", "scene"}));
     EXPECT_EQ(events->LastLevelNumber(), 3);
@@ -105,10 +110,11 @@ TEST_F(SceneEventsTest, FirstActivationOfALevelRaisesItsKind) {
 
 TEST_F(SceneEventsTest, ExperimentsAndScenesOutsideTheBuildCountAsLevel999) {
     EXPECT_EQ(Activate("Sandbox"), (Events{"type:level", "level:999", "scene"}));
-    EXPECT_TRUE(LogWith("not in build list").empty()) << "an experiment in the build is not warned about";
+    EXPECT_TRUE(LogWith("not in build list").empty())
+        << "an experiment in the build is not warned about";
     EXPECT_EQ(Activate(""), (Events{"level:999", "scene"}));
-    EXPECT_EQ(LogWith("got activated"),
-              (Events{"warning: Scene '' got activated, but is not in build list, having index -1 of 8 scenes"}));
+    EXPECT_EQ(LogWith("got activated"), (Events{"warning: Scene '' got activated, but is not in "
+                                                "build list, having index -1 of 8 scenes"}));
 }
 
 TEST_F(SceneEventsTest, ActivatingTheMetaSceneOrTheOnlySceneIsIgnored) {

@@ -16,7 +16,9 @@
 
 namespace sceneflow {
 
-inline std::string FixtureContent() { return std::string(RONDO_FIXTURES_DIR) + "/scene-flow"; }
+inline std::string FixtureContent() {
+    return std::string(RONDO_FIXTURES_DIR) + "/scene-flow";
+}
 
 class SceneFlowTest : public ::testing::Test {
 protected:
