@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "Platform/DataFolder.h"
 #include "Platform/Exception.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -73,12 +74,20 @@ std::string FileManagerNative::SavePath() const {
     return engine::Application::persistentDataPath();
 }
 
+bool FileManagerNative::Usable(const std::string& fullPath) const {
+    std::string folder = SavePath();
+    if (!fullPath.starts_with(folder)) return true;
+    return DataFolderUsable(folder);
+}
+
 bool FileManagerNative::FileExists(const std::string& fullPath) {
+    if (!Usable(fullPath)) return false;
     std::error_code ec;
     return fs::is_regular_file(fullPath, ec);
 }
 
 std::optional<std::string> FileManagerNative::ReadFile(const std::string& fullPath) {
+    if (!Usable(fullPath)) return std::nullopt;
     std::ifstream stream(fullPath, std::ios::binary);
     if (!stream) {
         engine::Debug::LogWarning("Load Game: " + ErrnoText("Could not open", fullPath));
@@ -93,6 +102,7 @@ std::optional<std::string> FileManagerNative::ReadFile(const std::string& fullPa
 }
 
 void FileManagerNative::WriteFile(const std::string& fullPath, const std::string& content) {
+    if (!Usable(fullPath)) return;
     std::string error;
     try {
         std::ostringstream encoded(std::ios::binary);
@@ -105,6 +115,7 @@ void FileManagerNative::WriteFile(const std::string& fullPath, const std::string
 }
 
 void FileManagerNative::DeleteFile(const std::string& fullPath) {
+    if (!Usable(fullPath)) return;
     std::error_code ec;
     fs::remove(fullPath, ec);
     // The game does not throw across its parts: a delete that fails is reported instead.

@@ -86,6 +86,7 @@ TEST(MutatedContent, TheFirstLevelNeverCrashesWhateverIsChanged) {
             errors += t == LogType::Error || t == LogType::Exception;
         });
         SceneManager::LoadScene("Level1");
+        SceneManager::LoadScene("Meta");  // beside it, as rondo --scene Level1 opens it
         e.RunFrames(30);
         withErrors += errors > 0;
     }
