@@ -20,13 +20,17 @@ LEVELS = {
         "halves": [],
         "goals": [("Goal Red", (3.5, 1), "Red")],
     },
-    # Three goals: every one of them lit.
+    # Three goals: all of them lit at once. The second red stream is turned back by the quarter
+    # block until it faces down.
     "Level3": {
         "size": (5, 5),
-        "emitters": [("Red Emitter", (1, 0.5), "NE", "Red"), ("Orange Emitter", (4, 4.5), "SW", "Orange")],
-        "quarters": [((2.5, 2.5), "Up"), ((1.5, 3.5), "Right")],
-        "halves": [((3.5, 1.5), "NW")],
-        "goals": [("Goal Red", (4.5, 1), "Red"), ("Goal Orange", (0.5, 4), "Orange"), ("Goal Red Top", (3, 4.5), "Red")],
+        "emitters": [("Red Emitter", (1, 0.5), "NE", "Red"), ("Orange Emitter", (4, 4.5), "SW", "Orange"),
+                     ("Red Emitter Top", (1, 4.5), "SE", "Red")],
+        "blocks": [(4.5, 0.5)],
+        "quarters": [((2.5, 2.5), "Right")],
+        "halves": [],
+        "goals": [("Goal Red", (2, 1.5), "Red"), ("Goal Orange", (3, 3.5), "Orange"),
+                  ("Goal Red Right", (3.5, 2), "Red")],
     },
 }
 
@@ -58,6 +62,10 @@ def walls(size):
 
 def level(layout):
     objects = shared_objects(layout["size"]) + walls(layout["size"])
+    for i, p in enumerate(layout.get("blocks", [])):
+        objects.append({"prefab": "prefabs/Block.prefab.json", "id": 1300 + i,
+                        "name": f"Block {int(p[0])} {int(p[1])}", "position": list(p),
+                        "override": {"ChordPlayer": {"sortId": 90 + i}}})
     for i, (p, face) in enumerate(layout["quarters"]):
         objects.append({"prefab": "prefabs/QuarterBlock.prefab.json", "id": 1400 + i,
                         "name": f"Turner {int(p[0])} {int(p[1])}", "position": list(p),
