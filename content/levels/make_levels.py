@@ -80,8 +80,9 @@ def level(layout):
     for i, (name, p, color) in enumerate(layout["goals"]):
         objects.append({"prefab": "prefabs/Goal.prefab.json", "id": 1700 + i, "name": name,
                         "position": list(p), "override": {"Goal": {"color": color}}})
+    w, h = layout["size"]
     objects.append({"prefab": "prefabs/Totem.prefab.json", "id": 1800, "name": "Totem",
-                    "position": [layout["size"][0] / 2, 0]})
+                    "position": [w / 2, 0], "override": {"Totem": {"origin": [w / 2, h / 2]}}})
     return {"objects": objects}
 
 

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "Game/Pieces/EdgeElement.h"
+#include "Game/Balls/EdgeElement.h"
 #include "Game/Timing/ColorType.h"
 
 namespace engine {

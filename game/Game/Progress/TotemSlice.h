@@ -20,7 +20,8 @@ public:
     ColorType Color() const { return color; }
     // White keeps the present colour; either way the slice's pictures are given the colour.
     void SetColor(ColorType value);
-    // Runs `curve` from now, its last key giving the length; the scale for time 0 is applied at once.
+    // Runs `curve` from now, its last key giving the length; the scale for time 0 is applied at
+    // once.
     void StartScale(const engine::AnimationCurve& curve);
     bool Scaling() const { return _scaling; }
 

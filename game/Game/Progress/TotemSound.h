@@ -17,5 +17,7 @@ struct TotemSound {
         return stages[static_cast<size_t>(i)];
     }
 
-    static void Reflect(engine::StructBuilder<TotemSound>& b) { b.Field("stages", &TotemSound::stages); }
+    static void Reflect(engine::StructBuilder<TotemSound>& b) {
+        b.Field("stages", &TotemSound::stages);
+    }
 };
