@@ -200,7 +200,7 @@ def totem_body_layers():
 
 def glow_layers():
     """A soft round halo, white in the middle (tinted and faded by the totem's animation)."""
-    return [(disc(0, 0, r), (255, 236, 180), 0.09) for r in (0.5, 0.44, 0.38, 0.32, 0.26, 0.2, 0.14)]
+    return [(disc(0, 0, r), (255, 236, 180), 0.16) for r in (0.5, 0.44, 0.38, 0.32, 0.26, 0.2, 0.14)]
 
 
 def main():

@@ -10,6 +10,7 @@
 #include "Game/Pieces/Goal.h"
 #include "Game/Progress/Totem.h"
 #include "Game/Progress/TotemSlice.h"
+#include "engine/anim/Animator.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/balls/BallWorld.h"
@@ -142,6 +143,23 @@ TEST_F(ShippedGoalTest, TheTotemHasThreeSliceGroupsItsStageClipsAndItsPulse) {
     auto* first = totem.SliceContainer()->transform().GetChild(0).gameObject().GetComponent<TotemSlice>();
     EXPECT_EQ(first->Color(), ColorType::Orange);
     EXPECT_EQ(first->GetComponent<engine::SpriteRenderer>()->sprite, Sprite("TotemSliceOrange"));
+}
+
+TEST_F(ShippedGoalTest, TheSolvedTotemGlows) {
+    engine::GameObject& go = Place("prefabs/Totem.prefab.json", {3, 0});
+    Totem& totem = *go.GetComponent<Totem>();
+    Goal& goal = *Place("prefabs/Goal.prefab.json", {1, 2.5f}).GetComponent<Goal>();
+    Steps(1);
+    const engine::SpriteRenderer& glow = *Part(go, "Glow")->GetComponent<engine::SpriteRenderer>();
+    for (int i = 0; i < 3; ++i) {
+        totem.ActivateGoal(goal, Now() + 0.01);
+        Steps(60);
+    }
+    ASSERT_TRUE(totem.FullyActive());
+    Steps(30);
+    auto* animator = go.GetComponent<engine::Animator>();
+    EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).shortNameHash, engine::StringToHash("Active"));
+    EXPECT_GT(glow.color.a, 0.5f);
 }
 
 }  // namespace
