@@ -290,18 +290,23 @@ int main(int argc, char** argv) {
     }
 
     // Loops: the pattern is rendered three times over and the middle pass kept, so the tails of
-    // one pass ring into the start of the next and the clip loops without a seam.
-    fs::create_directories(out / "loops");
+    // one pass ring into the start of the next and the clip loops without a seam. A loop may
+    // name its own "bpm" and "beatsPerBar" (else the recipe's, in 4/4) and its "folder" under
+    // the output (else "loops"); a track may set its stereo place, "pan" 0 (left) .. 127.
     for (auto& loop : wanted("loops") ? r["loops"] : Json::array()) {
         const int bars = loop["bars"].get<int>();
-        const double beats = bars * 4.0;
-        MidiWriter midi(bpm);
+        const double loopBpm = loop.value("bpm", bpm);
+        const double beats = bars * loop.value("beatsPerBar", 4.0);
+        const fs::path folder = out / loop.value("folder", std::string("loops"));
+        fs::create_directories(folder);
+        MidiWriter midi(loopBpm);
         int channel = 0;
         for (auto& track : loop["tracks"]) {
             const bool drums = track.value("drums", false);
             const int ch = drums ? 9 : channel++;
             if (!drums) midi.Program(ch, track["program"].get<int>());
             midi.Control(ch, 7, 100);
+            if (track.contains("pan")) midi.Control(ch, 10, std::clamp(track["pan"].get<int>(), 0, 127));
             for (int pass = 0; pass < 3; ++pass)
                 for (auto& n : track["notes"])
                     midi.Note(ch, n[0].get<double>() + pass * beats, n[1].get<double>(),
@@ -312,14 +317,14 @@ int main(int argc, char** argv) {
         std::string clip = loop["name"].get<std::string>();
         if (!Render(tools, midi, loop.value("reverb", false), stereo))
             return Fail("fluidsynth failed on " + clip);
-        const auto frames = static_cast<size_t>(std::llround(beats * 60.0 / bpm * RATE));
+        const auto frames = static_cast<size_t>(std::llround(beats * 60.0 / loopBpm * RATE));
         if (stereo.size() < frames * 4)
             return Fail(clip + ": the render is shorter than two passes");
         std::vector<float> middle(stereo.begin() + static_cast<std::ptrdiff_t>(frames * 2),
                                   stereo.begin() + static_cast<std::ptrdiff_t>(frames * 4));
         if (float p = Peak(middle); p > 0)
             Scale(middle, 0.708f / p);  // -3 dBFS: loops sit under the notes
-        if (!Encode(out / "loops" / (clip + ".ogg"), middle, 2))
+        if (!Encode(folder / (clip + ".ogg"), middle, 2))
             return Fail("cannot write " + clip);
         ++made;
     }
