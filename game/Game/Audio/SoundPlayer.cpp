@@ -1,5 +1,8 @@
 #include "Game/Audio/SoundPlayer.h"
 
+#include <nlohmann/json.hpp>
+
+#include "Game/Audio/ClipPlayer.h"
 #include "Game/Audio/Sound.h"
 #include "Game/Audio/SoundManager.h"
 #include "Game/Effects/PositionedParticles.h"
@@ -122,3 +125,5 @@ void SoundPlayer::OnDestroy() {
 void SoundPlayer::Reflect(engine::TypeBuilder& t) {
     t.Custom(VisualEffectField());
 }
+
+RONDO_REGISTER(ClipPlayer);
