@@ -109,7 +109,7 @@ void BM_PoolGetPut(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     ReportAllocations(state, before);
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * batch));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(batch));
 }
 BENCHMARK(BM_PoolGetPut)->Arg(1)->Arg(64);
 
@@ -138,7 +138,7 @@ void BM_DelayedPutAndSweep(benchmark::State& state) {
     long long before = allocations.load();
     for (auto _ : state) cycle();
     ReportAllocations(state, before);
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * batch));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(batch));
 }
 BENCHMARK(BM_DelayedPutAndSweep)->Arg(1)->Arg(64);
 

@@ -17,7 +17,7 @@ namespace testsupport {
 class LogCapture {
 public:
     // No types: every line.
-    explicit LogCapture(std::initializer_list<engine::LogType> types = {}) : _types(types) {
+    explicit LogCapture(std::initializer_list<engine::LogType> only = {}) : _types(only) {
         _subscription = engine::Debug::logMessageReceived().Subscribe(
             [this](const std::string& text, const std::string&, engine::LogType type) {
                 if (!_types.empty() && std::find(_types.begin(), _types.end(), type) == _types.end()) return;
