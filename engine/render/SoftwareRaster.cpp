@@ -236,8 +236,9 @@ void SoftwareRaster::Triangle(const Image* image, const SDL_Vertex& va, const SD
     if (rowStart >= rowEnd) return;
 
     const SDL_Color c0 = v[0]->color, c1 = v[1]->color, c2 = v[2]->color;
-    const bool flat = !image && c0.r == c1.r && c0.r == c2.r && c0.g == c1.g && c0.g == c2.g &&
-                      c0.b == c1.b && c0.b == c2.b && c0.a == c1.a && c0.a == c2.a;
+    const bool sameColour = c0.r == c1.r && c0.r == c2.r && c0.g == c1.g && c0.g == c2.g &&
+                            c0.b == c1.b && c0.b == c2.b && c0.a == c1.a && c0.a == c2.a;
+    const bool flat = !image && sameColour;
     const FlatColour flatColour(c0);
     Plane pr, pg, pb, pa, pu, pv;
     if (!flat) {
@@ -294,6 +295,19 @@ void SoftwareRaster::Triangle(const Image* image, const SDL_Vertex& va, const SD
         float u = static_cast<float>(pu.At(xc, yc)), w = static_cast<float>(pv.At(xc, yc));
         const float du = static_cast<float>(pu.dx), dw = static_cast<float>(pv.dx);
         const int maxU = image->width - 1, maxV = image->height - 1;
+        if (sameColour) {  // one tint for the whole triangle (text, sprites): no colour steps
+            const uint32_t mr = c0.r, mg = c0.g, mb = c0.b, ma = c0.a;
+            for (int x = x0; x < x1; ++x, u += du, w += dw) {
+                const int tx = std::clamp(static_cast<int>(std::floor(u)), 0, maxU);
+                const int ty = std::clamp(static_cast<int>(std::floor(w)), 0, maxV);
+                const uint32_t p = image->pixels[static_cast<ptrdiff_t>(ty) * image->width + tx];
+                const uint32_t ta = p >> 24;
+                if (ta == 0) continue;
+                Blend(out[x], ((p >> 16) & 0xFF) * mr / 255, ((p >> 8) & 0xFF) * mg / 255,
+                      (p & 0xFF) * mb / 255, ta * ma / 255, additive);
+            }
+            continue;
+        }
         for (int x = x0; x < x1; ++x, r += dr, g += dg, b += db, a += da, u += du, w += dw) {
             const int tx = std::clamp(static_cast<int>(std::floor(u)), 0, maxU);
             const int ty = std::clamp(static_cast<int>(std::floor(w)), 0, maxV);
