@@ -125,6 +125,7 @@ void BM_DelayedPutAndSweep(benchmark::State& state) {
     auto cycle = [&] {
         for (size_t i = 0; i < batch; ++i) {
             Note* n = pool.Get(Request());
+            if (!n) return state.SkipWithError("the pool gives no objects");
             n->releaseAt = t + 0.001 * static_cast<double>(i % 7);  // ties broken by hash
             out.push_back(n);
         }
