@@ -12,7 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Game/Balls/BallManager.h"
-#include "Game/Pieces/Block.h"
+#include "Game/Balls/Block.h"
 #include "Game/Timing/DspClockSource.h"
 #include "Util/Layers.h"
 #include "engine/core/Engine.h"
