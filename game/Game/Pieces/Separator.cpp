@@ -74,14 +74,15 @@ bool Separator::Bounce(const Ball::Collision& collision) {
     auto t = static_cast<float>(std::clamp(p, 0.0, 1.0));
     float across = movementCurve.Evaluate(t);
     engine::Vector2 d = ball->MoveDirection();
-    engine::Vector2 offset =
-        horizontal ? engine::Vector2{d.x * t, d.y * across} : engine::Vector2{d.x * across, d.y * t};
+    engine::Vector2 offset = horizontal ? engine::Vector2{d.x * t, d.y * across}
+                                        : engine::Vector2{d.x * across, d.y * t};
     engine::Vector2 position = collision.point + offset;
     if (p < 1) {
         ball->MoveTo(position);
         return false;
     }
-    engine::Vector2 reflected = horizontal ? engine::Vector2{d.x, -d.y} : engine::Vector2{-d.x, d.y};
+    engine::Vector2 reflected =
+        horizontal ? engine::Vector2{d.x, -d.y} : engine::Vector2{-d.x, d.y};
     ball->ChangeDirection(position, collision.clock + unit, reflected, true);
     return true;
 }

@@ -3,7 +3,7 @@
 // turned back across the line over one unit of travel, leaving one unit further along it, as a
 // mirror at the line would have put it.
 
-#include "Game/Pieces/EdgeElement.h"
+#include "Game/Balls/EdgeElement.h"
 #include "Game/Timing/ColorType.h"
 #include "engine/anim/AnimationCurve.h"
 

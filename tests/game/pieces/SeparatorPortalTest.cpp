@@ -96,7 +96,7 @@ TEST_F(SeparatorPortalTest, ABallOfTheSeparatorsColourJumpsOverAndKeepsItsWay) {
               std::string("jump"));
     StepUntil(c);
     EXPECT_TRUE(ball.Jumping()) << "in the air from the contact instant";
-    StepUntil(c + UNIT / 2 - 0.01);
+    StepUntil(c + UNIT / 2 - 0.03);  // the last step before the line (steps are 0.02 apart)
     EXPECT_TRUE(ball.Jumping());
     StepUntil(c + UNIT / 2);
     EXPECT_FALSE(ball.Jumping()) << "landed once over the line";
@@ -158,14 +158,36 @@ TEST_F(SeparatorPortalTest, TheReflectionSideFollowsTheSideTheBallComesFrom) {
     }
 }
 
-TEST_F(SeparatorPortalTest, ABallRunningAlongTheLineIsNeverHeld) {
-    Separator& separator = MakeSeparator({1.5f, 1}, true);
-    double c = NextInstant();
-    // Contact at (1, 1) on the separator's own line: comingFrom lies along it.
-    Ball& ball = Approach(separator, {1, 1}, {1, 1}, c);
-    Steps(1);
-    EXPECT_FALSE(ball.currentCollisionBlock);
-    EXPECT_TRUE(ball.collisionBuffer[static_cast<size_t>(ball.cHead)].handled());
+TEST_F(SeparatorPortalTest, OnlyBallsCrossingTheLineAreTaken) {
+    // Every ball heads diagonally at its separator from the edge midpoint half a unit before
+    // it; only the side it is said to come from changes.
+    struct Case {
+        bool horizontal;
+        Vector2 at, point;
+        Direction comingFrom;
+        bool taken;
+    };
+    const Case cases[] = {{true, {1.5f, 1}, {1, 0.5f}, Direction::Down, true},
+                          {true, {1.5f, 1}, {1, 0.5f}, Direction::Left, false},
+                          {true, {1.5f, 1}, {1, 0.5f}, Direction::Right, false},
+                          {false, {2, 1.5f}, {1.5f, 1}, Direction::Left, true},
+                          {false, {2, 1.5f}, {1.5f, 1}, Direction::Down, false}};
+    for (const Case& x : cases) {
+        Separator& separator = MakeSeparator(x.at, x.horizontal);
+        Ball& ball = Launch(x.point, {1, 1}, NextInstant());
+        Ball::Collision k;
+        k.ball = &ball;
+        k.block = &separator;
+        k.config = config;
+        k.point = x.point;
+        k.comingFrom = x.comingFrom;
+        EXPECT_EQ(separator.WillCollide(k), x.taken)
+            << (x.horizontal ? "horizontal" : "vertical") << " from side "
+            << static_cast<int>(x.comingFrom);
+        ball.Remove();
+        engine::DestroyImmediate(&separator.gameObject());
+        Steps(1);
+    }
 }
 
 TEST_F(SeparatorPortalTest, ATeleportStartsAFreshBallAtThePartnerOnTheSameInstant) {
@@ -180,8 +202,7 @@ TEST_F(SeparatorPortalTest, ATeleportStartsAFreshBallAtThePartnerOnTheSameInstan
     // In from the left moving down: heading for the open bottom side.
     double c = NextInstant();
     Ball& ball = Approach(a, {1, 1.5f}, {1, -1}, c);
-    double oldDeath = ball.deathClock;
-    StepUntil(c + UNIT / 4 - 0.01);
+    StepUntil(c + UNIT / 4 - 0.03);  // the last step before the portal point
     EXPECT_TRUE(ball.Active());
     EXPECT_EQ(ball.currentCollisionBlock.get(), &a) << "held until the portal point";
     StepUntil(c + UNIT / 4);
@@ -196,7 +217,8 @@ TEST_F(SeparatorPortalTest, ATeleportStartsAFreshBallAtThePartnerOnTheSameInstan
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->Color(), ColorType::Red);
     EXPECT_EQ(fresh->MoveDirection(), (Vector2{1, -1}));
-    EXPECT_GT(fresh->deathClock, oldDeath) << "a fresh lifetime";
+    EXPECT_GE(fresh->deathClock, c + UNIT / 4 + (config->lifeTimeInBeats - 1) * UNIT)
+        << "a whole lifetime from the teleport";
     // Its segment passes the partner's portal point at the teleport instant.
     double since = Now() - (c + UNIT / 4);
     Vector2 expected = b.PortalPosition() + Vector2{1, -1} * static_cast<float>(2 * since);
@@ -228,8 +250,7 @@ TEST_F(SeparatorPortalTest, FacesReflectAndBounceBackTheOpenHalfTeleports) {
         SCOPED_TRACE(k.name);
         double c = NextInstant();
         Ball& ball = Approach(a, k.point, k.direction, c);
-        const char* d =
-            a.CollisionDecision(ball.collisionBuffer[static_cast<size_t>(ball.cHead)]);
+        const char* d = a.CollisionDecision(ball.collisionBuffer[static_cast<size_t>(ball.cHead)]);
         EXPECT_EQ(d ? std::string(d) : "", k.decision ? std::string(k.decision) : "");
         ball.Remove();
         Steps(2);
@@ -240,9 +261,9 @@ TEST_F(SeparatorPortalTest, FacesReflectAndBounceBackTheOpenHalfTeleports) {
     EXPECT_EQ(a.faceOrientation, Orientation::SW);
     double c = NextInstant();
     Ball& ball = Approach(a, {1.5f, 2}, {1, -1}, c);
-    EXPECT_EQ(std::string(a.CollisionDecision(
-                  ball.collisionBuffer[static_cast<size_t>(ball.cHead)])),
-              "teleport");
+    EXPECT_EQ(
+        std::string(a.CollisionDecision(ball.collisionBuffer[static_cast<size_t>(ball.cHead)])),
+        "teleport");
     StepUntil(c + UNIT / 4);
     Steps(1);
     EXPECT_FALSE(ball.Active()) << "teleported instead of reflected";
