@@ -32,6 +32,27 @@ LEVELS = {
         "goals": [("Goal Red", (2, 1.5), "Red"), ("Goal Orange", (3, 3.5), "Orange"),
                   ("Goal Red Right", (3.5, 2), "Red")],
     },
+    # A separator sorts the colours: red hops the red fence to its goal, orange is turned back
+    # onto the same road and caught further on, once its emitter is on too.
+    "Level4": {
+        "size": (4, 4),
+        "emitters": [("Red Emitter", (1, 0.5), "NE", "Red"), ("Orange Emitter", (3, 0.5), "NW", "Orange")],
+        "quarters": [],
+        "halves": [],
+        "separators": [("Red Fence", (2, 1.5), False, "Red")],
+        "goals": [("Goal Red", (3.5, 3), "Red"), ("Goal Orange", (2.5, 3), "Orange")],
+    },
+    # A pair of portals joins two rooms: only turned the right way does the first one send the
+    # red stream through the wall into the room with the goal.
+    "Level5": {
+        "size": (5, 4),
+        "emitters": [("Red Emitter", (1, 0.5), "NE", "Red")],
+        "blocks": [(2.5, 0.5), (2.5, 1.5), (2.5, 2.5), (2.5, 3.5)],
+        "quarters": [],
+        "halves": [],
+        "portals": [("Portal A", (1.5, 1.5), "SE", "Portal B"), ("Portal B", (3.5, 1.5), "NW", "Portal A")],
+        "goals": [("Goal Red", (4.5, 2), "Red")],
+    },
 }
 
 
@@ -77,6 +98,18 @@ def level(layout):
     for i, (name, p, orientation, color) in enumerate(layout["emitters"]):
         objects.append({"prefab": "prefabs/Emitter.prefab.json", "id": 1600 + i, "name": name,
                         "position": list(p), "override": {"Emitter": {"orientation": orientation, "color": color}}})
+    for i, (name, p, horizontal, color) in enumerate(layout.get("separators", [])):
+        objects.append({"prefab": "prefabs/Separator.prefab.json", "id": 1900 + i, "name": name,
+                        "position": list(p),
+                        "override": {"Separator": {"horizontal": horizontal, "color": color},
+                                     "ChordPlayer": {"sortId": 60 + i}}})
+    portals = layout.get("portals", [])
+    ids = {name: 2000 + i for i, (name, *_rest) in enumerate(portals)}
+    for i, (name, p, face, partner) in enumerate(portals):
+        objects.append({"prefab": "prefabs/Portal.prefab.json", "id": ids[name], "name": name,
+                        "position": list(p),
+                        "override": {"Portal": {"faceOrientation": face, "other": {"ref": ids[partner]}},
+                                     "ChordPlayer": {"sortId": 70 + i}}})
     for i, (name, p, color) in enumerate(layout["goals"]):
         objects.append({"prefab": "prefabs/Goal.prefab.json", "id": 1700 + i, "name": name,
                         "position": list(p), "override": {"Goal": {"color": color}}})
