@@ -437,19 +437,21 @@ int main(int argc, char** argv) {
     if (options.headless) {
         auto frames = static_cast<long long>(std::llround(cl.seconds * options.fps));
         engine.RunFrames(frames);
-        return 0;
+    } else {
+        // Windowed: real time. The drawing system paces frames to the display when present.
+        using clock = std::chrono::steady_clock;
+        auto last = clock::now();
+        while (!Application::quitRequested()) {
+            auto now = clock::now();
+            double dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+            engine.Frame(dt);
+            if (!engine.IsOptionClaimed("--window"))
+                std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
     }
-
-    // Windowed: real time. The drawing system paces frames to the display when present.
-    using clock = std::chrono::steady_clock;
-    auto last = clock::now();
-    while (!Application::quitRequested()) {
-        auto now = clock::now();
-        double dt = std::chrono::duration<double>(now - last).count();
-        last = now;
-        engine.Frame(dt);
-        if (!engine.IsOptionClaimed("--window"))
-            std::this_thread::sleep_for(std::chrono::milliseconds(16));
-    }
+    // Output files are closed here so that an error in their last bytes still counts.
+    engine.Shutdown();
+    if (!engine.outputError().empty()) return Fail(engine.outputError(), 1);
     return 0;
 }

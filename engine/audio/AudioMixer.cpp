@@ -1,4 +1,5 @@
 #include "engine/audio/AudioMixer.h"
+#include "engine/core/InputFile.h"
 
 #include <cmath>
 
@@ -115,7 +116,7 @@ void FieldTraits<std::shared_ptr<AudioMixerGroup>, void>::Read(
         return;
     }
     if (!j.is_string())
-        return ContentFieldError(ctx, "expected \"mixer path#group\", got " + j.dump());
+        return ContentFieldError(ctx, "expected \"mixer path#group\", got " + JsonExcerpt(j));
     std::string text = j.get<std::string>();
     size_t hash = text.find('#');
     std::string mixerPath = text.substr(0, hash);

@@ -33,10 +33,19 @@ bool ProjectSettings::Parse(const nlohmann::json& j, const std::string& file, st
     try {
         if (j.contains("fixedStep")) {
             fixedStep = j["fixedStep"].get<double>();
-            if (!(fixedStep > 0)) return fail("fixedStep", "must be greater than 0");
+            if (!(fixedStep >= MIN_FIXED_STEP && fixedStep <= MAX_FIXED_STEP))
+                return fail("fixedStep", "expected seconds from 0.0001 to 1");
         }
-        if (j.contains("maximumDeltaTime")) maximumDeltaTime = j["maximumDeltaTime"].get<double>();
-        if (j.contains("dragThreshold")) dragThreshold = j["dragThreshold"].get<float>();
+        if (j.contains("maximumDeltaTime")) {
+            maximumDeltaTime = j["maximumDeltaTime"].get<double>();
+            if (!(maximumDeltaTime >= fixedStep && maximumDeltaTime <= 10))
+                return fail("maximumDeltaTime", "expected seconds from the fixed step to 10");
+        }
+        if (j.contains("dragThreshold")) {
+            dragThreshold = j["dragThreshold"].get<float>();
+            if (!(dragThreshold >= 0 && dragThreshold <= 10000))
+                return fail("dragThreshold", "expected pixels from 0 to 10000");
+        }
         if (j.contains("layers")) {
             auto& l = j["layers"];
             if (!l.is_array() || l.size() > LAYER_COUNT) return fail("layers", "expected a list of at most 32 names");
@@ -68,7 +77,12 @@ bool ProjectSettings::Parse(const nlohmann::json& j, const std::string& file, st
             audio.realVoices = a.value("realVoices", audio.realVoices);
             audio.virtualVoices = a.value("virtualVoices", audio.virtualVoices);
             audio.speakerMode = a.value("speakerMode", audio.speakerMode);
-            if (audio.sampleRate < 8000 || audio.dspBufferSize < 16) return fail("audio", "sample rate or buffer size out of range");
+            if (audio.sampleRate < 8000 || audio.sampleRate > 192000 || audio.dspBufferSize < 16 ||
+                audio.dspBufferSize > 16384)
+                return fail("audio", "expected a sample rate from 8000 to 192000 Hz and a buffer of 16 to 16384 frames");
+            if (audio.realVoices < 1 || audio.realVoices > 4096 || audio.virtualVoices < 0 ||
+                audio.virtualVoices > 65536)
+                return fail("audio", "expected 1 to 4096 real voices and 0 to 65536 virtual voices");
         }
     } catch (const std::exception& e) {
         return fail("?", e.what());

@@ -1,4 +1,5 @@
 #include "engine/core/Reflection.h"
+#include "engine/core/InputFile.h"
 
 #include <algorithm>
 #include <map>
@@ -77,17 +78,17 @@ void FieldTraits<Quaternion>::Read(Quaternion& q, const Json& j, LoadContext& ct
         return;
     }
     float e[3] = {};
-    if (!ReadFloats(j, e, 3, 3)) return ctx.Error("expected degrees about z or [x, y, z] degrees, got " + j.dump());
+    if (!ReadFloats(j, e, 3, 3)) return ctx.Error("expected degrees about z or [x, y, z] degrees, got " + JsonExcerpt(j));
     q = Quaternion::Euler(e[0], e[1], e[2]);
 }
 
 void FieldTraits<Color>::Read(Color& c, const Json& j, LoadContext& ctx) {
     if (j.is_string()) {
-        if (!Color::TryParseHtml(j.get<std::string>().c_str(), c)) ctx.Error("bad colour " + j.dump());
+        if (!Color::TryParseHtml(j.get<std::string>().c_str(), c)) ctx.Error("bad colour " + JsonExcerpt(j));
         return;
     }
     float f[4] = {0, 0, 0, 1};
-    if (!ReadFloats(j, f, 3, 4)) return ctx.Error("expected \"#rrggbb\" or [r, g, b, a], got " + j.dump());
+    if (!ReadFloats(j, f, 3, 4)) return ctx.Error("expected \"#rrggbb\" or [r, g, b, a], got " + JsonExcerpt(j));
     c = {f[0], f[1], f[2], f[3]};
 }
 

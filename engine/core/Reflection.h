@@ -29,6 +29,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/InputFile.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
@@ -105,9 +106,9 @@ template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static constexpr bool HAS_REFS = false;
     static void Read(T& v, const Json& j, LoadContext& ctx) {
-        if (!j.is_number()) return ContentFieldError(ctx, "expected a number, got " + j.dump());
+        if (!j.is_number()) return ContentFieldError(ctx, "expected a number, got " + JsonExcerpt(j));
         if constexpr (std::is_integral_v<T>) {
-            if (!j.is_number_integer()) return ContentFieldError(ctx, "expected an integer, got " + j.dump());
+            if (!j.is_number_integer()) return ContentFieldError(ctx, "expected an integer, got " + JsonExcerpt(j));
         }
         v = j.get<T>();
     }
@@ -117,7 +118,7 @@ template <>
 struct FieldTraits<bool> {
     static constexpr bool HAS_REFS = false;
     static void Read(bool& v, const Json& j, LoadContext& ctx) {
-        if (!j.is_boolean()) return ContentFieldError(ctx, "expected true or false, got " + j.dump());
+        if (!j.is_boolean()) return ContentFieldError(ctx, "expected true or false, got " + JsonExcerpt(j));
         v = j.get<bool>();
     }
 };
@@ -126,7 +127,7 @@ template <>
 struct FieldTraits<std::string> {
     static constexpr bool HAS_REFS = false;
     static void Read(std::string& v, const Json& j, LoadContext& ctx) {
-        if (!j.is_string()) return ContentFieldError(ctx, "expected a string, got " + j.dump());
+        if (!j.is_string()) return ContentFieldError(ctx, "expected a string, got " + JsonExcerpt(j));
         v = j.get<std::string>();
     }
 };
@@ -179,7 +180,7 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
                 return ContentFieldError(ctx, "unknown value '" + s + "'");
             }
         }
-        ContentFieldError(ctx, "expected an enumeration value, got " + j.dump());
+        ContentFieldError(ctx, "expected an enumeration value, got " + JsonExcerpt(j));
     }
 };
 
@@ -190,7 +191,7 @@ struct FieldTraits<Vector2> {
     static constexpr bool HAS_REFS = false;
     static void Read(Vector2& v, const Json& j, LoadContext& ctx) {
         float f[2] = {v.x, v.y};
-        if (!ReadFloats(j, f, 2, 2)) return ContentFieldError(ctx, "expected [x, y], got " + j.dump());
+        if (!ReadFloats(j, f, 2, 2)) return ContentFieldError(ctx, "expected [x, y], got " + JsonExcerpt(j));
         v = {f[0], f[1]};
     }
 };
@@ -200,7 +201,7 @@ struct FieldTraits<Vector3> {
     static constexpr bool HAS_REFS = false;
     static void Read(Vector3& v, const Json& j, LoadContext& ctx) {
         float f[3] = {v.x, v.y, 0};
-        if (!ReadFloats(j, f, 2, 3)) return ContentFieldError(ctx, "expected [x, y] or [x, y, z], got " + j.dump());
+        if (!ReadFloats(j, f, 2, 3)) return ContentFieldError(ctx, "expected [x, y] or [x, y, z], got " + JsonExcerpt(j));
         v = {f[0], f[1], f[2]};
     }
 };
@@ -224,7 +225,7 @@ struct FieldTraits<Rect> {
     static constexpr bool HAS_REFS = false;
     static void Read(Rect& r, const Json& j, LoadContext& ctx) {
         float f[4] = {};
-        if (!ReadFloats(j, f, 4, 4)) return ContentFieldError(ctx, "expected [x, y, width, height], got " + j.dump());
+        if (!ReadFloats(j, f, 4, 4)) return ContentFieldError(ctx, "expected [x, y, width, height], got " + JsonExcerpt(j));
         r = {f[0], f[1], f[2], f[3]};
     }
 };
@@ -268,7 +269,7 @@ struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset,
         auto asset = LoadAssetForField(j, ctx, StaticTypeOf<T>());
         if (!asset) return;
         auto typed = std::dynamic_pointer_cast<T>(asset);
-        if (!typed) return ContentFieldError(ctx, "asset " + j.dump() + " is not a " + T::StaticType().name);
+        if (!typed) return ContentFieldError(ctx, "asset " + JsonExcerpt(j) + " is not a " + T::StaticType().name);
         p = std::move(typed);
     }
 };
@@ -284,7 +285,7 @@ template <class T>
 struct FieldTraits<std::vector<T>> {
     static constexpr bool HAS_REFS = FieldTraits<T>::HAS_REFS;
     static void Read(std::vector<T>& v, const Json& j, LoadContext& ctx) {
-        if (!j.is_array()) return ContentFieldError(ctx, "expected a list, got " + j.dump());
+        if (!j.is_array()) return ContentFieldError(ctx, "expected a list, got " + JsonExcerpt(j));
         v.clear();
         v.resize(j.size());
         for (size_t i = 0; i < j.size(); ++i) {
@@ -338,7 +339,7 @@ struct FieldTraits<S, std::enable_if_t<std::is_class_v<S> && requires(StructBuil
     }
     static constexpr bool HAS_REFS = true;  // decided per table at run time
     static void Read(S& s, const Json& j, LoadContext& ctx) {
-        if (!j.is_object()) return ContentFieldError(ctx, "expected an object, got " + j.dump());
+        if (!j.is_object()) return ContentFieldError(ctx, "expected an object, got " + JsonExcerpt(j));
         std::vector<std::string> names;
         for (auto& m : Table().members) names.push_back(m.name);
         ReadStructFields(j, ctx, names, [&](const std::string& key, const Json& value) {

@@ -1,4 +1,5 @@
 #include "engine/physics/PhysicsWorld2D.h"
+#include "engine/core/InputFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -639,7 +640,7 @@ void InstallPhysics(Engine& e) {
             world.SetGravity({g[0], g[1]});
         else
             Debug::LogError("project.json: field 'physics.gravity': expected [x, y], got " +
-                            physics["gravity"].dump());
+                            JsonExcerpt(physics["gravity"]));
     }
 }
 }  // namespace

@@ -53,7 +53,7 @@ struct FieldTraits<T, std::enable_if_t<std::is_base_of_v<Platform::SerializedSer
         if (!asset) return;
         slot.Assign(asset);
         if (!slot.HoldsKind())
-            ContentFieldError(ctx, "asset " + path->dump() + " is a " + asset->GetType().name +
+            ContentFieldError(ctx, "asset " + engine::JsonExcerpt(*path) + " is a " + asset->GetType().name +
                                        ", not a service of kind " + slot.KindName());
     }
 };

@@ -105,7 +105,7 @@ private:
             engine::FieldTraits<std::shared_ptr<engine::Prefab>>::Read(self.templatePrefab, j, ctx);
             if (self.templatePrefab && self.templatePrefab->HasRoot() &&
                 !self.templatePrefab->root().template GetComponent<T>()) {
-                engine::ContentFieldError(ctx, "prefab " + j.dump() + " has no " +
+                engine::ContentFieldError(ctx, "prefab " + engine::JsonExcerpt(j) + " has no " +
                                                    T::StaticType().name + " on its root object");
             }
         };
