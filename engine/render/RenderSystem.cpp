@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include <stb_image_write.h>
 
@@ -108,6 +109,14 @@ void RenderSystem::OpenWindow() {
     }
     _context = std::make_unique<RenderContext>(_renderer);
     SyncSize();
+    SDL_RendererInfo info{};
+    _vsyncPaces =
+        SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    SDL_DisplayMode mode{};
+    int refresh = SDL_GetWindowDisplayMode(_window, &mode) == 0 ? mode.refresh_rate : 0;
+    if (refresh < 20 || refresh > 1000) refresh = 60;
+    _framePeriod = std::chrono::duration_cast<PaceClock::duration>(
+        std::chrono::duration<double>(1.0 / refresh));
     if (EventPump* pump = EventPump::Instance())
         _events = pump->sdlEvent.Subscribe([this](const SDL_Event& e) { OnSdlEvent(e); });
 }
@@ -157,16 +166,36 @@ void RenderSystem::OnSdlEvent(const SDL_Event& e) {
 }
 
 void RenderSystem::OnRender() {
-    DrawWorld(Time::deltaTime());
+    AdvanceRenderers(Time::deltaTime());
+    _drawing = _context && WantsFrame();
+    if (_drawing) DrawCameras();
+}
+
+bool RenderSystem::WantsFrame() const {
+    if (_window)
+        return (SDL_GetWindowFlags(_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
+    if (_drawEveryFrame || _screenshotKey) return true;
+    const double now = Time::unscaledTime();
+    for (const auto& shot : _pendingShots)
+        if (shot.time <= now + 1e-9) return true;
+    return false;
 }
 
 void RenderSystem::DrawWorld(double deltaTime) {
-    if (!_context) return;
-    SyncSize();
+    AdvanceRenderers(deltaTime);
+    DrawCameras();
+}
+
+void RenderSystem::AdvanceRenderers(double deltaTime) {
     const auto& renderers = Renderer::enabledRenderers();
     for (size_t i = 0; i < renderers.size(); ++i)
         if (renderers[i]->isActiveAndEnabled()) renderers[i]->Advance(deltaTime);
+}
 
+void RenderSystem::DrawCameras() {
+    if (!_context) return;
+    SyncSize();
+    const auto& renderers = Renderer::enabledRenderers();
     SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
     SDL_RenderClear(_renderer);
     _cameras.assign(Camera::allCameras().begin(), Camera::allCameras().end());
@@ -204,6 +233,10 @@ void RenderSystem::DrawWorld(double deltaTime) {
 
 void RenderSystem::OnFrameEnd() {
     if (!_context) return;
+    if (!_drawing) {
+        if (_window) PaceWindow(false);
+        return;
+    }
     const double now = Time::unscaledTime();
     for (size_t i = 0; i < _pendingShots.size();) {
         if (_pendingShots[i].time <= now + 1e-9) {
@@ -221,7 +254,32 @@ void RenderSystem::OnFrameEnd() {
         std::filesystem::create_directories(dir, ec);
         if (SaveScreenshot(file)) Debug::EngineLog(LogType::Log, "Screenshot saved to " + file);
     }
-    if (_window) SDL_RenderPresent(_renderer);
+    if (!_window) return;
+    SDL_RenderPresent(_renderer);
+    PaceWindow(true);
+}
+
+void RenderSystem::PaceWindow(bool presented) {
+    const auto now = PaceClock::now();
+    if (_vsyncPaces && presented) {
+        // Some drivers accept vsync and then present at once (virtual displays, software
+        // fallbacks): if 60 presents take less than 3/4 of their periods, the limiter takes over.
+        if (_probeFrames >= 0) {
+            if (_probeFrames == 0) _probeStart = now;
+            if (++_probeFrames > 60) {
+                _probeFrames = -1;  // probed once and for all
+                if (now - _probeStart < 45 * _framePeriod) _vsyncPaces = false;
+            }
+        }
+        if (_vsyncPaces) {
+            _nextFrame = now + _framePeriod;
+            return;
+        }
+    } else if (_probeFrames > 0) {
+        _probeFrames = 0;  // a frame without a present: probe again from the next one
+    }
+    if (_nextFrame > now) std::this_thread::sleep_until(_nextFrame);
+    _nextFrame = std::max(_nextFrame, now) + _framePeriod;
 }
 
 bool RenderSystem::ReadFrame(std::vector<uint8_t>& rgba) {
