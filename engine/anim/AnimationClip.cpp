@@ -1,11 +1,11 @@
 #include "engine/anim/AnimationClip.h"
-#include "engine/core/InputFile.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Content.h"
+#include "engine/core/InputFile.h"
 
 namespace engine {
 

@@ -1,10 +1,10 @@
 #include "engine/anim/AnimationCurve.h"
-#include "engine/core/InputFile.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/Content.h"
+#include "engine/core/InputFile.h"
 
 namespace engine {
 

@@ -1,9 +1,9 @@
 #include "engine/anim/AnimatorController.h"
-#include "engine/core/InputFile.h"
 
 #include <algorithm>
 
 #include "engine/core/Content.h"
+#include "engine/core/InputFile.h"
 
 namespace engine {
 

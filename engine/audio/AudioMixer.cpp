@@ -1,9 +1,9 @@
 #include "engine/audio/AudioMixer.h"
-#include "engine/core/InputFile.h"
 
 #include <cmath>
 
 #include "engine/core/Content.h"
+#include "engine/core/InputFile.h"
 #include "engine/core/Log.h"
 
 namespace engine {

@@ -1,6 +1,7 @@
 #include "engine/core/Content.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "engine/core/Cloner.h"
@@ -297,13 +298,21 @@ std::unique_ptr<Asset> ContentLoader::ReadAsset(const Json& j, LoadContext& ctx)
 
 namespace {
 
+// Positions and scales beyond this are surely slips; multiplied down a hierarchy they would
+// leave the range of a float.
+constexpr float MAX_WORLD = 1e6f;
+bool WithinWorld(const Vector3& v) {
+    return std::abs(v.x) <= MAX_WORLD && std::abs(v.y) <= MAX_WORLD && std::abs(v.z) <= MAX_WORLD;
+}
+
 void ReadTransform(GameObject& go, const Json& j, LoadContext& ctx) {
     Transform& t = go.transform();
     if (j.contains("position")) {
         ctx.fieldName = "position";
         Vector3 p = t.localPosition();
         FieldTraits<Vector3>::Read(p, j["position"], ctx);
-        t.SetLocalPosition(p);
+        if (WithinWorld(p)) t.SetLocalPosition(p);
+        else ctx.Error("expected coordinates from -1000000 to 1000000");
     }
     if (j.contains("rotation")) {
         ctx.fieldName = "rotation";
@@ -314,15 +323,17 @@ void ReadTransform(GameObject& go, const Json& j, LoadContext& ctx) {
     if (j.contains("scale")) {
         ctx.fieldName = "scale";
         auto& s = j["scale"];
+        Vector3 v = t.localScale();
         if (s.is_number()) {
-            float v = s.get<float>();
-            t.SetLocalScale({v, v, 1});
+            float f = 1;
+            FieldTraits<float>::Read(f, s, ctx);
+            v = {f, f, 1};
         } else {
-            Vector3 v = t.localScale();
             FieldTraits<Vector3>::Read(v, s, ctx);
             if (s.is_array() && s.size() == 2) v.z = 1;
-            t.SetLocalScale(v);
         }
+        if (WithinWorld(v)) t.SetLocalScale(v);
+        else ctx.Error("expected a scale from -1000000 to 1000000");
     }
     if (j.contains("active")) {
         ctx.fieldName = "active";

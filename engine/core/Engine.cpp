@@ -1,12 +1,13 @@
 #include "engine/core/Engine.h"
-#include "engine/core/InputFile.h"
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/InputFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
@@ -148,10 +149,20 @@ void Engine::Frame(double realDelta) {
     RunScenes();
     for (auto& s : _systems) s->OnFrameStart();
 
-    // Fixed steps catch the fixed clock up with the frame's scaled time.
+    // Fixed steps catch the fixed clock up with the frame's scaled time, but no more of them
+    // than the maximum frame time holds: after a longer stall the fixed clock skips ahead
+    // instead of running steps for ever.
     const double step = clock.fixedDeltaTime;
     double savedTime = clock.time;
+    const double scale = std::max(1.0, clock.timeScale);
+    const long long maxSteps =
+        std::clamp(static_cast<long long>(std::ceil(clock.maximumDeltaTime * scale / step)) + 1, 1LL, MAX_FIXED_STEPS);
+    long long steps = 0;
     while (clock.fixedTime + step <= frameTime + 1e-9) {
+        if (steps++ == maxSteps) {
+            clock.fixedTime = frameTime - std::fmod(frameTime - clock.fixedTime, step);
+            break;
+        }
         RunPendingStarts();
         clock.fixedTime += step;
         clock.inFixedStep = true;
@@ -161,7 +172,7 @@ void Engine::Frame(double realDelta) {
         size_t n = _behaviours.size();
         for (size_t i = 0; i < n; ++i) {
             Behaviour* b = _behaviours[i];
-            if (b && b->_started && b->isActiveAndEnabled()) b->FixedUpdate();
+            if (b && b->_started && b->isActiveAndEnabled()) b->Guarded("FixedUpdate", [b] { b->FixedUpdate(); });
         }
         for (auto& s : _systems) s->OnFixedStep();
         clock.deltaTime = savedDelta;
@@ -174,14 +185,14 @@ void Engine::Frame(double realDelta) {
     size_t n = _behaviours.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = _behaviours[i];
-        if (b && b->_started && b->isActiveAndEnabled()) b->Update();
+        if (b && b->_started && b->isActiveAndEnabled()) b->Guarded("Update", [b] { b->Update(); });
     }
     ResumeRoutines();
     for (auto& s : _systems) s->OnAfterUpdate();
     n = _behaviours.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = _behaviours[i];
-        if (b && b->_started && b->isActiveAndEnabled()) b->LateUpdate();
+        if (b && b->_started && b->isActiveAndEnabled()) b->Guarded("LateUpdate", [b] { b->LateUpdate(); });
     }
     for (auto& s : _systems) s->OnRender();
     FlushDestroyed();
@@ -210,7 +221,7 @@ void Engine::RunPendingStarts() {
         if (!b || b->_started) continue;
         if (!b->isActiveAndEnabled()) continue;  // starts when it is next enabled
         b->_started = true;
-        b->Start();
+        b->Guarded("Start", [b] { b->Start(); });
     }
     _pendingStart.clear();
 }
@@ -237,14 +248,16 @@ void Engine::NotifyLayerChanged(GameObject& go) {
 void Engine::SetFocus(bool focused) {
     app.focused = focused;
     for (size_t i = 0; i < _behaviours.size(); ++i)
-        if (Behaviour* b = _behaviours[i]; b && b->isActiveAndEnabled()) b->OnApplicationFocus(focused);
+        if (Behaviour* b = _behaviours[i]; b && b->isActiveAndEnabled())
+            b->Guarded("OnApplicationFocus", [b, focused] { b->OnApplicationFocus(focused); });
     focusChanged.Invoke(focused);
 }
 
 void Engine::SetPause(bool paused) {
     app.paused = paused;
     for (size_t i = 0; i < _behaviours.size(); ++i)
-        if (Behaviour* b = _behaviours[i]; b && b->isActiveAndEnabled()) b->OnApplicationPause(paused);
+        if (Behaviour* b = _behaviours[i]; b && b->isActiveAndEnabled())
+            b->Guarded("OnApplicationPause", [b, paused] { b->OnApplicationPause(paused); });
     pauseChanged.Invoke(paused);
 }
 
@@ -270,7 +283,7 @@ namespace {
 void CallDestroyCallbacks(GameObject& go) {
     for (auto& c : go.components()) {
         auto* b = dynamic_cast<Behaviour*>(c.get());
-        if (b && b->awoken()) b->OnDestroy();
+        if (b && b->awoken()) b->Guarded("OnDestroy", [b] { b->OnDestroy(); });
     }
     auto children = go.transform().children();
     for (Transform* c : children) CallDestroyCallbacks(c->gameObject());
@@ -297,9 +310,9 @@ void Engine::DestroyNow(Object& o) {
         Ref<Behaviour> alive(b);
         if (b->_enabledCalled) {
             b->_enabledCalled = false;
-            b->OnDisable();
+            b->Guarded("OnDisable", [b] { b->OnDisable(); });
         }
-        if (alive && b->_awoken) b->OnDestroy();
+        if (alive && b->_awoken) b->Guarded("OnDestroy", [b] { b->OnDestroy(); });
         if (!alive) return;
     }
     auto& list = go._components;
@@ -568,12 +581,18 @@ double Time::unscaledDeltaTime() { return Engine::Current().clock.unscaledDeltaT
 double Time::fixedTime() { return Engine::Current().clock.fixedTime; }
 double Time::fixedDeltaTime() { return Engine::Current().clock.fixedDeltaTime; }
 void Time::SetFixedDeltaTime(double seconds) {
-    if (seconds > 0) Engine::Current().clock.fixedDeltaTime = seconds;
+    if (std::isfinite(seconds) && seconds > 0)
+        Engine::Current().clock.fixedDeltaTime =
+            std::clamp(seconds, ProjectSettings::MIN_FIXED_STEP, ProjectSettings::MAX_FIXED_STEP);
 }
 double Time::timeScale() { return Engine::Current().clock.timeScale; }
-void Time::SetTimeScale(double scale) { Engine::Current().clock.timeScale = std::max(0.0, scale); }
+void Time::SetTimeScale(double scale) {
+    if (std::isfinite(scale)) Engine::Current().clock.timeScale = std::clamp(scale, 0.0, Time::MAX_TIME_SCALE);
+}
 double Time::maximumDeltaTime() { return Engine::Current().clock.maximumDeltaTime; }
-void Time::SetMaximumDeltaTime(double seconds) { Engine::Current().clock.maximumDeltaTime = seconds; }
+void Time::SetMaximumDeltaTime(double seconds) {
+    if (std::isfinite(seconds) && seconds > 0) Engine::Current().clock.maximumDeltaTime = std::min(seconds, 10.0);
+}
 long long Time::frameCount() { return Engine::Current().clock.frameCount; }
 double Time::realtimeSinceStartup() { return Engine::Current().clock.realtime; }
 bool Time::inFixedTimeStep() { return Engine::Current().clock.inFixedStep; }

@@ -56,6 +56,8 @@ public:
     ProjectSettings& settings() { return _settings; }
     AssetDatabase& assets() { return *_assets; }
 
+    // The most fixed steps one frame runs, whatever the settings.
+    static constexpr long long MAX_FIXED_STEPS = 10000;
     // One frame of `realDelta` seconds (clamped to the maximum frame delta).
     void Frame(double realDelta);
     // Headless: `count` frames at the fixed rate (fewer when the game quits or an output fails).

@@ -51,6 +51,19 @@ void Behaviour::SetEnabled(bool value) {
     }
 }
 
+void Behaviour::CallbackThrew(const char* callback, const char* what) {
+    std::string who = "'" + (HasGameObject() ? gameObject().name() : std::string("?")) + "' (" + TypeName() + ")";
+    Debug::EngineLog(LogType::Exception, std::string("Exception in ") + callback + " of " + who + ": " + what);
+    if (++_exceptions != MAX_EXCEPTIONS) return;
+    Debug::EngineLog(LogType::Error, who + " is disabled: its callbacks threw " + std::to_string(MAX_EXCEPTIONS) + " times");
+    try {
+        SetEnabled(false);
+    } catch (...) {
+        // OnDisable threw as well; the behaviour is off all the same.
+        _enabled = false;
+    }
+}
+
 RoutineHandle Behaviour::StartRoutine(Routine routine) { return Engine::Current().StartRoutine(*this, std::move(routine)); }
 void Behaviour::StopRoutine(const RoutineHandle& handle) { Engine::Current().StopRoutine(handle); }
 void Behaviour::StopAllRoutines() { Engine::Current().StopRoutines(*this); }
@@ -256,11 +269,11 @@ Component& GameObject::Attach(std::unique_ptr<Component> component) {
         Ref<Behaviour> alive(b);
         if (!b->_awoken) {
             b->_awoken = true;
-            b->Awake();
+            b->Guarded("Awake", [b] { b->Awake(); });
         }
         if (alive && b->_enabled && !b->_enabledCalled && _activeInHierarchy) {
             b->_enabledCalled = true;
-            b->OnEnable();
+            b->Guarded("OnEnable", [b] { b->OnEnable(); });
             if (!b->_started) Engine::Current().QueueStart(*b);
         }
     }
@@ -311,16 +324,16 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
             if (now) {
                 if (!b->_awoken) {
                     b->_awoken = true;
-                    b->Awake();
+                    b->Guarded("Awake", [b] { b->Awake(); });
                 }
                 if (alive && _activeInHierarchy && b->_enabled && !b->_enabledCalled) {
                     b->_enabledCalled = true;
-                    b->OnEnable();
+                    b->Guarded("OnEnable", [b] { b->OnEnable(); });
                     if (!b->_started) Engine::Current().QueueStart(*b);
                 }
             } else if (b->_enabledCalled) {
                 b->_enabledCalled = false;
-                b->OnDisable();
+                b->Guarded("OnDisable", [b] { b->OnDisable(); });
                 if (Engine::HasCurrent()) Engine::Current().StopRoutines(*b);
             } else if (Engine::HasCurrent()) {
                 Engine::Current().StopRoutines(*b);

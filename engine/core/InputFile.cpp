@@ -111,6 +111,17 @@ bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string& erro
 
 std::string JsonExcerpt(const nlohmann::json& j, size_t maxChars) {
     std::string s;
+    // A short list or object of plain values is shown as written.
+    if ((j.is_array() || j.is_object()) && !j.empty() && j.size() <= 8) {
+        bool plain = true;
+        for (const auto& [key, e] : j.items())
+            plain &= key.size() <= maxChars && !e.is_structured() &&
+                     (!e.is_string() || e.get_ref<const std::string&>().size() <= maxChars);
+        if (plain) {
+            s = j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+            if (s.size() <= maxChars) return s;
+        }
+    }
     switch (j.type()) {
         case nlohmann::json::value_t::array:
             return j.empty() ? "[]" : "a list of " + std::to_string(j.size());

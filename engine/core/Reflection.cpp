@@ -1,10 +1,12 @@
 #include "engine/core/Reflection.h"
-#include "engine/core/InputFile.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 
 #include "engine/core/Content.h"
+#include "engine/core/InputFile.h"
 
 namespace engine {
 
@@ -51,8 +53,15 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
 
 void ContentFieldError(LoadContext& ctx, const std::string& message) { ctx.Error(message); }
 
+bool NumberFits(const Json& j, double max) {
+    double d = j.get<double>();
+    return std::isfinite(d) && d <= max && d >= -max;
+}
+
 bool ReadFloats(const Json& j, float* out, int minCount, int maxCount) {
+    constexpr double FLOAT_MAX = std::numeric_limits<float>::max();
     if (j.is_number() && minCount <= 1) {
+        if (!NumberFits(j, FLOAT_MAX)) return false;
         out[0] = j.get<float>();
         return true;
     }
@@ -60,7 +69,7 @@ bool ReadFloats(const Json& j, float* out, int minCount, int maxCount) {
     int n = static_cast<int>(j.size());
     if (n < minCount || n > maxCount) return false;
     for (int i = 0; i < n; ++i) {
-        if (!j[static_cast<size_t>(i)].is_number()) return false;
+        if (!j[static_cast<size_t>(i)].is_number() || !NumberFits(j[static_cast<size_t>(i)], FLOAT_MAX)) return false;
         out[i] = j[static_cast<size_t>(i)].get<float>();
     }
     return true;

@@ -19,6 +19,7 @@
 // Fields of the base type come first; a type without Reflect has only its base's fields.
 
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -101,6 +102,9 @@ struct FieldTraits;
 
 // Reports a field error (file, object and field are added by the context).
 void ContentFieldError(LoadContext& ctx, const std::string& message);
+// False when `j`, a number, lies beyond `max` either way (a double too large for a float
+// would become infinite).
+bool NumberFits(const Json& j, double max);
 
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
@@ -109,6 +113,15 @@ struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_
         if (!j.is_number()) return ContentFieldError(ctx, "expected a number, got " + JsonExcerpt(j));
         if constexpr (std::is_integral_v<T>) {
             if (!j.is_number_integer()) return ContentFieldError(ctx, "expected an integer, got " + JsonExcerpt(j));
+            // Out of the field's range a number would wrap round to some other value.
+            bool fits = j.is_number_unsigned()
+                            ? j.template get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<T>::max())
+                            : j.template get<long long>() >= static_cast<long long>(std::numeric_limits<T>::min()) &&
+                                  (std::is_unsigned_v<T> || j.template get<long long>() <= static_cast<long long>(std::numeric_limits<T>::max()));
+            if (!fits) return ContentFieldError(ctx, "the number " + JsonExcerpt(j) + " does not fit this field");
+        } else {
+            if (!NumberFits(j, std::numeric_limits<T>::max()))
+                return ContentFieldError(ctx, "the number " + JsonExcerpt(j) + " is too large");
         }
         v = j.get<T>();
     }
@@ -184,6 +197,7 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     }
 };
 
+// Reads a number or a list of minCount..maxCount numbers, each within a float's range.
 bool ReadFloats(const Json& j, float* out, int minCount, int maxCount);
 
 template <>

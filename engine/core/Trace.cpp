@@ -16,16 +16,22 @@ std::string g_error;
 constexpr size_t FLUSH_AT = size_t{1} << 20;
 
 void Fail(const char* what) {
-    if (g_error.empty()) g_error = "Could not " + std::string(what) + " trace file '" + g_path + "': " + std::strerror(errno);
+    if (g_error.empty())
+        g_error = "Could not " + std::string(what) + " trace file '" + g_path +
+                  "': " + std::strerror(errno);
     if (g_fd >= 0) ::close(g_fd);
     g_fd = -1;
     g_buffer.clear();
 }
 }  // namespace
 
-bool Trace::enabled() { return g_fd >= 0; }
+bool Trace::enabled() {
+    return g_fd >= 0;
+}
 
-const std::string& Trace::error() { return g_error; }
+const std::string& Trace::error() {
+    return g_error;
+}
 
 bool Trace::Open(const std::string& path) {
     Close();

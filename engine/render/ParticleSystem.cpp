@@ -1,10 +1,10 @@
 #include "engine/render/ParticleSystem.h"
-#include "engine/core/InputFile.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/InputFile.h"
 #include "engine/render/RenderContext.h"
 
 namespace engine {
