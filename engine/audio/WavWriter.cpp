@@ -1,5 +1,6 @@
 #include "engine/audio/WavWriter.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -74,7 +75,6 @@ bool WavWriter::Open(const std::string& path, int sampleRate, int channels, std:
         return fail(sf_strerror(nullptr));
     }
     sf_command(_file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    sf_command(_file, SFC_SET_UPDATE_HEADER_AUTO, nullptr, SF_TRUE);
     sf_command(_file, SFC_UPDATE_HEADER_NOW, nullptr, 0);
 
     auto giveUp = [&](const std::string& why) {
@@ -100,32 +100,56 @@ bool WavWriter::Open(const std::string& path, int sampleRate, int channels, std:
     if (!temporary.empty() && ::rename(temporary.c_str(), path.c_str()) != 0)
         return giveUp(std::strerror(errno));
     _written = 0;
+    _channels = channels;
+    _capacity = static_cast<size_t>(std::max(sampleRate / 4, 1)) * static_cast<size_t>(channels);
+    _buffer.clear();
+    _buffer.reserve(_capacity);
     return true;
 }
 
 bool WavWriter::Write(const float* frames, int count) {
     if (!_file) return _error.empty();
     if (count <= 0) return true;
+    size_t samples = static_cast<size_t>(count) * static_cast<size_t>(_channels);
+    while (samples > 0) {
+        size_t n = std::min(samples, _capacity - _buffer.size());
+        _buffer.insert(_buffer.end(), frames, frames + n);
+        frames += n;
+        samples -= n;
+        _written += static_cast<long long>(n) / _channels;
+        if (_buffer.size() == _capacity && !FlushBuffer()) return false;
+    }
+    return true;
+}
+
+void WavWriter::Fail(const std::string& why) {
+    if (_error.empty()) _error = "Could not write WAV file '" + _path + "': " + why;
+    if (_file) sf_close(_file);
+    _file = nullptr;
+    _buffer.clear();
+}
+
+bool WavWriter::FlushBuffer() {
+    if (!_file || _buffer.empty()) return _error.empty();
     errno = 0;
-    sf_count_t done = sf_writef_float(_file, frames, count);
-    _written += done;
-    if (done != count) {
-        const char* why = sf_strerror(_file);
-        _error =
-            "Could not write WAV file '" + _path + "': " + (errno ? std::strerror(errno) : why);
-        sf_close(_file);
-        _file = nullptr;
+    const sf_count_t frames = static_cast<sf_count_t>(_buffer.size()) / _channels;
+    sf_count_t done = sf_writef_float(_file, _buffer.data(), frames);
+    _buffer.clear();
+    if (done != frames) {
+        Fail(errno ? std::strerror(errno) : sf_strerror(_file));
         return false;
     }
+    // A run may end by a signal; a header kept current leaves a readable file behind.
+    sf_command(_file, SFC_UPDATE_HEADER_NOW, nullptr, 0);
     return true;
 }
 
 bool WavWriter::Close() {
     if (!_file) return _error.empty();
+    if (!FlushBuffer()) return false;
     int result = sf_close(_file);
     _file = nullptr;
-    if (result != 0 && _error.empty())
-        _error = "Could not finish WAV file '" + _path + "': " + sf_error_number(result);
+    if (result != 0 && _error.empty()) _error = "Could not finish WAV file '" + _path + "': " + sf_error_number(result);
     return _error.empty();
 }
 

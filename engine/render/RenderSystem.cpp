@@ -129,14 +129,14 @@ void RenderSystem::OpenOffscreen(int width, int height) {
     CloseTargets();
     _width = std::clamp(width, 1, 8192);
     _height = std::clamp(height, 1, 8192);
-    _surface = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_RGBA32);
+    _surface = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, RenderContext::TEXTURE_FORMAT);
     if (_surface) _renderer = SDL_CreateSoftwareRenderer(_surface);
     if (!_renderer) {
         Debug::EngineLog(LogType::Error,
                          std::string("Could not create the off-screen target: ") + SDL_GetError());
         return;
     }
-    _context = std::make_unique<RenderContext>(_renderer);
+    _context = std::make_unique<RenderContext>(_renderer, _surface);
     _context->SetTargetSize(_width, _height);
 }
 
@@ -200,8 +200,7 @@ void RenderSystem::DrawCameras() {
     if (!_context) return;
     SyncSize();
     const auto& renderers = Renderer::enabledRenderers();
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(_renderer);
+    _context->Clear({0, 0, 0, 255});
     _cameras.assign(Camera::allCameras().begin(), Camera::allCameras().end());
     // Insertion sort keeps enable order among equal depths and never allocates.
     for (size_t i = 1; i < _cameras.size(); ++i)
@@ -210,9 +209,7 @@ void RenderSystem::DrawCameras() {
     for (Camera* cam : _cameras) {
         if (!cam->isActiveAndEnabled()) continue;
         if (cam->clearFlags == CameraClearFlags::SolidColor) {
-            SDL_Color c = RenderContext::ToSdl(cam->backgroundColor.WithAlpha(1));
-            SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, 255);
-            SDL_RenderClear(_renderer);
+            _context->Clear(RenderContext::ToSdl(cam->backgroundColor.WithAlpha(1)));
         }
         _context->BeginCamera(*cam);
         const Rect view = _context->viewRect();
@@ -292,13 +289,10 @@ bool RenderSystem::ReadFrame(std::vector<uint8_t>& rgba) {
     rgba.resize(static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4);
     if (_surface) {
         SDL_LockSurface(_surface);
-        for (int y = 0; y < _height; ++y)
-            std::memcpy(&rgba[static_cast<size_t>(y) * static_cast<size_t>(_width) * 4],
-                        static_cast<const uint8_t*>(_surface->pixels) +
-                            static_cast<ptrdiff_t>(y) * _surface->pitch,
-                        static_cast<size_t>(_width) * 4);
+        int failed = SDL_ConvertPixels(_width, _height, _surface->format->format, _surface->pixels,
+                                       _surface->pitch, SDL_PIXELFORMAT_RGBA32, rgba.data(), _width * 4);
         SDL_UnlockSurface(_surface);
-        return true;
+        return failed == 0;
     }
     return SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(),
                                 _width * 4) == 0;
@@ -307,11 +301,15 @@ bool RenderSystem::ReadFrame(std::vector<uint8_t>& rgba) {
 Color RenderSystem::ReadPixel(int x, int y) const {
     if (!_surface || x < 0 || y < 0 || x >= _width || y >= _height) return Color::clear();
     SDL_LockSurface(_surface);
-    const uint8_t* p = static_cast<const uint8_t*>(_surface->pixels) +
-                       static_cast<ptrdiff_t>(y) * _surface->pitch + x * 4;
-    Color c{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+    uint32_t pixel = 0;
+    std::memcpy(&pixel,
+                static_cast<const uint8_t*>(_surface->pixels) +
+                    static_cast<ptrdiff_t>(y) * _surface->pitch + x * 4,
+                4);
+    uint8_t r = 0, g = 0, b = 0;
+    SDL_GetRGB(pixel, _surface->format, &r, &g, &b);
     SDL_UnlockSurface(_surface);
-    return c;
+    return {r / 255.0f, g / 255.0f, b / 255.0f, 1};
 }
 
 namespace {
