@@ -5,6 +5,8 @@
 #include <limits>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Content.h"
 #include "engine/core/InputFile.h"
 
@@ -53,9 +55,73 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
 
 void ContentFieldError(LoadContext& ctx, const std::string& message) { ctx.Error(message); }
 
+bool JsonIsNull(const Json& j) { return j.is_null(); }
+bool JsonIsInteger(const Json& j) { return j.is_number_integer(); }
+bool JsonIsString(const Json& j) { return j.is_string(); }
+bool JsonIsArray(const Json& j) { return j.is_array(); }
+bool JsonIsObject(const Json& j) { return j.is_object(); }
+long long JsonInteger(const Json& j) { return j.get<long long>(); }
+std::string JsonString(const Json& j) { return j.get<std::string>(); }
+size_t JsonSize(const Json& j) { return j.size(); }
+const Json& JsonAt(const Json& j, size_t index) { return j[index]; }
+// Bounded: an error text never carries a whole bad value.
+std::string JsonDump(const Json& j) { return JsonExcerpt(j); }
+const Json* JsonMember(const Json& j, const char* key) {
+    if (!j.is_object()) return nullptr;
+    auto it = j.find(key);
+    return it == j.end() ? nullptr : &*it;
+}
+
+namespace {
+// False when `j`, a number, lies beyond `max` either way (a double too large for a float
+// would become infinite).
 bool NumberFits(const Json& j, double max) {
     double d = j.get<double>();
     return std::isfinite(d) && d <= max && d >= -max;
+}
+}  // namespace
+
+template <class T>
+void ReadNumberField(T& v, const Json& j, LoadContext& ctx) {
+    if (!j.is_number()) return ContentFieldError(ctx, "expected a number, got " + JsonExcerpt(j));
+    if constexpr (std::is_integral_v<T>) {
+        if (!j.is_number_integer()) return ContentFieldError(ctx, "expected an integer, got " + JsonExcerpt(j));
+        // Out of the field's range a number would wrap round to some other value.
+        bool fits = j.is_number_unsigned()
+                        ? j.get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<T>::max())
+                        : j.get<long long>() >= static_cast<long long>(std::numeric_limits<T>::min()) &&
+                              (std::is_unsigned_v<T> ||
+                               j.get<long long>() <= static_cast<long long>(std::numeric_limits<T>::max()));
+        if (!fits) return ContentFieldError(ctx, "the number " + JsonExcerpt(j) + " does not fit this field");
+    } else {
+        if (!NumberFits(j, static_cast<double>(std::numeric_limits<T>::max())))
+            return ContentFieldError(ctx, "the number " + JsonExcerpt(j) + " is too large");
+    }
+    v = j.get<T>();
+}
+template void ReadNumberField(char&, const Json&, LoadContext&);
+template void ReadNumberField(signed char&, const Json&, LoadContext&);
+template void ReadNumberField(unsigned char&, const Json&, LoadContext&);
+template void ReadNumberField(short&, const Json&, LoadContext&);
+template void ReadNumberField(unsigned short&, const Json&, LoadContext&);
+template void ReadNumberField(int&, const Json&, LoadContext&);
+template void ReadNumberField(unsigned&, const Json&, LoadContext&);
+template void ReadNumberField(long&, const Json&, LoadContext&);
+template void ReadNumberField(unsigned long&, const Json&, LoadContext&);
+template void ReadNumberField(long long&, const Json&, LoadContext&);
+template void ReadNumberField(unsigned long long&, const Json&, LoadContext&);
+template void ReadNumberField(float&, const Json&, LoadContext&);
+template void ReadNumberField(double&, const Json&, LoadContext&);
+template void ReadNumberField(long double&, const Json&, LoadContext&);
+
+void FieldTraits<bool>::Read(bool& v, const Json& j, LoadContext& ctx) {
+    if (!j.is_boolean()) return ContentFieldError(ctx, "expected true or false, got " + JsonExcerpt(j));
+    v = j.get<bool>();
+}
+
+void FieldTraits<std::string>::Read(std::string& v, const Json& j, LoadContext& ctx) {
+    if (!j.is_string()) return ContentFieldError(ctx, "expected a string, got " + JsonExcerpt(j));
+    v = j.get<std::string>();
 }
 
 bool ReadFloats(const Json& j, float* out, int minCount, int maxCount) {

@@ -1,6 +1,7 @@
 #include "Platform/FileManager.h"
 
 #include <filesystem>
+#include "Platform/FileManagerNull.h"
 
 namespace Platform {
 
@@ -28,4 +29,8 @@ bool FileManager::RenameFile(const std::string& fromFullPath, const std::string&
     return !ec;
 }
 
+}  // namespace Platform
+
+namespace Platform {
+RONDO_REGISTER(FileManagerNull);
 }  // namespace Platform

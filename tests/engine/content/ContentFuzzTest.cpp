@@ -266,7 +266,8 @@ TEST(ContentFuzz, MutatedFilesNeverCrash) {
 
     Debug::SetQuiet(true);
     Mutator mutator(seed);
-    Watchdog watchdog(60);
+    // Generous: a loaded machine runs the sanitizer build many times slower than usual.
+    Watchdog watchdog(300);
     std::unique_ptr<Engine> engine;
     int fuzzIndex = -1;
     auto startEngine = [&] {
@@ -279,7 +280,16 @@ TEST(ContentFuzz, MutatedFilesNeverCrash) {
     };
     startEngine();
     uint64_t played = 0;
+    double slowest = 0;
+    uint64_t slowestInput = 0;
+    auto inputStart = std::chrono::steady_clock::now();
     for (uint64_t i = 0; i < inputs; ++i) {
+        auto now = std::chrono::steady_clock::now();
+        if (double took = std::chrono::duration<double>(now - inputStart).count(); i > 0 && took > slowest) {
+            slowest = took;
+            slowestInput = i - 1;
+        }
+        inputStart = now;
         watchdog.Feed(i);
         if (i % 200 == 199) startEngine();
         switch (mutator.Pick(20)) {
@@ -355,7 +365,8 @@ TEST(ContentFuzz, MutatedFilesNeverCrash) {
     Debug::SetQuiet(false);
     fs::remove_all(dir);
     EXPECT_GT(played, 0u);
-    std::printf("%llu inputs\n", static_cast<unsigned long long>(inputs));
+    std::printf("%llu inputs; the slowest, input %llu, took %.3f s\n", static_cast<unsigned long long>(inputs),
+                static_cast<unsigned long long>(slowestInput), slowest);
 }
 
 }  // namespace
