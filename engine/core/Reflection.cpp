@@ -185,7 +185,8 @@ bool Color::TryParseHtml(const char* text, Color& out) {
         }
         v[i] = b;
     }
-    out = {v[0] / 255.0f, v[1] / 255.0f, v[2] / 255.0f, v[3] / 255.0f};
+    auto unit = [](unsigned b) { return static_cast<float>(b) / 255.0f; };
+    out = {unit(v[0]), unit(v[1]), unit(v[2]), unit(v[3])};
     return true;
 }
 
