@@ -358,18 +358,30 @@ std::string CheckOutputs(const CommandLine& c) {
                 return out.option + " '" + out.given + "' is the same file as " +
                        outputs[k].option + " '" + outputs[k].given + "'";
     }
-    // A hard link elsewhere to a content file is the content file.
-    std::error_code ec;
-    int seen = 0;
-    for (auto it = fs::recursive_directory_iterator(content.resolved, ec);
-         !ec && it != fs::recursive_directory_iterator() && seen < 100000;
-         it.increment(ec), ++seen) {
-        if (!it->is_regular_file(ec)) continue;
-        NamedFile f = Resolve("content", it->path().string());
-        for (const NamedFile& out : outputs)
-            if (out.exists && out.regular && SameFile(out, f))
-                return out.option + " '" + out.given + "' is the content file '" +
-                       it->path().string() + "'";
+    // A file of the content folder, or a save file of the data folder, under any name (a hard
+    // link elsewhere is the same file).
+    std::vector<std::pair<std::string, fs::path>> folders = {{"content", content.resolved}};
+    std::string data = o.dataDir;
+    if (data.empty()) {
+        if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+            data = std::string(xdg) + "/rondo";
+        else if (const char* home = std::getenv("HOME"); home && *home)
+            data = std::string(home) + "/.local/share/rondo";
+    }
+    if (!data.empty()) folders.push_back({"save", Resolve("--data-dir", data).resolved});
+    for (auto& [kind, folder] : folders) {
+        std::error_code ec;
+        int seen = 0;
+        for (auto it = fs::recursive_directory_iterator(folder, ec);
+             !ec && it != fs::recursive_directory_iterator() && seen < 100000;
+             it.increment(ec), ++seen) {
+            if (!it->is_regular_file(ec)) continue;
+            NamedFile f = Resolve(kind, it->path().string());
+            for (const NamedFile& out : outputs)
+                if (out.exists && out.regular && SameFile(out, f))
+                    return out.option + " '" + out.given + "' is the " + kind + " file '" +
+                           it->path().string() + "'";
+        }
     }
     return "";
 }
@@ -478,19 +490,21 @@ int main(int argc, char** argv) {
     if (options.headless) {
         auto frames = static_cast<long long>(std::llround(cl.seconds * options.fps));
         engine.RunFrames(frames);
-        return 0;
+    } else {
+        // Windowed: real time. The drawing system paces frames to the display when present.
+        using clock = std::chrono::steady_clock;
+        auto last = clock::now();
+        while (!Application::quitRequested()) {
+            auto now = clock::now();
+            double dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+            engine.Frame(dt);
+            if (!engine.IsOptionClaimed("--window"))
+                std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
     }
-
-    // Windowed: real time. The drawing system paces frames to the display when present.
-    using clock = std::chrono::steady_clock;
-    auto last = clock::now();
-    while (!Application::quitRequested()) {
-        auto now = clock::now();
-        double dt = std::chrono::duration<double>(now - last).count();
-        last = now;
-        engine.Frame(dt);
-        if (!engine.IsOptionClaimed("--window"))
-            std::this_thread::sleep_for(std::chrono::milliseconds(16));
-    }
+    // Output files are closed here so that an error in their last bytes still counts.
+    engine.Shutdown();
+    if (!engine.outputError().empty()) return Fail(engine.outputError(), 1);
     return 0;
 }

@@ -47,6 +47,8 @@ public:
 private:
     void WriteTrace();
     void DrainCapture();
+    // Writes the first `frames` frames of the block to the WAV file; a failure is reported.
+    void WriteWav(int frames);
 
     AudioConfiguration _config;
     std::unique_ptr<AudioEngine> _mixer;

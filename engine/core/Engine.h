@@ -62,10 +62,20 @@ public:
     ProjectSettings& settings() { return _settings; }
     AssetDatabase& assets() { return *_assets; }
 
+    // The most fixed steps one frame runs, whatever the settings.
+    static constexpr long long MAX_FIXED_STEPS = 10000;
     // One frame of `realDelta` seconds (clamped to the maximum frame delta).
     void Frame(double realDelta);
-    // Headless: `count` frames at the fixed rate.
+    // Headless: `count` frames at the fixed rate (fewer when the game quits or an output fails).
     void RunFrames(long long count);
+    // Ends the run: scenes, systems and output files are closed (the destructor does it
+    // otherwise). Output errors met while closing are reported too.
+    void Shutdown();
+
+    // A file the run was asked to write (--trace, --wav, --screenshot) failed. The first such
+    // error is kept for the exit status; a headless run stops at it.
+    void ReportOutputError(const std::string& message);
+    const std::string& outputError() const { return _outputError; }
 
     template <class T, class... Args>
     T& AddSystem(Args&&... args) {
@@ -193,6 +203,8 @@ private:
 
     std::vector<std::unique_ptr<EngineSystem>> _systems;
     std::vector<std::string> _claimedOptions;
+    std::string _outputError;
+    bool _shutDown = false;
 };
 
 }  // namespace engine
