@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
+#include "engine/core/DspClock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -120,6 +123,10 @@ void Engine::Frame(double realDelta) {
     clock.deltaTime = clock.unscaledDeltaTime * clock.timeScale;
     clock.unscaledTime += clock.unscaledDeltaTime;
     double frameTime = clock.time + clock.deltaTime;
+    // The DSP instant of this frame: headless, the mixer reaches the frame's unscaled time by
+    // its end; with a real-time output, the device's position now plus the mixer lead.
+    clock.frameDsp = DspClock::anchored() ? DspClock::Estimate() + _settings.audio.mixerLead
+                                          : clock.unscaledTime;
 
     RunScenes();
     for (auto& s : _systems) s->OnFrameStart();
@@ -132,6 +139,9 @@ void Engine::Frame(double realDelta) {
         clock.fixedTime += step;
         clock.inFixedStep = true;
         clock.time = clock.fixedTime;
+        // Each step sees its own instant: its fixed time mapped onto the DSP clock by the
+        // frame's offset between the two, so a slow frame does not leave its steps behind.
+        clock.stepDsp = clock.frameDsp - (frameTime - clock.fixedTime);
         double savedDelta = clock.deltaTime;
         clock.deltaTime = step;
         size_t n = _behaviours.size();
@@ -174,7 +184,19 @@ void Engine::Frame(double realDelta) {
 
 void Engine::RunFrames(long long count) {
     double dt = 1.0 / _options.fps;
-    for (long long i = 0; i < count && !app.quit; ++i) Frame(dt);
+    for (long long i = 0; i < count && !app.quit; ++i) {
+        double length = clock.stall > 0 ? clock.stall : dt;
+        clock.stall = 0;
+        Frame(length);
+    }
+}
+
+void Engine::Stall(double seconds) {
+    if (!(seconds > 0)) return;
+    if (_options.headless)
+        clock.stall = seconds;
+    else
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 void Engine::RunPendingStarts() {
@@ -552,6 +574,10 @@ void Time::SetMaximumDeltaTime(double seconds) { Engine::Current().clock.maximum
 long long Time::frameCount() { return Engine::Current().clock.frameCount; }
 double Time::realtimeSinceStartup() { return Engine::Current().clock.realtime; }
 bool Time::inFixedTimeStep() { return Engine::Current().clock.inFixedStep; }
+double Time::dspTime() {
+    const Engine::Clock& c = Engine::Current().clock;
+    return c.inFixedStep ? c.stepDsp : c.frameDsp;
+}
 
 bool Scene::IsValid() const { return Engine::HasCurrent() && Engine::Current().FindScene(_handle) != nullptr; }
 bool Scene::isLoaded() const {

@@ -60,6 +60,9 @@ public:
     void Frame(double realDelta);
     // Headless: `count` frames at the fixed rate.
     void RunFrames(long long count);
+    // Holds the game thread for `seconds`, as a busy device does: headless the next frame lasts
+    // that long, in real time the thread sleeps now.
+    void Stall(double seconds);
 
     template <class T, class... Args>
     T& AddSystem(Args&&... args) {
@@ -126,6 +129,9 @@ public:
         double time = 0, unscaledTime = 0, deltaTime = 0, unscaledDeltaTime = 0;
         double fixedTime = 0, fixedDeltaTime = 0.02, timeScale = 1, maximumDeltaTime = 1.0 / 3.0;
         double realtime = 0;
+        // DSP instants of the frame and of the fixed step running (see Time::dspTime).
+        double frameDsp = 0, stepDsp = 0;
+        double stall = 0;  // headless: the length of the next frame, when above 0
         long long frameCount = 0;
         bool inFixedStep = false;
     } clock;

@@ -61,10 +61,31 @@ bool ProjectSettings::Parse(const nlohmann::json& j, const std::string& file, st
                 }
             }
         }
+        if (int ignored = NameToLayer("Ignore Raycast"); ignored >= 0)
+            eventMask = ~(1u << ignored);
+        if (j.contains("input")) {
+            auto& in = j["input"];
+            if (!in.is_object()) return fail("input", "expected an object");
+            for (auto& [key, value] : in.items())
+                if (key != "eventMask") return fail("input." + key, "unknown field");
+            if (in.contains("eventMask")) {
+                auto& m = in["eventMask"];
+                if (!m.is_array()) return fail("input.eventMask", "expected a list of layer names");
+                eventMask = 0;
+                for (auto& name : m) {
+                    int layer = name.is_string() ? NameToLayer(name.get<std::string>()) : -1;
+                    if (layer < 0) return fail("input.eventMask", "unknown layer " + name.dump());
+                    eventMask |= 1u << layer;
+                }
+            }
+        }
         if (j.contains("audio")) {
             auto& a = j["audio"];
             audio.sampleRate = a.value("sampleRate", audio.sampleRate);
             audio.dspBufferSize = a.value("dspBufferSize", audio.dspBufferSize);
+            audio.mixerLead = a.value("mixerLead", audio.mixerLead);
+            if (!(audio.mixerLead >= 0 && audio.mixerLead <= 1))
+                return fail("audio", "mixerLead must be from 0 to 1 second");
             audio.realVoices = a.value("realVoices", audio.realVoices);
             audio.virtualVoices = a.value("virtualVoices", audio.virtualVoices);
             audio.speakerMode = a.value("speakerMode", audio.speakerMode);

@@ -60,7 +60,8 @@ bool ScriptedInput::Parse(const std::string& text, const std::string& file) {
     }
     static const std::pair<const char*, Kind> KINDS[] = {
         {"tap", Kind::Tap},   {"down", Kind::Down}, {"up", Kind::Up},       {"move", Kind::Move},
-        {"drag", Kind::Drag}, {"key", Kind::Key},   {"focus", Kind::Focus}, {"pause", Kind::Pause}};
+        {"drag", Kind::Drag}, {"key", Kind::Key},   {"focus", Kind::Focus}, {"pause", Kind::Pause},
+        {"stall", Kind::Stall}};
     static const char* FIELDS[] = {"time",     "kind", "world", "screen", "to",
                                    "duration", "key",  "value", "pointer"};
 
@@ -90,7 +91,7 @@ bool ScriptedInput::Parse(const std::string& text, const std::string& file) {
         auto found = std::find_if(std::begin(KINDS), std::end(KINDS),
                                   [&](auto& k) { return kind == k.first; });
         if (found == std::end(KINDS)) {
-            r.Fail("kind", "expected tap, down, up, move, drag, key, focus or pause, got " +
+            r.Fail("kind", "expected tap, down, up, move, drag, key, focus, pause or stall, got " +
                                (j.contains("kind") ? j["kind"].dump() : "nothing"));
             continue;
         }
@@ -115,6 +116,14 @@ bool ScriptedInput::Parse(const std::string& text, const std::string& file) {
                 }
                 e.pointerId = j["pointer"].get<int>();
             }
+        }
+        if (e.kind == Kind::Stall) {
+            if (!j.contains("duration") || !j["duration"].is_number() ||
+                !(j["duration"].get<double>() > 0) || j["duration"].get<double>() > 10) {
+                r.Fail("duration", "a stall lasts more than 0 and at most 10 seconds");
+                continue;
+            }
+            e.duration = j["duration"].get<double>();
         }
         if (e.kind == Kind::Drag) {
             e.to.world = e.at.world;
@@ -216,6 +225,11 @@ void ScriptedInput::Emit(double now, std::vector<RawInputEvent>& out) {
                 r.key = e.key;
                 out.push_back(r);
                 r.kind = K::KeyUp;
+                out.push_back(r);
+                break;
+            case Kind::Stall:
+                r.kind = K::Stall;
+                r.seconds = e.duration;
                 out.push_back(r);
                 break;
             case Kind::Focus:

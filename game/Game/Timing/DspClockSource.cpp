@@ -1,9 +1,17 @@
 #include "Game/Timing/DspClockSource.h"
 
 #include "engine/core/DspClock.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 
 double DspClockSource::Now() {
-    return _override ? _override->Clock() : engine::DspClock::time();
+    if (_override) return _override->Clock();
+    return engine::Engine::HasCurrent() ? engine::Time::dspTime() : engine::DspClock::time();
+}
+
+double DspClockSource::MixerNow() {
+    if (_override) return _override->Clock();
+    return engine::DspClock::MixerNow();
 }
 
 void DspClockSource::Override(const IClock<double>* clock) {
