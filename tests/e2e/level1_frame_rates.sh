@@ -17,10 +17,10 @@ seconds=12
 cat >"$tmp/taps.json" <<'JSON'
 [{"time": 1, "kind": "tap", "world": [1, 0.5]},
  {"time": 2, "kind": "tap", "world": [5, 5.5]},
- {"time": 4, "kind": "tap", "world": [3.5, 4.5]},
- {"time": 6, "kind": "tap", "world": [1, 0.5]},
+ {"time": 3, "kind": "tap", "world": [0.5, 2.5]},
+ {"time": 5, "kind": "tap", "world": [1.5, 3.5]},
  {"time": 7, "kind": "tap", "world": [1, 0.5]},
- {"time": 9, "kind": "tap", "world": [4.5, 1.5]}]
+ {"time": 8, "kind": "tap", "world": [1, 0.5]}]
 JSON
 python3 - "$tmp" <<'PY'
 import json, sys
@@ -55,9 +55,15 @@ KEYS = {"emit": ("emitter", "point", "clock"),
         "sound": ("sound", "clip", "time", "start"),
         "retire": ("clock",)}
 
+def rounded(v):
+    """Instants to the nanosecond: frame times add up in steps of 1/fps."""
+    if isinstance(v, float): return round(v, 9)
+    if isinstance(v, list): return [rounded(x) for x in v]
+    return v
+
 def events(rows, until):
     """Each kind's events, sorted, up to game time `until`."""
-    out = {k: sorted(tuple(json.dumps(r[f]) for f in fields) for r in rows if r["kind"] == k
+    out = {k: sorted(tuple(json.dumps(rounded(r[f])) for f in fields) for r in rows if r["kind"] == k
                      and r.get("clock", r.get("time", 0)) < until)
            for k, fields in KEYS.items()}
     out["voice"] = sorted((r["clip"], r["frame"]) for r in rows if r["kind"] == "voice" and r["dsp"] < until)
@@ -85,7 +91,7 @@ sounds = check_notes("60 fps", base)
 if len(want["emit"]) < 15 or len(want["collision"]) < 30 or len(sounds) < 40:
     fail(f"the level barely played: { {k: len(v) for k, v in want.items()} }")
 turned = {json.loads(c[0]) for c in want["collision"]}
-if not {"Turner 3 4", "Turner 4 1"} & turned: fail("no ball met a block that was turned")
+if not {"Half 0 2", "Turner 1 3"} <= turned: fail("no ball met a block that was turned")
 
 for fps in (30, 45, 120, 144):
     rows = load(str(fps))
