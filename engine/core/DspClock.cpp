@@ -23,8 +23,7 @@ double DspClock::WallSeconds() {
     return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
 }
 
-void DspClock::Anchor(int blockFrames) {
-    const double wall = WallSeconds();
+void DspClock::Anchor(int blockFrames, double wall) {
     const double mixed = time();
     const double block = static_cast<double>(blockFrames) / sampleRate();
     // The block just mixed would have been mixed at wall time `wall` - offset at the earliest:
@@ -53,8 +52,8 @@ void DspClock::Anchor(int blockFrames) {
     _anchored.store(true, std::memory_order_release);
 }
 
-double DspClock::Estimate() {
-    const double estimate = WallSeconds() + _offset.load(std::memory_order_acquire);
+double DspClock::Estimate(double wall) {
+    const double estimate = wall + _offset.load(std::memory_order_acquire);
     _lastEstimate = std::max({_lastEstimate, estimate, time()});
     return _lastEstimate;
 }

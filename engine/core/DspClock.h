@@ -28,9 +28,11 @@ public:
     // ---- real-time outputs ---------------------------------------------------------------
     // Audio thread, after each block of `blockFrames` it handed to the device: re-anchors the
     // estimate and notes an underrun when the device must have run dry before this block.
-    static void Anchor(int blockFrames);
+    static void Anchor(int blockFrames) { Anchor(blockFrames, WallSeconds()); }
+    static void Anchor(int blockFrames, double wallSeconds);
     // Game thread: the smooth estimate of time() now. Only meaningful while anchored.
-    static double Estimate();
+    static double Estimate() { return Estimate(WallSeconds()); }
+    static double Estimate(double wallSeconds);
     // The earliest instant at which a play asked for now still starts exactly: what the mixer
     // has reached (estimated with a real-time output).
     static double MixerNow() { return anchored() ? Estimate() : time(); }

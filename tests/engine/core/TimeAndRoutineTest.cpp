@@ -52,6 +52,41 @@ TEST_P(FixedSteps, CountForFrameDeltasAndTimeScale) {
 INSTANTIATE_TEST_SUITE_P(Table, FixedSteps, ::testing::ValuesIn(STEP_CASES),
                          [](const auto& p) { return std::string(p.param.name); });
 
+// Notes the DSP instant each fixed step and each frame read.
+class DspReader : public Behaviour {
+    RONDO_OBJECT(DspReader, Behaviour)
+public:
+    std::vector<std::pair<double, double>> steps;   // (fixed time, DSP instant)
+    std::vector<std::pair<double, double>> frames;  // (unscaled time, DSP instant)
+    void FixedUpdate() override { steps.push_back({Time::fixedTime(), Time::dspTime()}); }
+    void Update() override { frames.push_back({Time::unscaledTime(), Time::dspTime()}); }
+};
+
+// Headless, every step reads the instant of its own fixed time, whatever the frame length (a
+// long frame included), and a frame reads the instant of its end. A pause shifts both clocks
+// apart by its length and no step is left behind.
+TEST(DspInstants, EachFixedStepReadsItsOwnInstantAtAnyFrameLength) {
+    for (double fps : {30.0, 45.0, 60.0, 144.0}) {
+        Engine e(testsupport::TestOptions());
+        std::string error;
+        ASSERT_TRUE(e.Initialize(error));
+        e.CreateScene("T");
+        auto& r = GameObject::Create("R").AddComponent<DspReader>();
+        for (int i = 0; i < fps; ++i) e.Frame(i == fps / 2 ? 0.1 : 1.0 / fps);
+        Time::SetTimeScale(0);
+        for (int i = 0; i < 10; ++i) e.Frame(1.0 / fps);
+        Time::SetTimeScale(1);
+        for (int i = 0; i < 10; ++i) e.Frame(1.0 / fps);
+        ASSERT_GT(r.steps.size(), 50u) << fps;
+        const double pause = 10 / fps;
+        for (auto [fixed, dsp] : r.steps) {
+            const double shift = fixed > 1.05 ? pause : 0;
+            EXPECT_NEAR(dsp, fixed + shift, 1e-9) << fps << " fps, step at " << fixed;
+        }
+        for (auto [unscaled, dsp] : r.frames) EXPECT_DOUBLE_EQ(dsp, unscaled) << fps;
+    }
+}
+
 class Waiter : public Behaviour {
     RONDO_OBJECT(Waiter, Behaviour)
 public:
