@@ -19,8 +19,10 @@ void Engine::Frame(double realDelta) {
     double frameTime = clock.time + clock.deltaTime;
     // The DSP instant of this frame: headless, the mixer reaches the frame's unscaled time by
     // its end; with a real-time output, the device's position now plus the mixer lead.
-    clock.frameDsp = DspClock::anchored() ? DspClock::Estimate() + _settings.audio.mixerLead
-                                          : clock.unscaledTime;
+    // It never goes back, also when the device starts later than the first frames.
+    clock.frameDsp = std::max(clock.frameDsp, DspClock::anchored()
+                                                  ? DspClock::Estimate() + _settings.audio.mixerLead
+                                                  : clock.unscaledTime);
 
     RunScenes();
     for (auto& s : _systems) s->OnFrameStart();
