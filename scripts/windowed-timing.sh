@@ -63,11 +63,13 @@ unvoiced = [s for s in notes if round(s["time"] * rate) not in frames and s["tim
 off_grid = [s for s in notes if round(s["time"] * rate) % round(grid * rate) != 0]
 leads = sorted(s["time"] - s["mixer"] for s in notes)
 underruns = log.count("underrun at DSP")
-print(f"{seconds:.0f} s windowed, {load} busy loops: {len(sounds)} sounds ({len(notes)} notes), "
+inputs = [r for r in rows if r["kind"] == "input"]
+fps = inputs[-1]["frame"] / inputs[-1]["time"] if inputs and inputs[-1]["time"] > 0 else 0
+print(f"{seconds:.0f} s windowed, {load} busy loops, {fps:.0f} fps: {len(sounds)} sounds ({len(notes)} notes), "
       f"{len(late)} late, {len(unvoiced)} notes without a voice at their frame, "
       f"{len(off_grid)} notes off the {grid} s grid; smallest lead {1000 * leads[0]:.1f} ms, "
       f"median {1000 * leads[len(leads) // 2]:.1f} ms; {underruns} underruns")
 for line in log.splitlines():
-    if line.startswith("Audio:"): print("  " + line)
+    if "Audio:" in line: print("  " + line)
 for s in late[:5]: print("  late:", s)
 PY

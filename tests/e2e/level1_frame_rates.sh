@@ -66,7 +66,9 @@ def events(rows, until):
     out = {k: sorted(tuple(json.dumps(rounded(r[f])) for f in fields) for r in rows if r["kind"] == k
                      and r.get("clock", r.get("time", 0)) < until)
            for k, fields in KEYS.items()}
-    out["voice"] = sorted((r["clip"], r["frame"]) for r in rows if r["kind"] == "voice" and r["dsp"] < until)
+    # The notes' voices; the totem's one-shots follow its movement, which steps by frames.
+    out["voice"] = sorted((r["clip"], r["frame"]) for r in rows if r["kind"] == "voice"
+                          and r["source"].startswith("Voice") and r["dsp"] < until)
     return out
 
 def check_notes(name, rows):

@@ -43,9 +43,9 @@ for k in range(1, 7):
 last = 1.0
 queued_block = None
 for i in range(4):
-    rows = run(taps, 8, f"search{i}")
+    rows = run(taps, 10, f"search{i}")
     centre = {}
-    crossings = [r for r in rows if r["kind"] == "collision" and r["clock"] > last + 0.6 and r["clock"] < 7.5
+    crossings = [r for r in rows if r["kind"] == "collision" and r["clock"] > last + 0.4 and r["clock"] < 9.5
                  and (r["block"].startswith("Turner") or r["block"].startswith("Half"))]
     if not crossings: fail(f"no ball met a block after {last} s")
     c = crossings[0]
@@ -63,7 +63,7 @@ for i in range(4):
     last = c["clock"]
 taps.sort(key=lambda t: t["time"])
 
-rows = run(taps, 9, "final")
+rows = run(taps, 10.5, "final")
 presses = [r for r in rows if r["kind"] == "input" and r["event"] == "down"]
 if len(presses) != len(taps): fail(f"{len(taps)} taps scripted, {len(presses)} delivered")
 with_ball = 0
