@@ -9,6 +9,10 @@ namespace {
 // How fast the offset may fall when the device plays slower than the wall clock says. Real
 // devices drift by well under 0.1 %; 0.2 % also lets the estimate settle after an underrun.
 constexpr double OFFSET_DRIFT_PER_SECOND = 0.002;
+// A device asks for its first blocks in a burst and starts playing when it has them: no dropout
+// is judged before this many blocks.
+constexpr int PRIMING_BLOCKS = 16;
+int g_blocksSinceReset = 0;  // audio thread
 }  // namespace
 
 void DspClock::Reset(int sampleRate) {
@@ -16,6 +20,7 @@ void DspClock::Reset(int sampleRate) {
     _frames.store(0, std::memory_order_release);
     _anchored.store(false, std::memory_order_release);
     _lastEstimate = 0;
+    g_blocksSinceReset = 0;
 }
 
 double DspClock::WallSeconds() {
@@ -36,7 +41,9 @@ void DspClock::Anchor(int blockFrames, double wall) {
         _queueEnd = wall + 2 * block;
     } else {
         _filtered = std::max(offset, _filtered - OFFSET_DRIFT_PER_SECOND * (wall - _lastAnchorWall));
-        if (wall > _queueEnd) {
+        if (++g_blocksSinceReset <= PRIMING_BLOCKS) {
+            _queueEnd = std::max(_queueEnd + block, wall + 2 * block);
+        } else if (wall > _queueEnd) {
             // Everything handed over had played before this block was ready: a dropout.
             const uint64_t n = _underruns.load(std::memory_order_relaxed);
             _underrunDsp[n % UNDERRUN_RING].store(mixed - block, std::memory_order_relaxed);

@@ -130,7 +130,8 @@ public:
         double fixedTime = 0, fixedDeltaTime = 0.02, timeScale = 1, maximumDeltaTime = 1.0 / 3.0;
         double realtime = 0;
         // DSP instants of the frame and of the fixed step running (see Time::dspTime).
-        double frameDsp = 0, stepDsp = 0;
+        double frameDsp = 0, stepDsp = 0, dspOffset = 0;
+        double frameInstant = 0;  // the instant the frame's time stands for
         double stall = 0;  // headless: the length of the next frame, when above 0
         long long frameCount = 0;
         bool inFixedStep = false;

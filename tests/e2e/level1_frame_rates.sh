@@ -55,6 +55,10 @@ KEYS = {"emit": ("emitter", "point", "clock"),
         "sound": ("sound", "clip", "time", "start"),
         "retire": ("clock",)}
 
+def is_note(r):
+    """A note of a piece or the emission sound: asked for at an instant of the music."""
+    return "/notes/" in r["sound"] or r["sound"].endswith("Emit.sound.json")
+
 def rounded(v):
     """Instants to the nanosecond: frame times add up in steps of 1/fps."""
     if isinstance(v, float): return round(v, 9)
@@ -64,11 +68,13 @@ def rounded(v):
 def events(rows, until):
     """Each kind's events, sorted, up to game time `until`."""
     out = {k: sorted(tuple(json.dumps(rounded(r[f])) for f in fields) for r in rows if r["kind"] == k
-                     and r.get("clock", r.get("time", 0)) < until)
+                     and r.get("clock", r.get("time", 0)) < until and (k != "sound" or is_note(r)))
            for k, fields in KEYS.items()}
-    # The notes' voices; the totem's one-shots follow its movement, which steps by frames.
+    # The notes' voices. A tap's own click and the totem's one-shots sound at once, in the frame
+    # that shows them, which steps by frames.
+    note_frames = {round(r["time"] * rate) for r in rows if r["kind"] == "sound" and is_note(r)}
     out["voice"] = sorted((r["clip"], r["frame"]) for r in rows if r["kind"] == "voice"
-                          and r["source"].startswith("Voice") and r["dsp"] < until)
+                          and r["frame"] in note_frames and r["dsp"] < until)
     return out
 
 def check_notes(name, rows):

@@ -6,7 +6,12 @@
 
 double DspClockSource::Now() {
     if (_override) return _override->Clock();
-    return engine::Engine::HasCurrent() ? engine::Time::dspTime() : engine::DspClock::time();
+    // A fixed step reads its own instant; so does a frame with a sound device. Headless, the
+    // frame reads the mixer's clock itself.
+    if (!engine::Engine::HasCurrent()) return engine::DspClock::time();
+    if (engine::Time::inFixedTimeStep() || engine::DspClock::anchored())
+        return engine::Time::dspTime();
+    return engine::DspClock::time();
 }
 
 double DspClockSource::MixerNow() {

@@ -93,7 +93,7 @@ TEST(ContentErrorsInSettings, ProjectSettingsNameTheField) {
     EXPECT_EQ(error, "project.json: field 'layerCollisionMatrix': unknown layer 'Lava'");
     EXPECT_FALSE(s.Parse(nlohmann::json::parse(R"({"fixedstep": 1})"), "project.json", error));
     EXPECT_EQ(error, "project.json: field 'fixedstep': unknown field");
-    EXPECT_FALSE(s.Parse(nlohmann::json::parse(R"({"input": {"eventMask": ["Ball", "Lava"]}})"), "project.json", error));
+    EXPECT_FALSE(s.Parse(nlohmann::json::parse(R"({"input": {"eventMask": ["Default", "Lava"]}})"), "project.json", error));
     EXPECT_EQ(error, "project.json: field 'input.eventMask': unknown layer \"Lava\"");
     EXPECT_FALSE(s.Parse(nlohmann::json::parse(R"({"audio": {"mixerLead": -0.1}})"), "project.json", error));
     EXPECT_EQ(error, "project.json: field 'audio': mixerLead must be from 0 to 1 second");

@@ -1,5 +1,7 @@
 // Fixed steps against frame deltas and time scales, and every kind of routine wait.
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "Recorder.h"
@@ -63,7 +65,7 @@ public:
 };
 
 // Headless, every step reads the instant of its own fixed time, whatever the frame length (a
-// long frame included), and a frame reads the instant of its end. A pause shifts both clocks
+// long frame included); a frame reads what the mixer has reached, the end of the last frame. A pause shifts both clocks
 // apart by its length and no step is left behind.
 TEST(DspInstants, EachFixedStepReadsItsOwnInstantAtAnyFrameLength) {
     for (double fps : {30.0, 45.0, 60.0, 144.0}) {
@@ -73,6 +75,7 @@ TEST(DspInstants, EachFixedStepReadsItsOwnInstantAtAnyFrameLength) {
         e.CreateScene("T");
         auto& r = GameObject::Create("R").AddComponent<DspReader>();
         for (int i = 0; i < fps; ++i) e.Frame(i == fps / 2 ? 0.1 : 1.0 / fps);
+        const double pausedAt = Time::time();
         Time::SetTimeScale(0);
         for (int i = 0; i < 10; ++i) e.Frame(1.0 / fps);
         Time::SetTimeScale(1);
@@ -80,10 +83,15 @@ TEST(DspInstants, EachFixedStepReadsItsOwnInstantAtAnyFrameLength) {
         ASSERT_GT(r.steps.size(), 50u) << fps;
         const double pause = 10 / fps;
         for (auto [fixed, dsp] : r.steps) {
-            const double shift = fixed > 1.05 ? pause : 0;
+            const double shift = fixed > pausedAt + 1e-9 ? pause : 0;
             EXPECT_NEAR(dsp, fixed + shift, 1e-9) << fps << " fps, step at " << fixed;
         }
-        for (auto [unscaled, dsp] : r.frames) EXPECT_DOUBLE_EQ(dsp, unscaled) << fps;
+        double previous = 0;
+        for (auto [unscaled, dsp] : r.frames) {
+            EXPECT_NEAR(dsp, previous, 0.5 / 48000) << fps << " fps: the mixer's start of the frame";
+            EXPECT_DOUBLE_EQ(dsp * 48000, std::round(dsp * 48000)) << "on the sample grid";
+            previous = unscaled;
+        }
     }
 }
 

@@ -10,7 +10,6 @@
 #include "SoundTestSupport.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/DspClock.h"
-#include "engine/core/Time.h"
 #include "support/EngineFixture.h"
 
 using namespace soundtest;
@@ -94,10 +93,10 @@ TEST_F(SoundManagerTest, AVoiceIsReleasedInTheFirstFramePastEndPlusBuffer) {
     PooledSound& v = Voice(0);
     EXPECT_DOUBLE_EQ(v.EndTime(), 1.5);
     const double due = 1.5 + SoundManager::END_TIME_BUFFER;
-    double seen = 0;  // the clock the sweep reads in the frame: the frame's DSP instant
+    double seen = 0;  // the clock the sweep reads in the frame
     while (manager->QueuedCount() == 1 && seen < 3) {
+        seen = engine::DspClock::time();
         Step();
-        seen = engine::Time::dspTime();
     }
     EXPECT_GT(seen, due);
     EXPECT_LE(seen - 1.0 / 60, due + 1e-9) << "released in the first frame past " << due;
