@@ -93,7 +93,7 @@ std::string FormatDouble(double v) {
     char buf[64];
     auto res = std::to_chars(buf, buf + sizeof buf, v);
     std::string s(buf, res.ptr);
-    // "1e-05" -> "1E-05", as the usual composite formatting writes it
+    // "1e-05" -> "1E-05": the formatted logs and saves write exponents in capitals
     size_t e = s.find('e');
     if (e != std::string::npos) {
         s[e] = 'E';

@@ -72,7 +72,7 @@ std::string Utf16ToUtf8(std::u16string_view s) {
 
 size_t Utf16Length(std::string_view utf8) {
     size_t n = 0;
-    for (size_t i = 0; i < utf8.size();) n += NextCodePoint(utf8, i) >= 0x10000 ? 2 : 1;
+    for (size_t i = 0; i < utf8.size();) n += NextCodePoint(utf8, i) >= 0x10000 ? 2u : 1u;
     return n;
 }
 
@@ -129,7 +129,7 @@ std::string ToBase64(const uint8_t* data, size_t size) {
 
 bool FromBase64(std::string_view text, Bytes& out) {
     out.clear();
-    // White space is ignored, as the usual decoders do.
+    // White space is ignored, so that wrapped or indented text decodes.
     std::string s;
     s.reserve(text.size());
     for (char c : text)

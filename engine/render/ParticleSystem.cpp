@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/GameObject.h"
 #include "engine/render/RenderContext.h"
 
@@ -99,7 +101,7 @@ ParticleSystem::ParticleSystem() {
 
 void ParticleSystem::Awake() {
     _rng = randomSeed != 0 ? randomSeed
-                           : 0x9E3779B9u ^ static_cast<uint32_t>(GetInstanceID() * 2654435761u);
+                           : 0x9E3779B9u ^ static_cast<uint32_t>(GetInstanceID()) * 2654435761u;
     if (_rng == 0) _rng = 1;
     if (main.playOnAwake) Play(false);
 }

@@ -123,10 +123,11 @@ bool Sprite::Draw() {
         return false;
     }
     SpriteAtlas::Slot slot = SpriteAtlas::Shared().Allocate(w, h);
-    const Vector2 half{w * 0.5f - 1.0f, h * 0.5f - 1.0f};
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    const Vector2 half{fw * 0.5f - 1.0f, fh * 0.5f - 1.0f};
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            Vector2 p{x + 0.5f - w * 0.5f, h * 0.5f - (y + 0.5f)};
+            Vector2 p{static_cast<float>(x) + 0.5f - fw * 0.5f, fh * 0.5f - (static_cast<float>(y) + 0.5f)};
             float coverage = 0;
             ShapeCoverage(shape, p, half, *this, coverage);
             // Transparent pixels keep the colour so that filtering never darkens edges.

@@ -111,4 +111,10 @@ void FileManagerNative::DeleteFile(const std::string& fullPath) {
     if (ec) engine::Debug::LogWarning("Delete Game: '" + fullPath + "': " + ec.message());
 }
 
+std::string FileManagerNative::ReadAll(std::istream& stream) {
+    std::ostringstream bytes;
+    bytes << stream.rdbuf();
+    return bytes.str();
+}
+
 }  // namespace Platform::Native

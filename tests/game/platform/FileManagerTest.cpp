@@ -18,7 +18,8 @@ namespace {
 std::string Hex(const std::string& bytes) {
     static const char* digits = "0123456789ABCDEF";
     std::string out;
-    for (unsigned char b : bytes) {
+    for (char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
         if (!out.empty()) out += ' ';
         out += digits[b >> 4];
         out += digits[b & 15];
@@ -39,6 +40,8 @@ struct VectorCase {
     std::string text;
     std::string hex;
 };
+
+void PrintTo(const VectorCase& c, std::ostream* os) { *os << c.name; }
 
 template <class T>
 std::shared_ptr<FileManager> Make() {
@@ -125,6 +128,8 @@ struct BadFile {
     std::shared_ptr<FileManager> (*make)();
     const char* hex;  // nullptr: no file at all
 };
+
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
 
 const BadFile BAD_FILES[] = {
     {"TextMissing", Make<FileManagerNativeText>, nullptr},
