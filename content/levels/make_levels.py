@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the small goal levels (scenes/Level2.scene.json, scenes/Level3.scene.json) from the
+"""Writes the small goal levels (scenes/Level2.scene.json to scenes/Level5.scene.json) from the
 layouts below: a frame of plain blocks round a w x h floor, emitters, rotatable blocks and goals.
-The managers, camera and floor follow the first level. Run it again after changing a layout:
+The view, managers, floor and next-level arrow follow the first level. Run it again after changing a layout:
 
     python3 content/levels/make_levels.py
 """
@@ -32,21 +32,44 @@ LEVELS = {
         "goals": [("Goal Red", (2, 1.5), "Red"), ("Goal Orange", (3, 3.5), "Orange"),
                   ("Goal Red Right", (3.5, 2), "Red")],
     },
+    # A separator sorts the colours: red hops the red fence to its goal, orange is turned back
+    # onto the same road and caught further on, once its emitter is on too.
+    "Level4": {
+        "size": (4, 4),
+        "emitters": [("Red Emitter", (1, 0.5), "NE", "Red"), ("Orange Emitter", (3, 0.5), "NW", "Orange")],
+        "quarters": [],
+        "halves": [],
+        "separators": [("Red Fence", (2, 1.5), False, "Red")],
+        "goals": [("Goal Red", (3.5, 3), "Red"), ("Goal Orange", (2.5, 3), "Orange")],
+    },
+    # A pair of portals joins two rooms: only turned the right way does the first one send the
+    # red stream through the wall into the room with the goal.
+    "Level5": {
+        "size": (5, 4),
+        "emitters": [("Red Emitter", (1, 0.5), "NE", "Red")],
+        "blocks": [(2.5, 0.5), (2.5, 1.5), (2.5, 2.5), (2.5, 3.5)],
+        "quarters": [],
+        "halves": [],
+        "portals": [("Portal A", (1.5, 1.5), "SE", "Portal B"), ("Portal B", (3.5, 1.5), "NW", "Portal A")],
+        "goals": [("Goal Red", (4.5, 2), "Red")],
+    },
 }
 
 
 def shared_objects(size):
-    """Camera, managers and floor as in the first level, fitted to the frame."""
+    """View, managers, floor and next-level arrow as in the first level, fitted to the frame."""
     first = json.loads((CONTENT / "scenes/Level1.scene.json").read_text())
     by_name = {o["name"]: o for o in first["objects"] if "name" in o}
     w, h = size
-    camera = copy.deepcopy(by_name["Main Camera"])
-    camera["position"] = [w / 2, h / 2 - 0.6, -10]
-    camera["components"][0]["orthographicSize"] = h / 2 + 2.1
+    view = copy.deepcopy(by_name["View"])
+    view["position"] = [w / 2, h / 2 - 0.6]
+    view["components"][0]["orthographicSize"] = h / 2 + 2.1
     floor = copy.deepcopy(by_name["Floor"])
     floor["position"] = [w / 2, h / 2]
     floor["components"][0]["size"] = [w, h]
-    return [camera, copy.deepcopy(by_name["Managers"]), floor]
+    arrow = copy.deepcopy(by_name["Next"])
+    arrow["position"] = [w / 2 + 6, h / 2 - 0.6]
+    return [view, copy.deepcopy(by_name["Managers"]), floor, arrow]
 
 
 def walls(size):
@@ -77,6 +100,18 @@ def level(layout):
     for i, (name, p, orientation, color) in enumerate(layout["emitters"]):
         objects.append({"prefab": "prefabs/Emitter.prefab.json", "id": 1600 + i, "name": name,
                         "position": list(p), "override": {"Emitter": {"orientation": orientation, "color": color}}})
+    for i, (name, p, horizontal, color) in enumerate(layout.get("separators", [])):
+        objects.append({"prefab": "prefabs/Separator.prefab.json", "id": 1900 + i, "name": name,
+                        "position": list(p),
+                        "override": {"Separator": {"horizontal": horizontal, "color": color},
+                                     "ChordPlayer": {"sortId": 60 + i}}})
+    portals = layout.get("portals", [])
+    ids = {name: 2000 + i for i, (name, *_rest) in enumerate(portals)}
+    for i, (name, p, face, partner) in enumerate(portals):
+        objects.append({"prefab": "prefabs/Portal.prefab.json", "id": ids[name], "name": name,
+                        "position": list(p),
+                        "override": {"Portal": {"faceOrientation": face, "other": {"ref": ids[partner]}},
+                                     "ChordPlayer": {"sortId": 70 + i}}})
     for i, (name, p, color) in enumerate(layout["goals"]):
         objects.append({"prefab": "prefabs/Goal.prefab.json", "id": 1700 + i, "name": name,
                         "position": list(p), "override": {"Goal": {"color": color}}})

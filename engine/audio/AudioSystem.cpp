@@ -77,7 +77,7 @@ void AudioSystem::OnFrameEnd() {
             const int n =
                 static_cast<int>(std::min<int64_t>(block, target - _mixer->mixedFrames()));
             _mixer->Mix(_block.data(), n);
-            if (_wav) _wav->Write(_block.data(), n);
+            WriteWav(n);
         }
     } else {
         DrainCapture();
@@ -108,8 +108,15 @@ void AudioSystem::DrainCapture() {
     SampleRing* ring = _output ? _output->capture() : nullptr;
     if (!_wav || !ring) return;
     size_t n;
-    while ((n = ring->Read(_block.data(), _block.size())) > 0)
-        _wav->Write(_block.data(), static_cast<int>(n / AudioEngine::CHANNELS));
+    while ((n = ring->Read(_block.data(), _block.size())) > 0) WriteWav(static_cast<int>(n / AudioEngine::CHANNELS));
+}
+
+void AudioSystem::WriteWav(int frames) {
+    if (!_wav || _wav->Write(_block.data(), frames)) return;
+    // A full disk or a device that refuses more: the run reports it and the file stays as far
+    // as it was written.
+    if (Engine::HasCurrent()) Engine::Current().ReportOutputError(_wav->error());
+    _wav.reset();
 }
 
 void AudioSystem::WriteTrace() {
@@ -141,6 +148,7 @@ void AudioSystem::OnShutdown() {
                                  " frames that the game thread did not collect in time");
         _output.reset();
     }
+    if (_wav && !_wav->Close() && Engine::HasCurrent()) Engine::Current().ReportOutputError(_wav->error());
     _wav.reset();
     WriteTrace();
     if (g_instance == this) g_instance = nullptr;

@@ -49,6 +49,8 @@ private:
     void DrainCapture();
     // One warning per underrun the real-time output saw since the last frame.
     void LogUnderruns();
+    // Writes the first `frames` frames of the block to the WAV file; a failure is reported.
+    void WriteWav(int frames);
 
     AudioConfiguration _config;
     std::unique_ptr<AudioEngine> _mixer;

@@ -35,10 +35,20 @@ void Engine::Frame(double realDelta) {
     RunScenes();
     for (auto& s : _systems) s->OnFrameStart();
 
-    // Fixed steps catch the fixed clock up with the frame's scaled time.
+    // Fixed steps catch the fixed clock up with the frame's scaled time, but no more of them
+    // than the maximum frame time holds: after a longer stall the fixed clock skips ahead
+    // instead of running steps for ever.
     const double step = clock.fixedDeltaTime;
     double savedTime = clock.time;
+    const double scale = std::max(1.0, clock.timeScale);
+    const long long maxSteps =
+        std::clamp(static_cast<long long>(std::ceil(clock.maximumDeltaTime * scale / step)) + 1, 1LL, MAX_FIXED_STEPS);
+    long long steps = 0;
     while (clock.fixedTime + step <= frameTime + 1e-9) {
+        if (steps++ == maxSteps) {
+            clock.fixedTime = frameTime - std::fmod(frameTime - clock.fixedTime, step);
+            break;
+        }
         RunPendingStarts();
         clock.fixedTime += step;
         clock.inFixedStep = true;
@@ -51,7 +61,7 @@ void Engine::Frame(double realDelta) {
         size_t n = _behaviours.size();
         for (size_t i = 0; i < n; ++i) {
             Behaviour* b = _behaviours[i];
-            if (b && b->_started && b->isActiveAndEnabled()) b->FixedUpdate();
+            if (b && b->_started && b->isActiveAndEnabled()) b->Guarded("FixedUpdate", [b] { b->FixedUpdate(); });
         }
         for (auto& s : _systems) s->OnFixedStep();
         clock.deltaTime = savedDelta;
@@ -64,20 +74,21 @@ void Engine::Frame(double realDelta) {
     size_t n = _behaviours.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = _behaviours[i];
-        if (b && b->_started && b->isActiveAndEnabled()) b->Update();
+        if (b && b->_started && b->isActiveAndEnabled()) b->Guarded("Update", [b] { b->Update(); });
     }
     ResumeRoutines();
     for (auto& s : _systems) s->OnAfterUpdate();
     n = _behaviours.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = _behaviours[i];
-        if (b && b->_started && b->isActiveAndEnabled()) b->LateUpdate();
+        if (b && b->_started && b->isActiveAndEnabled()) b->Guarded("LateUpdate", [b] { b->LateUpdate(); });
     }
     for (auto& s : _systems) s->OnRender();
     FlushDestroyed();
     for (auto& s : _systems) s->OnFrameEnd();
 
     Trace::Flush();
+    if (!Trace::error().empty()) ReportOutputError(Trace::error());
 
     if (_behavioursDirty) {
         std::erase(_behaviours, nullptr);
@@ -88,7 +99,7 @@ void Engine::Frame(double realDelta) {
 
 void Engine::RunFrames(long long count) {
     double dt = 1.0 / _options.fps;
-    for (long long i = 0; i < count && !app.quit; ++i) {
+    for (long long i = 0; i < count && !app.quit && _outputError.empty(); ++i) {
         double length = clock.stall > 0 ? clock.stall : dt;
         clock.stall = 0;
         Frame(length);
@@ -111,7 +122,7 @@ void Engine::RunPendingStarts() {
         if (!b || b->_started) continue;
         if (!b->isActiveAndEnabled()) continue;  // starts when it is next enabled
         b->_started = true;
-        b->Start();
+        b->Guarded("Start", [b] { b->Start(); });
     }
     _pendingStart.clear();
 }
@@ -138,14 +149,16 @@ void Engine::NotifyLayerChanged(GameObject& go) {
 void Engine::SetFocus(bool focused) {
     app.focused = focused;
     for (size_t i = 0; i < _behaviours.size(); ++i)
-        if (Behaviour* b = _behaviours[i]; b && b->isActiveAndEnabled()) b->OnApplicationFocus(focused);
+        if (Behaviour* b = _behaviours[i]; b && b->isActiveAndEnabled())
+            b->Guarded("OnApplicationFocus", [b, focused] { b->OnApplicationFocus(focused); });
     focusChanged.Invoke(focused);
 }
 
 void Engine::SetPause(bool paused) {
     app.paused = paused;
     for (size_t i = 0; i < _behaviours.size(); ++i)
-        if (Behaviour* b = _behaviours[i]; b && b->isActiveAndEnabled()) b->OnApplicationPause(paused);
+        if (Behaviour* b = _behaviours[i]; b && b->isActiveAndEnabled())
+            b->Guarded("OnApplicationPause", [b, paused] { b->OnApplicationPause(paused); });
     pauseChanged.Invoke(paused);
 }
 

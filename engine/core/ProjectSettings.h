@@ -27,6 +27,8 @@ struct AudioSettings {
 struct ProjectSettings {
     static constexpr int LAYER_COUNT = 32;
 
+    // A fixed step outside this range is refused: shorter ones would take a frame forever.
+    static constexpr double MIN_FIXED_STEP = 0.0001, MAX_FIXED_STEP = 1;
     double fixedStep = 0.02;
     double maximumDeltaTime = 1.0 / 3.0;
     std::array<std::string, LAYER_COUNT> layers{};

@@ -14,7 +14,9 @@ public:
     static double fixedDeltaTime();     // fixed step length, default 0.02 s
     static void SetFixedDeltaTime(double seconds);
     static double timeScale();
+    // From 0 to MAX_TIME_SCALE; other values are kept within it.
     static void SetTimeScale(double scale);
+    static constexpr double MAX_TIME_SCALE = 100;
     static double maximumDeltaTime();   // longest frame counted, default 1/3 s
     static void SetMaximumDeltaTime(double seconds);
     static long long frameCount();

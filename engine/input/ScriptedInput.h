@@ -52,6 +52,7 @@ private:
         Event event;
         double start;
     };
+    class Reader;  // reads one event of the file, by kind
     static Vector2 ToScreen(const Point& p);
     static RawInputEvent Pointer(RawInputEvent::Kind kind, int pointerId, Vector2 screen);
 

@@ -6,6 +6,7 @@
 #include <stb_image.h>
 
 #include "engine/core/Content.h"
+#include "engine/core/InputFile.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -144,8 +145,24 @@ bool Sprite::Draw() {
 // PNG (and other stb formats) as a whole-image sprite at 100 pixels per unit.
 class SpriteImporter {
 public:
+    static constexpr int MAX_IMAGE_SIDE = 8192;
     static std::shared_ptr<Asset> Import(const std::string& fullPath, LoadContext& ctx) {
         int w = 0, h = 0, n = 0;
+        std::string error;
+        if (!CheckInputFile(fullPath, error)) {
+            ctx.Error(error);
+            return nullptr;
+        }
+        // The size first: a small file may claim a picture too big to hold.
+        if (!stbi_info(fullPath.c_str(), &w, &h, &n)) {
+            ctx.Error(std::string("could not read the image: ") + stbi_failure_reason());
+            return nullptr;
+        }
+        if (w < 1 || h < 1 || w > MAX_IMAGE_SIDE || h > MAX_IMAGE_SIDE) {
+            ctx.Error("the image is " + std::to_string(w) + " x " + std::to_string(h) + " pixels; at most " +
+                      std::to_string(MAX_IMAGE_SIDE) + " on a side are read");
+            return nullptr;
+        }
         unsigned char* data = stbi_load(fullPath.c_str(), &w, &h, &n, 4);
         if (!data) {
             ctx.Error(std::string("could not read the image: ") + stbi_failure_reason());

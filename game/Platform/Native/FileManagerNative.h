@@ -29,6 +29,9 @@ protected:
     void WriteFile(const std::string& fullPath, const std::string& content) override;
     void DeleteFile(const std::string& fullPath) override;
 
+    // False for a file in a data folder that cannot be used (warned about once).
+    bool Usable(const std::string& fullPath) const;
+
     // The encoding on an open stream. Bad content throws Platform::Exception.
     virtual std::string ReadFile(std::istream& stream) = 0;
     virtual void WriteFile(std::ostream& stream, const std::string& content) = 0;

@@ -88,7 +88,7 @@ TEST(ContentErrorsInSettings, ProjectSettingsNameTheField) {
     ProjectSettings s;
     std::string error;
     EXPECT_FALSE(s.Parse(nlohmann::json::parse(R"({"fixedStep": -1})"), "project.json", error));
-    EXPECT_EQ(error, "project.json: field 'fixedStep': must be greater than 0");
+    EXPECT_EQ(error, "project.json: field 'fixedStep': expected seconds from 0.0001 to 1");
     EXPECT_FALSE(s.Parse(nlohmann::json::parse(R"({"layerCollisionMatrix": {"Lava": []}})"), "project.json", error));
     EXPECT_EQ(error, "project.json: field 'layerCollisionMatrix': unknown layer 'Lava'");
     EXPECT_FALSE(s.Parse(nlohmann::json::parse(R"({"fixedstep": 1})"), "project.json", error));
