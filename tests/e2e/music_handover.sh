@@ -7,7 +7,8 @@
 #    starts on exactly that frame; Level 2 starts and stops nothing on the music layer;
 #  - a second run whose music clips are constant signals of opposite sign (every other clip
 #    silent) changes sign in the WAV exactly at the hand-over frame;
-#  - the WAV of the real run has no clipped sample and different left and right channels.
+#  - the WAV of the real run, and of every committed demo played for 30 s with its music, has
+#    no clipped sample and different left and right channels.
 set -euo pipefail
 rondo="$1"
 src="$2"
@@ -47,6 +48,27 @@ for asset in root.glob("**/*.json"):
         asset.write_text(text.replace(".ogg\"", ".wav\""))
 PY
 run b "$tmp/dc"
+
+# Every committed demo, 30 s with its music: no clipped sample, and stereo.
+for demo in "$src"/content/demos/*.input.json; do
+  scene=$(basename "$demo" .input.json)
+  "$rondo" --headless --scene "$scene" --seconds 30 --data-dir "$tmp/data-$scene" --input "$demo" \
+    --trace "$tmp/demo-$scene.jsonl" --wav "$tmp/demo-$scene.wav" --content "$src/content" 2>"$tmp/log-$scene.txt"
+  python3 - "$tmp" "$scene" <<'PY'
+import json, struct, sys, wave
+tmp, scene = sys.argv[1], sys.argv[2]
+if not any(json.loads(l).get("event") == "start" and json.loads(l)["kind"] == "music" for l in open(f"{tmp}/demo-{scene}.jsonl")):
+    print(f"FAIL: demo {scene}: no music started"); sys.exit(1)
+with wave.open(f"{tmp}/demo-{scene}.wav") as w:
+    n = w.getnframes()
+    s = struct.unpack(f"<{2 * n}h", w.readframes(n))
+peak = max(abs(v) for v in s)
+differ = sum(1 for i in range(0, 2 * n, 2) if s[i] != s[i + 1])
+if peak >= 32767: print(f"FAIL: demo {scene} clips (peak {peak})"); sys.exit(1)
+if differ < n // 4: print(f"FAIL: demo {scene}: left and right differ in {differ} of {n} frames"); sys.exit(1)
+print(f"demo {scene}: peak {peak}, {differ} of {n} frames differ between channels")
+PY
+done
 
 python3 - "$tmp" <<'PY'
 import json, struct, sys, wave
