@@ -52,7 +52,8 @@ struct Option {
 std::string OneLine(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    for (unsigned char c : text) {
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c == '\n')
             out += "\\n";
         else if (c == '\r')
@@ -266,7 +267,7 @@ std::string ParseArguments(int argc, char** argv, CommandLine& c) {
     if (!c.sceneName.empty() && c.buildIndex >= 0) return "give --scene or --build-index, not both";
     if (c.listScenes) c.options.headless = true;  // listing needs no window or sound device
     if (c.options.headless) {
-        const double end = std::llround(c.seconds * c.options.fps) / c.options.fps;
+        const double end = static_cast<double>(std::llround(c.seconds * c.options.fps)) / c.options.fps;
         for (const ScreenshotRequest& s : c.options.screenshots)
             if (s.time > end + 1e-9)
                 return "--screenshot at " + std::to_string(s.time) +
@@ -357,18 +358,30 @@ std::string CheckOutputs(const CommandLine& c) {
                 return out.option + " '" + out.given + "' is the same file as " +
                        outputs[k].option + " '" + outputs[k].given + "'";
     }
-    // A hard link elsewhere to a content file is the content file.
-    std::error_code ec;
-    int seen = 0;
-    for (auto it = fs::recursive_directory_iterator(content.resolved, ec);
-         !ec && it != fs::recursive_directory_iterator() && seen < 100000;
-         it.increment(ec), ++seen) {
-        if (!it->is_regular_file(ec)) continue;
-        NamedFile f = Resolve("content", it->path().string());
-        for (const NamedFile& out : outputs)
-            if (out.exists && out.regular && SameFile(out, f))
-                return out.option + " '" + out.given + "' is the content file '" +
-                       it->path().string() + "'";
+    // A file of the content folder, or a save file of the data folder, under any name (a hard
+    // link elsewhere is the same file).
+    std::vector<std::pair<std::string, fs::path>> folders = {{"content", content.resolved}};
+    std::string data = o.dataDir;
+    if (data.empty()) {
+        if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+            data = std::string(xdg) + "/rondo";
+        else if (const char* home = std::getenv("HOME"); home && *home)
+            data = std::string(home) + "/.local/share/rondo";
+    }
+    if (!data.empty()) folders.push_back({"save", Resolve("--data-dir", data).resolved});
+    for (auto& [kind, folder] : folders) {
+        std::error_code ec;
+        int seen = 0;
+        for (auto it = fs::recursive_directory_iterator(folder, ec);
+             !ec && it != fs::recursive_directory_iterator() && seen < 100000;
+             it.increment(ec), ++seen) {
+            if (!it->is_regular_file(ec)) continue;
+            NamedFile f = Resolve(kind, it->path().string());
+            for (const NamedFile& out : outputs)
+                if (out.exists && out.regular && SameFile(out, f))
+                    return out.option + " '" + out.given + "' is the " + kind + " file '" +
+                           it->path().string() + "'";
+        }
     }
     return "";
 }
@@ -477,19 +490,21 @@ int main(int argc, char** argv) {
     if (options.headless) {
         auto frames = static_cast<long long>(std::llround(cl.seconds * options.fps));
         engine.RunFrames(frames);
-        return 0;
+    } else {
+        // Windowed: real time. The drawing system paces frames to the display when present.
+        using clock = std::chrono::steady_clock;
+        auto last = clock::now();
+        while (!Application::quitRequested()) {
+            auto now = clock::now();
+            double dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+            engine.Frame(dt);
+            if (!engine.IsOptionClaimed("--window"))
+                std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
     }
-
-    // Windowed: real time. The drawing system paces frames to the display when present.
-    using clock = std::chrono::steady_clock;
-    auto last = clock::now();
-    while (!Application::quitRequested()) {
-        auto now = clock::now();
-        double dt = std::chrono::duration<double>(now - last).count();
-        last = now;
-        engine.Frame(dt);
-        if (!engine.IsOptionClaimed("--window"))
-            std::this_thread::sleep_for(std::chrono::milliseconds(16));
-    }
+    // Output files are closed here so that an error in their last bytes still counts.
+    engine.Shutdown();
+    if (!engine.outputError().empty()) return Fail(engine.outputError(), 1);
     return 0;
 }

@@ -62,10 +62,23 @@ public:
     ProjectSettings& settings() { return _settings; }
     AssetDatabase& assets() { return *_assets; }
 
+    // The most fixed steps one frame runs, whatever the settings.
+    static constexpr long long MAX_FIXED_STEPS = 10000;
     // One frame of `realDelta` seconds (clamped to the maximum frame delta).
     void Frame(double realDelta);
-    // Headless: `count` frames at the fixed rate.
+    // Headless: `count` frames at the fixed rate (fewer when the game quits or an output fails).
     void RunFrames(long long count);
+    // Holds the game thread for `seconds`, as a busy device does: headless the next frame lasts
+    // that long, in real time the thread sleeps now.
+    void Stall(double seconds);
+    // Ends the run: scenes, systems and output files are closed (the destructor does it
+    // otherwise). Output errors met while closing are reported too.
+    void Shutdown();
+
+    // A file the run was asked to write (--trace, --wav, --screenshot) failed. The first such
+    // error is kept for the exit status; a headless run stops at it.
+    void ReportOutputError(const std::string& message);
+    const std::string& outputError() const { return _outputError; }
 
     template <class T, class... Args>
     T& AddSystem(Args&&... args) {
@@ -135,6 +148,10 @@ public:
         double time = 0, unscaledTime = 0, deltaTime = 0, unscaledDeltaTime = 0;
         double fixedTime = 0, fixedDeltaTime = 0.02, timeScale = 1, maximumDeltaTime = 1.0 / 3.0;
         double realtime = 0;
+        // DSP instants of the frame and of the fixed step running (see Time::dspTime).
+        double frameDsp = 0, stepDsp = 0, dspOffset = 0;
+        double frameInstant = 0;  // the instant the frame's time stands for
+        double stall = 0;  // headless: the length of the next frame, when above 0
         long long frameCount = 0;
         bool inFixedStep = false;
     } clock;
@@ -193,6 +210,8 @@ private:
 
     std::vector<std::unique_ptr<EngineSystem>> _systems;
     std::vector<std::string> _claimedOptions;
+    std::string _outputError;
+    bool _shutDown = false;
 };
 
 }  // namespace engine

@@ -12,11 +12,15 @@
 #include "Platform/DataFolder.h"
 #include "Platform/Exception.h"
 #include "engine/core/Application.h"
+#include "engine/core/InputFile.h"
 #include "engine/core/Log.h"
 
 namespace Platform::Native {
 
 namespace fs = std::filesystem;
+
+// Save files are a few hundred bytes; a larger one is not ours.
+constexpr size_t SAVE_FILE_LIMIT = size_t{16} << 20;
 
 namespace {
 
@@ -88,11 +92,13 @@ bool FileManagerNative::FileExists(const std::string& fullPath) {
 
 std::optional<std::string> FileManagerNative::ReadFile(const std::string& fullPath) {
     if (!Usable(fullPath)) return std::nullopt;
-    std::ifstream stream(fullPath, std::ios::binary);
-    if (!stream) {
-        engine::Debug::LogWarning("Load Game: " + ErrnoText("Could not open", fullPath));
+    // Only a regular file of sane size: a FIFO or device in its place must not block the game.
+    std::string bytes, error;
+    if (!engine::ReadInputFile(fullPath, bytes, error, SAVE_FILE_LIMIT)) {
+        engine::Debug::LogWarning("Load Game: " + error);
         return std::nullopt;
     }
+    std::istringstream stream(bytes, std::ios::binary);
     try {
         return ReadFile(stream);
     } catch (const std::exception& e) {
@@ -120,6 +126,12 @@ void FileManagerNative::DeleteFile(const std::string& fullPath) {
     fs::remove(fullPath, ec);
     // The game does not throw across its parts: a delete that fails is reported instead.
     if (ec) engine::Debug::LogWarning("Delete Game: '" + fullPath + "': " + ec.message());
+}
+
+std::string FileManagerNative::ReadAll(std::istream& stream) {
+    std::ostringstream bytes;
+    bytes << stream.rdbuf();
+    return bytes.str();
 }
 
 }  // namespace Platform::Native

@@ -22,6 +22,8 @@ public:
     static std::string TemporaryPath(const std::string& fullPath) { return fullPath + ".tmp"; }
 
 protected:
+    // Everything left in `stream`.
+    static std::string ReadAll(std::istream& stream);
     bool FileExists(const std::string& fullPath) override;
     std::optional<std::string> ReadFile(const std::string& fullPath) override;
     void WriteFile(const std::string& fullPath, const std::string& content) override;
