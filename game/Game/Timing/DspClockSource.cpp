@@ -1,6 +1,7 @@
 #include "Game/Timing/DspClockSource.h"
 
 #include "engine/core/DspClock.h"
+#include "engine/core/VisualClock.h"
 
 double DspClockSource::Now() {
     return _override ? _override->Clock() : engine::DspClock::time();
@@ -8,4 +9,8 @@ double DspClockSource::Now() {
 
 void DspClockSource::Override(const IClock<double>* clock) {
     _override = clock;
+}
+
+double DspClockSource::VisualNow() {
+    return engine::VisualClock::FromDsp(Now());
 }
