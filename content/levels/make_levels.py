@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the small goal levels (scenes/Level2.scene.json to scenes/Level5.scene.json) from the
-layouts below: a frame of plain blocks round a w x h floor, emitters, rotatable blocks and goals.
+"""Writes the small goal levels (scenes/Level2.scene.json to scenes/Level7.scene.json) from the
+layouts below: a frame of plain blocks round a w x h floor, emitters, rotatable blocks, goals,
+separators, portals, sliders on their rails, characters and free spots.
 The view, managers, floor and next-level arrow follow the first level. Run it again after changing a layout:
 
     python3 content/levels/make_levels.py
@@ -53,6 +54,27 @@ LEVELS = {
         "portals": [("Portal A", (1.5, 1.5), "SE", "Portal B"), ("Portal B", (3.5, 1.5), "NW", "Portal A")],
         "goals": [("Goal Red", (4.5, 2), "Red")],
     },
+    # A slider on a vertical rail: swiped up, it stands in the red stream and turns it down
+    # into the goal; left at the bottom, the stream runs round the room and never gets there.
+    "Level6": {
+        "size": (4, 4),
+        "emitters": [("Red Emitter", (1, 0.5), "NE", "Red")],
+        "quarters": [],
+        "halves": [],
+        "rails": [("Rail", (2.5, 0.5), (2.5, 2.5), [(2.5, 0.5)])],
+        "goals": [("Goal Red", (3.5, 1), "Red")],
+    },
+    # A red character dragged onto the free spot in the orange stream turns the balls back
+    # painted red, into the red goal; at home in its corner it meets nothing.
+    "Level7": {
+        "size": (4, 4),
+        "emitters": [("Orange Emitter", (1, 0.5), "NE", "Orange")],
+        "quarters": [],
+        "halves": [],
+        "characters": [("Red Dancer", (0.5, 3.5), "Red")],
+        "spots": [(2.5, 2.5)],
+        "goals": [("Goal Red", (3.5, 1), "Red")],
+    },
 }
 
 
@@ -81,6 +103,32 @@ def walls(size):
         out.append({"prefab": "prefabs/Block.prefab.json", "id": 1100 + i, "name": f"Wall {x} {y}",
                     "position": [x + 0.5, y + 0.5], "override": {"ChordPlayer": {"sortId": i}}})
     return out
+
+
+def rail_object(rid, index, name, end0, end1, sliders):
+    """A rail between two end markers (cell middles on one row or column) with its sliders."""
+    horizontal = end0[1] == end1[1]
+    mid = [(end0[0] + end1[0]) / 2, (end0[1] + end1[1]) / 2]
+    local = lambda p: [p[0] - mid[0], p[1] - mid[1]]
+    alignment = "Horizontal" if horizontal else "Vertical"
+    end = lambda k, p: {"id": rid + 2 + k, "name": f"End {k}", "position": local(p),
+                        "components": [{"type": "FollowAligned", "follow": {"ref": rid}, "alignment": alignment},
+                                       {"type": "SpriteRenderer", "sprite": "sprites/RailEnd.png",
+                                        "sortingLayer": "Background", "order": 0}]}
+    children = [{"id": rid + 1, "name": "Track",
+                 "components": [{"type": "SpriteRenderer", "sprite": "sprites/Rail.png", "drawMode": "Tiled",
+                                 "size": [1, 1], "sortingLayer": "Background", "order": 0},
+                                {"type": "AlignTiledSprite", "slider": {"ref": rid + 4}}]},
+                end(0, end0), end(1, end1)]
+    for k, p in enumerate(sliders):
+        children.append({"prefab": "prefabs/Slider.prefab.json", "id": rid + 4 + k,
+                         "name": f"{name} Slider {k}" if len(sliders) > 1 else f"{name} Slider",
+                         "position": local(p),
+                         "override": {"FollowAligned": {"follow": {"ref": rid}, "alignment": alignment},
+                                      "Slider": {"horizontal": horizontal},
+                                      "ChordPlayer": {"sortId": 50 + 2 * index + k}}})
+    return {"id": rid, "name": name, "position": mid,
+            "components": [{"type": "GridAligned", "snapMode": "Middle"}], "children": children}
 
 
 def level(layout):
@@ -112,6 +160,15 @@ def level(layout):
                         "position": list(p),
                         "override": {"Portal": {"faceOrientation": face, "other": {"ref": ids[partner]}},
                                      "ChordPlayer": {"sortId": 70 + i}}})
+    for i, rail in enumerate(layout.get("rails", [])):
+        objects.append(rail_object(2100 + 10 * i, i, *rail))
+    for i, (name, p, color) in enumerate(layout.get("characters", [])):
+        objects.append({"prefab": "prefabs/Character.prefab.json", "id": 2200 + i, "name": name,
+                        "position": list(p),
+                        "override": {"Character": {"color": color}, "ChordPlayer": {"sortId": 80 + i}}})
+    for i, p in enumerate(layout.get("spots", [])):
+        objects.append({"prefab": "prefabs/Spot.prefab.json", "id": 2300 + i,
+                        "name": f"Spot {int(p[0])} {int(p[1])}", "position": [p[0], p[1], 0.1]})
     for i, (name, p, color) in enumerate(layout["goals"]):
         objects.append({"prefab": "prefabs/Goal.prefab.json", "id": 1700 + i, "name": name,
                         "position": list(p), "override": {"Goal": {"color": color}}})
