@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include "engine/core/Application.h"
@@ -53,6 +55,8 @@ RenderSystem::RenderSystem(Engine& engine)
     g_instance = this;
     _drawList.reserve(1024);
     _cameras.reserve(8);
+    _width = std::clamp(engine.options().screenWidth, 1, 8192);
+    _height = std::clamp(engine.options().screenHeight, 1, 8192);
     if (!engine.options().headless) OpenWindow();
     if (!_renderer) OpenOffscreen(_width, _height);
 }
@@ -101,9 +105,14 @@ void RenderSystem::OpenWindow() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return;
     }
-    _window =
-        SDL_CreateWindow("Rondo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DEFAULT_WIDTH,
-                         DEFAULT_HEIGHT, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    _window = SDL_CreateWindow("Rondo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(_width, MIN_WINDOW_WIDTH),
+                               std::max(_height, MIN_WINDOW_HEIGHT),
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (_window) {
+        SDL_SetWindowMinimumSize(_window, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
+        SetWindowIcon();
+    }
     if (_window) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!_renderer) {
         Debug::EngineLog(LogType::Warning, std::string("Could not open a window (") +
@@ -144,6 +153,33 @@ void RenderSystem::OpenWindow() {
         std::chrono::duration<double>(1.0 / refresh));
     if (EventPump* pump = EventPump::Instance())
         _events = pump->sdlEvent.Subscribe([this](const SDL_Event& e) { OnSdlEvent(e); });
+}
+
+// The project's "render.windowIcon" (a PNG in the content folder), when it names one that loads.
+void RenderSystem::SetWindowIcon() {
+    const nlohmann::json& raw = _engine.settings().raw();
+    if (!raw.contains("render") || !raw["render"].is_object()) return;
+    const nlohmann::json& render = raw["render"];
+    if (!render.contains("windowIcon") || !render["windowIcon"].is_string()) return;
+    const std::string path = render["windowIcon"].get<std::string>();
+    std::string full, error;
+    if (!_engine.assets().Resolve(path, full, error)) {
+        Debug::EngineLog(LogType::Warning, "project.json, field 'render.windowIcon': " + error);
+        return;
+    }
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(full.c_str(), &w, &h, &channels, 4);
+    if (!pixels || w > 1024 || h > 1024) {
+        Debug::EngineLog(LogType::Warning, "project.json, field 'render.windowIcon': '" + path +
+                                               "' is not a PNG of at most 1024 x 1024 pixels");
+        stbi_image_free(pixels);
+        return;
+    }
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4,
+                                                           SDL_PIXELFORMAT_RGBA32);
+    if (icon) SDL_SetWindowIcon(_window, icon);
+    SDL_FreeSurface(icon);
+    stbi_image_free(pixels);
 }
 
 void RenderSystem::OpenOffscreen(int width, int height) {

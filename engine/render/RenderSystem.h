@@ -45,6 +45,8 @@ class RenderSystem final : public EngineSystem {
 public:
     static constexpr int DEFAULT_WIDTH = 1280;
     static constexpr int DEFAULT_HEIGHT = 720;
+    // A window is never made smaller than this, so that every screen still fits.
+    static constexpr int MIN_WINDOW_WIDTH = 320, MIN_WINDOW_HEIGHT = 320;
 
     // The render system of the running engine, or nullptr.
     static RenderSystem* Instance();
@@ -91,6 +93,7 @@ public:
 private:
     void OpenWindow();
     void OpenOffscreen(int width, int height);
+    void SetWindowIcon();
     void CloseTargets();
     void SyncSize();
     void OnSdlEvent(const SDL_Event& e);
