@@ -17,6 +17,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/platform/EventPump.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
@@ -307,10 +308,10 @@ void RenderSystem::OnSdlEvent(const SDL_Event& e) {
     SDL_Keycode k = e.key.keysym.sym;
     bool altEnter = (k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
     if (k == SDLK_F11 || altEnter) SetFullScreen(!_fullScreen);
-    if (k == SDLK_F12) _screenshotKey = true;
 }
 
 void RenderSystem::OnRender() {
+    if (Input::GetKeyDown(KeyCode::F12)) _screenshotKey = true;  // a window's key or a script's
     AdvanceRenderers(Time::deltaTime());
     _drawing = _context && WantsFrame();
     if (_drawing) DrawCameras();
@@ -404,7 +405,14 @@ void RenderSystem::OnFrameEnd() {
         std::string file = dir + "/rondo-" + std::to_string(Time::frameCount()) + ".png";
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
-        if (SaveScreenshot(file)) Debug::EngineLog(LogType::Log, "Screenshot saved to " + file);
+        std::string error = WriteScreenshot(file);
+        if (error.empty()) {
+            Debug::EngineLog(LogType::Log, "Screenshot saved to " + file);
+        } else {
+            Debug::EngineLog(LogType::Error, error);
+            file.clear();
+        }
+        _screenshotSaved.Invoke(file, error);
     }
     if (!_window) return;
     PaceWindow(PresentWindowFrame());

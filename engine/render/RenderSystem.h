@@ -82,6 +82,9 @@ public:
     // Writes the frame as a PNG; "" or the error.
     std::string WriteScreenshot(const std::string& file);
     long long framesDrawn() const { return _framesDrawn; }
+    // After each F12 screenshot: the file written ("" on failure) and the error ("" on success),
+    // so that the game can tell the player where it went.
+    Event<const std::string&, const std::string&>& screenshotSaved() { return _screenshotSaved; }
 
     // Null when no target could be made (logged).
     RenderContext* context() { return _context.get(); }
@@ -119,6 +122,7 @@ private:
     int _width = DEFAULT_WIDTH, _height = DEFAULT_HEIGHT;
     bool _fullScreen = false;
     bool _screenshotKey = false;
+    Event<const std::string&, const std::string&> _screenshotSaved;
     long long _framesDrawn = 0;
     bool _drawEveryFrame = false;
     bool _drawing = false;
