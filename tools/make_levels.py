@@ -457,16 +457,22 @@ def build_scene(level):
     objects.append({"prefab": PREFAB["totem"], "id": ID_BASE["totem"], "name": "Totem",
                     "position": [w / 2, 0], "override": {"Totem": {"origin": [w / 2, h / 2]}}})
     if level.hint:
-        objects.append(hint_object(level))
+        emitters = [o["id"] for o in objects if o.get("prefab") == PREFAB["emitter"]]
+        blocks = [o["id"] for o in objects if o.get("prefab") in (PREFAB["quarter"], PREFAB["half"], PREFAB["portal"])]
+        if not blocks: err(path, level.line, f"{level.name} has a hint but no block to turn")
+        objects.append(hint_object(level, emitters, blocks))
     return {"objects": objects}
 
 
-def hint_object(level):
+def hint_object(level, emitters, blocks):
+    """The hint's text, left of the frame, and the emitters and blocks it watches."""
     w, h = level.size
-    return {"id": ID_BASE["hint"], "name": "Hint", "position": [w / 2, h + 0.9],
-            "components": [{"type": "TextMesh", "text": "", "characterSize": 0.32, "color": "#f4efe0",
+    steps = [s.replace("\\n", "\n") for s in level.hint]
+    return {"id": ID_BASE["hint"], "name": "Hint", "position": [-3.2, h / 2],
+            "components": [{"type": "TextMesh", "text": "", "characterSize": 0.3, "color": "#f4efe0",
                             "anchor": "MiddleCenter", "sortingLayer": "UI"},
-                           {"type": "LevelHint", "steps": level.hint}]}
+                           {"type": "LevelHint", "steps": steps, "emitters": [{"ref": i} for i in emitters],
+                            "blocks": [{"ref": i} for i in blocks]}]}
 
 
 def check_tempo(level, scene):
