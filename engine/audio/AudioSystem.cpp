@@ -4,7 +4,9 @@
 
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/WavWriter.h"
+#include "engine/core/DspClock.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
@@ -30,6 +32,7 @@ AudioSystem::AudioSystem(Engine& engine) {
     _block.resize(static_cast<size_t>(used.dspBufferSize) * AudioEngine::CHANNELS);
     _starts.reserve(4096);
     g_instance = this;
+    _underrunsLogged = DspClock::underrunCount();
 
     const std::string& wavPath = engine.options().wavFile;
     if (!wavPath.empty()) {
@@ -78,8 +81,27 @@ void AudioSystem::OnFrameEnd() {
         }
     } else {
         DrainCapture();
+        LogUnderruns();
     }
     WriteTrace();
+}
+
+void AudioSystem::LogUnderruns() {
+    const uint64_t seen = DspClock::underrunCount();
+    if (seen <= _underrunsLogged) return;
+    if (seen - _underrunsLogged > DspClock::UNDERRUN_RING) {
+        Debug::EngineLog(LogType::Warning,
+                         Format("Audio: {0} underruns not shown", seen - _underrunsLogged -
+                                                                      DspClock::UNDERRUN_RING));
+        _underrunsLogged = seen - DspClock::UNDERRUN_RING;
+    }
+    for (; _underrunsLogged < seen; ++_underrunsLogged) {
+        const DspClock::Underrun u = DspClock::underrun(_underrunsLogged);
+        Debug::EngineLog(LogType::Warning,
+                         Format("Audio: underrun at DSP time {0:f3} s: the device had nothing to "
+                                "play for {1:f1} ms",
+                                u.dsp, 1000 * u.gap));
+    }
 }
 
 void AudioSystem::DrainCapture() {

@@ -68,6 +68,9 @@ public:
     void Frame(double realDelta);
     // Headless: `count` frames at the fixed rate (fewer when the game quits or an output fails).
     void RunFrames(long long count);
+    // Holds the game thread for `seconds`, as a busy device does: headless the next frame lasts
+    // that long, in real time the thread sleeps now.
+    void Stall(double seconds);
     // Ends the run: scenes, systems and output files are closed (the destructor does it
     // otherwise). Output errors met while closing are reported too.
     void Shutdown();
@@ -145,6 +148,10 @@ public:
         double time = 0, unscaledTime = 0, deltaTime = 0, unscaledDeltaTime = 0;
         double fixedTime = 0, fixedDeltaTime = 0.02, timeScale = 1, maximumDeltaTime = 1.0 / 3.0;
         double realtime = 0;
+        // DSP instants of the frame and of the fixed step running (see Time::dspTime).
+        double frameDsp = 0, stepDsp = 0, dspOffset = 0;
+        double frameInstant = 0;  // the instant the frame's time stands for
+        double stall = 0;  // headless: the length of the next frame, when above 0
         long long frameCount = 0;
         bool inFixedStep = false;
     } clock;

@@ -1,8 +1,11 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
+#include "engine/core/DspClock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Trace.h"
 
@@ -15,6 +18,19 @@ void Engine::Frame(double realDelta) {
     clock.deltaTime = clock.unscaledDeltaTime * clock.timeScale;
     clock.unscaledTime += clock.unscaledDeltaTime;
     double frameTime = clock.time + clock.deltaTime;
+    // The DSP instant this frame stands for: headless, the frame's unscaled time, which the mixer
+    // reaches by the end of the frame; with a real-time output, the device's position now plus
+    // the mixer lead. It never goes back, also when the device starts after the first frames.
+    const bool device = DspClock::anchored();
+    const double dsp = std::max(clock.frameInstant, device ? DspClock::Estimate() + _settings.audio.mixerLead
+                                                       : clock.unscaledTime);
+    // Steps map their fixed time onto the DSP clock by this offset (0 headless at time scale 1).
+    // Headless, the frame itself reads what the mixer has reached: the end of the last frame.
+    clock.dspOffset = dsp - frameTime;
+    const double rate = DspClock::sampleRate();
+    clock.frameDsp =
+        device ? dsp : std::round((clock.unscaledTime - clock.unscaledDeltaTime) * rate) / rate;
+    clock.frameInstant = dsp;
 
     RunScenes();
     for (auto& s : _systems) s->OnFrameStart();
@@ -37,6 +53,9 @@ void Engine::Frame(double realDelta) {
         clock.fixedTime += step;
         clock.inFixedStep = true;
         clock.time = clock.fixedTime;
+        // Each step sees its own instant: its fixed time mapped onto the DSP clock by the
+        // frame's offset between the two, so a slow frame does not leave its steps behind.
+        clock.stepDsp = clock.fixedTime + clock.dspOffset;
         double savedDelta = clock.deltaTime;
         clock.deltaTime = step;
         size_t n = _behaviours.size();
@@ -80,7 +99,19 @@ void Engine::Frame(double realDelta) {
 
 void Engine::RunFrames(long long count) {
     double dt = 1.0 / _options.fps;
-    for (long long i = 0; i < count && !app.quit && _outputError.empty(); ++i) Frame(dt);
+    for (long long i = 0; i < count && !app.quit && _outputError.empty(); ++i) {
+        double length = clock.stall > 0 ? clock.stall : dt;
+        clock.stall = 0;
+        Frame(length);
+    }
+}
+
+void Engine::Stall(double seconds) {
+    if (!(seconds > 0)) return;
+    if (_options.headless)
+        clock.stall = seconds;
+    else
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 void Engine::RunPendingStarts() {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Content.h"
 #include "engine/core/Engine.h"
+#include "engine/core/InputFile.h"
 
 namespace engine {
 
@@ -84,6 +85,25 @@ bool ProjectSettings::Parse(const nlohmann::json& j, const std::string& file, st
                 }
             }
         }
+        if (int ignored = NameToLayer("Ignore Raycast"); ignored >= 0)
+            eventMask = ~(1u << ignored);
+        if (j.contains("input")) {
+            const auto& in = j.at("input");
+            if (!in.is_object()) return fail("input", "expected an object");
+            for (auto& [key, value] : in.items())
+                if (key != "eventMask") return fail("input." + key, "unknown field");
+            if (in.contains("eventMask")) {
+                const auto& m = in.at("eventMask");
+                if (!m.is_array()) return fail("input.eventMask", "expected a list of layer names");
+                eventMask = 0;
+                for (size_t i = 0; i < m.size(); ++i) {
+                    const auto& name = m.at(i);
+                    int layer = name.is_string() ? NameToLayer(name.get<std::string>()) : -1;
+                    if (layer < 0) return fail("input.eventMask", "unknown layer " + JsonExcerpt(name));
+                    eventMask |= 1u << layer;
+                }
+            }
+        }
         if (j.contains("audio")) {
             at = "audio";
             auto& a = j["audio"];
@@ -99,6 +119,9 @@ bool ProjectSettings::Parse(const nlohmann::json& j, const std::string& file, st
             if (!whole("sampleRate", audio.sampleRate) || !whole("dspBufferSize", audio.dspBufferSize) ||
                 !whole("realVoices", audio.realVoices) || !whole("virtualVoices", audio.virtualVoices))
                 return fail("audio", "expected whole numbers for sampleRate, dspBufferSize, realVoices and virtualVoices");
+            audio.mixerLead = a.value("mixerLead", audio.mixerLead);
+            if (!(audio.mixerLead >= 0 && audio.mixerLead <= 1))
+                return fail("audio", "mixerLead must be from 0 to 1 second");
             audio.speakerMode = a.value("speakerMode", audio.speakerMode);
             if (audio.sampleRate < 8000 || audio.sampleRate > 192000 || audio.dspBufferSize < 16 ||
                 audio.dspBufferSize > 16384)

@@ -29,5 +29,9 @@ void Time::SetMaximumDeltaTime(double seconds) {
 long long Time::frameCount() { return Engine::Current().clock.frameCount; }
 double Time::realtimeSinceStartup() { return Engine::Current().clock.realtime; }
 bool Time::inFixedTimeStep() { return Engine::Current().clock.inFixedStep; }
+double Time::dspTime() {
+    const Engine::Clock& c = Engine::Current().clock;
+    return c.inFixedStep ? c.stepDsp : c.frameDsp;
+}
 
 }  // namespace engine

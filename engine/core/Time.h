@@ -22,6 +22,10 @@ public:
     static long long frameCount();
     static double realtimeSinceStartup();
     static bool inFixedTimeStep();
+    // The DSP instant the game reads: inside a fixed step the step's own instant (its fixed time
+    // on the DSP clock), elsewhere the frame's. Headless it is the unscaled clock; with a
+    // real-time output, the device position estimated at the start of the frame.
+    static double dspTime();
 };
 
 }  // namespace engine

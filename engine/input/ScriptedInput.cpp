@@ -46,11 +46,12 @@ public:
             {"tap", Kind::Tap, &Reader::PointerEvent},     {"down", Kind::Down, &Reader::PointerEvent},
             {"up", Kind::Up, &Reader::PointerEvent},       {"move", Kind::Move, &Reader::PointerEvent},
             {"drag", Kind::Drag, &Reader::DragEvent},      {"key", Kind::Key, &Reader::KeyEvent},
-            {"focus", Kind::Focus, &Reader::SwitchEvent}, {"pause", Kind::Pause, &Reader::SwitchEvent}};
+            {"focus", Kind::Focus, &Reader::SwitchEvent}, {"pause", Kind::Pause, &Reader::SwitchEvent},
+            {"stall", Kind::Stall, &Reader::StallEvent}};
         std::string kind = _j.contains("kind") && _j["kind"].is_string() ? _j["kind"].get<std::string>() : "";
         auto found = std::find_if(std::begin(KINDS), std::end(KINDS), [&](auto& k) { return kind == k.name; });
         if (found == std::end(KINDS))
-            return Fail("kind", "expected tap, down, up, move, drag, key, focus or pause, got " + Got("kind"));
+            return Fail("kind", "expected tap, down, up, move, drag, key, focus, pause or stall, got " + Got("kind"));
         e.kind = found->kind;
         return (this->*found->read)(e);
     }
@@ -104,6 +105,15 @@ private:
     bool SwitchEvent(Event& e) const {
         if (!_j.contains("value") || !_j["value"].is_boolean()) return Fail("value", "expected true or false");
         e.value = _j["value"].get<bool>();
+        return true;
+    }
+
+    // stall: the game thread is held, as a busy device holds it.
+    bool StallEvent(Event& e) const {
+        const Json* d = _j.contains("duration") ? &_j["duration"] : nullptr;
+        if (!d || !d->is_number() || !(d->get<double>() > 0) || d->get<double>() > 10)
+            return Fail("duration", "a stall lasts more than 0 and at most 10 seconds");
+        e.duration = d->get<double>();
         return true;
     }
 
@@ -206,6 +216,11 @@ void ScriptedInput::Emit(double now, std::vector<RawInputEvent>& out) {
                 r.key = e.key;
                 out.push_back(r);
                 r.kind = K::KeyUp;
+                out.push_back(r);
+                break;
+            case Kind::Stall:
+                r.kind = K::Stall;
+                r.seconds = e.duration;
                 out.push_back(r);
                 break;
             case Kind::Focus:
