@@ -13,7 +13,7 @@ data="$tmp/data"
 
 cat > "$tmp/taps.json" <<'JSON'
 [{"time": 1.0, "kind": "tap", "world": [3, 2]},
- {"time": 2.0, "kind": "tap", "world": [9, 2.4]}]
+ {"time": 2.0, "kind": "tap", "world": [8, 1.4]}]
 JSON
 run() {  # run NAME [ARGS...]
   "$rondo" --headless --seconds 3 --data-dir "$data" --content "$src/content" --input "$tmp/taps.json" \
