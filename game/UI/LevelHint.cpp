@@ -22,7 +22,8 @@ void LevelHint::Start() {
     _text = engine::Ref<engine::TextMesh>(GetComponent<engine::TextMesh>());
     if (!_text) engine::Debug::LogWarning("LevelHint: no TextMesh on its object to write", this);
     _startFaces.clear();
-    for (const auto& block : blocks) _startFaces.push_back(block ? block->FaceDirections() : Direction{});
+    for (const auto& block : blocks)
+        _startFaces.push_back(block ? block->FaceDirections() : Direction{});
     _step = 0;
     while (_step < STEPS && Done(_step)) ++_step;
     Show();

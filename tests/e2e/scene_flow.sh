@@ -61,7 +61,9 @@ head -c 7 "$data/Progression.dat" > "$tmp/cut" && mv "$tmp/cut" "$data/Progressi
 run third
 grep -q "^Warning: Load Game: " "$tmp/third.log" || fail "no warning for the cut progress file" third
 grep -q "Loaded Scene 'Title'" "$tmp/third.log" || fail "third run did not start" third
-grep -m1 "Loaded Scene '\(Level[0-9]*\)'" "$tmp/third.log" | grep -q "Level2" || fail "the cloud copy did not restore the progress" third
+# (the level the second run saved last: its Next tap may have gone on from Level2)
+reached=$(grep -o "Loaded Scene 'Level[0-9]*'" "$tmp/second.log" | tail -1)
+grep -m1 "Loaded Scene '\(Level[0-9]*\)'" "$tmp/third.log" | grep -qF "$reached" || fail "the cloud copy did not restore the progress ($reached)" third
 
 # A data folder that cannot be made: one warning, the game plays on defaults.
 touch "$tmp/not-a-folder"

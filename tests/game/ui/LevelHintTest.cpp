@@ -28,7 +28,8 @@ protected:
         manager.config = config;
         managerGo.SetActive(true);
         emitter = Place("prefabs/Emitter.prefab.json", {1, 0.5f}).GetComponent<Emitter>();
-        block = Place("prefabs/QuarterBlock.prefab.json", {2.5f, 2.5f}).GetComponent<QuarterBlock>();
+        block =
+            Place("prefabs/QuarterBlock.prefab.json", {2.5f, 2.5f}).GetComponent<QuarterBlock>();
         ASSERT_NE(emitter, nullptr);
         ASSERT_NE(block, nullptr);
 
