@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "app/BrowserLoop.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -200,6 +201,10 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+#ifdef __EMSCRIPTEN__
+    RunBrowserLoop(engine);  // the browser calls the frames from here on
+    return 0;
+#endif
     // Windowed: real time. The drawing system paces frames to the display when present.
     using clock = std::chrono::steady_clock;
     auto last = clock::now();

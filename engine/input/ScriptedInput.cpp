@@ -74,7 +74,7 @@ bool ScriptedInput::Parse(const std::string& text, const std::string& file) {
         bool ok = true;
         for (auto& [key, value] : j.items())
             if (std::none_of(std::begin(FIELDS), std::end(FIELDS),
-                             [&](const char* f) { return key == f; }))
+                             [&k = key](const char* f) { return k == f; }))
                 ok = r.Fail(key, "unknown field");
         if (!ok) continue;
 

@@ -1,0 +1,70 @@
+# The browser build (scripts/web.sh): the same targets compiled by Debian's emscripten, against
+# libraries built from Debian's source packages into RONDO_WEB_PREFIX. The rondo target becomes
+# the page: rondo.js, rondo.wasm, rondo.data (the content and the fonts it names) and index.html
+# in RONDO_WEB_OUTPUT.
+
+set(RONDO_WEB_OUTPUT "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Folder that receives the page")
+
+# The game catches exceptions (JSON parsing among others): the browser build needs them on.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# Static libraries found through pkg-config name their own dependencies (FreeType, Ogg, ...)
+# only in their static flags.
+foreach(pc SDL2_TTF SNDFILE)
+  if(TARGET PkgConfig::${pc})
+    set_property(TARGET PkgConfig::${pc} APPEND PROPERTY INTERFACE_LINK_LIBRARIES
+                 ${${pc}_STATIC_LINK_LIBRARIES})
+  endif()
+endforeach()
+
+# The fonts the content names (all texts default to DejaVuSans), packed at the path the
+# renderer opens them from.
+function(rondo_web_fonts out)
+  set(fonts DejaVuSans)
+  file(GLOB_RECURSE jsons "${CMAKE_SOURCE_DIR}/content/*.json")
+  foreach(j ${jsons})
+    file(STRINGS "${j}" lines REGEX "\"font\" *: *\"[A-Za-z0-9_-]+\"")
+    foreach(l ${lines})
+      string(REGEX MATCHALL "\"font\" *: *\"[A-Za-z0-9_-]+\"" found "${l}")
+      foreach(f ${found})
+        string(REGEX REPLACE ".*\"([A-Za-z0-9_-]+)\"$" "\\1" name "${f}")
+        list(APPEND fonts ${name})
+      endforeach()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES fonts)
+  set(dir /usr/share/fonts/truetype/dejavu)
+  set(args)
+  foreach(f ${fonts})
+    if(EXISTS "${dir}/${f}.ttf")
+      list(APPEND args "--preload-file" "${dir}/${f}.ttf@${dir}/${f}.ttf")
+    endif()
+  endforeach()
+  set(${out} ${args} PARENT_SCOPE)
+endfunction()
+
+# Runs once every target exists: turns the rondo executable into the page.
+function(rondo_web_page)
+  set(web "${CMAKE_SOURCE_DIR}/app/web")
+  # emcc reads settings whose values start with '$' from a file: CMake would expand them.
+  file(WRITE "${CMAKE_BINARY_DIR}/web-settings.txt"
+       "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]\n")
+  rondo_web_fonts(font_args)
+  set_target_properties(rondo PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${RONDO_WEB_OUTPUT}")
+  target_link_options(rondo PRIVATE
+    "@${CMAKE_BINARY_DIR}/web-settings.txt"
+    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+    -sFORCE_FILESYSTEM=1 -lidbfs.js "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"IDBFS\"]"
+    -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
+    --pre-js "${web}/pre.js"
+    --preload-file "${CMAKE_SOURCE_DIR}/content@/content"
+    ${font_args})
+  # The packed content is made when the game links: relink when any of it changes.
+  file(GLOB_RECURSE content CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
+  set_property(TARGET rondo APPEND PROPERTY LINK_DEPENDS "${web}/pre.js" ${content})
+  # The page itself is copied beside the script when the game links.
+  add_custom_command(TARGET rondo POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${web}/index.html" "${RONDO_WEB_OUTPUT}/index.html")
+endfunction()
+cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL rondo_web_page)
