@@ -120,7 +120,7 @@ build_autotools() {
   rm -rf "$DEPS/build/$name"
   mkdir -p "$DEPS/build/$name"
   if ! { cd "$DEPS/build/$name" &&
-         emconfigure "$src/configure" --prefix="$PREFIX" --host=wasm32-unknown-emscripten \
+         emconfigure "$src/configure" --prefix="$PREFIX" \
            --disable-shared --enable-static "$@" &&
          emmake make -j"$jobs" && emmake make install; } >"$DEPS/$name.log" 2>&1; then
     tail -30 "$DEPS/$name.log" >&2
