@@ -7,6 +7,13 @@ set(RONDO_WEB_OUTPUT "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Folder that rec
 
 # The game catches exceptions (JSON parsing among others): the browser build needs them on.
 add_compile_options(-fexceptions)
+# A routine awaiting another hands over to it by a tail call (symmetric transfer), which clang
+# compiles only with WebAssembly tail calls (browsers since 2023-2024; see docs/web.md).
+add_compile_options(-mtail-call)
+add_link_options(-mtail-call)
+# The project's warning set names some GCC-only warnings; clang 14 warns that its experimental
+# coroutine header, the only one its library has, will go (engine/core/Coroutine.h).
+add_compile_options(-Wno-unknown-warning-option -Wno-deprecated-experimental-coroutine)
 add_link_options(-fexceptions)
 
 # Static libraries found through pkg-config name their own dependencies (FreeType, Ogg, ...)
@@ -63,8 +70,11 @@ function(rondo_web_page)
   # The packed content is made when the game links: relink when any of it changes.
   file(GLOB_RECURSE content CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
   set_property(TARGET rondo APPEND PROPERTY LINK_DEPENDS "${web}/pre.js" ${content})
-  # The page itself is copied beside the script when the game links.
-  add_custom_command(TARGET rondo POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_if_different "${web}/index.html" "${RONDO_WEB_OUTPUT}/index.html")
 endfunction()
+
+# The page itself, beside the script.
+add_custom_command(OUTPUT "${RONDO_WEB_OUTPUT}/index.html"
+  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/app/web/index.html" "${RONDO_WEB_OUTPUT}/index.html"
+  DEPENDS "${CMAKE_SOURCE_DIR}/app/web/index.html")
+add_custom_target(rondo_page ALL DEPENDS "${RONDO_WEB_OUTPUT}/index.html")
 cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL rondo_web_page)

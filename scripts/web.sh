@@ -163,6 +163,10 @@ build_libraries() {
   for p in "${pids[@]}"; do wait "$p" || failed=1; done
   [ $failed -eq 0 ] || { echo "web.sh: a library failed to build (see above)" >&2; exit 1; }
   build_stb
+  # SDL2_ttf's CMake build installs no pkg-config file where it is not a shared library.
+  [ -f "$PREFIX/lib/pkgconfig/SDL2_ttf.pc" ] ||
+    printf 'prefix=%s\nlibdir=${prefix}/lib\nincludedir=${prefix}/include\n\nName: SDL2_ttf\nDescription: TrueType fonts for SDL\nVersion: 2\nRequires: sdl2\nRequires.private: freetype2\nLibs: -L${libdir} -lSDL2_ttf\nCflags: -I${includedir}/SDL2\n' \
+      "$PREFIX" >"$PREFIX/lib/pkgconfig/SDL2_ttf.pc"
   # Header-only libraries come from the host's Debian packages.
   rm -rf "$PREFIX/include/nlohmann" "$PREFIX/share/cmake/nlohmann_json"
   cp -r /usr/include/nlohmann "$PREFIX/include/nlohmann"
@@ -207,7 +211,7 @@ if [ ! -f "$GAME/build.ninja" ]; then
     -DRONDO_WERROR="${RONDO_WERROR:-OFF}" >/dev/null
 fi
 echo "Building the game for the browser"
-PKG_CONFIG_LIBDIR="$PREFIX/lib/pkgconfig" PKG_CONFIG_PATH="" cmake --build "$GAME" -j"$jobs" --target rondo
+PKG_CONFIG_LIBDIR="$PREFIX/lib/pkgconfig" PKG_CONFIG_PATH="" cmake --build "$GAME" -j"$jobs"
 
 size() { stat -c %s "$1"; }
 gzsize() { gzip -9 -c "$1" | wc -c; }
