@@ -1,12 +1,17 @@
 // rondo: windowed play, or the headless runner with --headless.
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "app/BrowserLoop.h"
 #include "engine/core/Engine.h"
@@ -14,150 +19,376 @@
 #include "engine/core/SceneManager.h"
 
 using namespace engine;
+namespace fs = std::filesystem;
 
 namespace {
 
-const char* USAGE =
-    "usage: rondo [--headless] [--scene NAME | --build-index N] [--seconds S] [--fps F] [--seed N]\n"
-    "             [--input FILE] [--wav FILE] [--trace FILE] [--screenshot T:FILE]...\n"
-    "             [--data-dir DIR] [--content DIR] [--platform NAME] [--language NAME]\n"
-    "             [--wall-clock YYYY-MM-DDTHH:MM:SS]\n"
-    "       rondo --help | --version | --list-scenes\n"
-    "\n"
-    "  --headless        no window and no sound card: fixed frame steps, files out\n"
-    "  --scene NAME      start from this scene (default: build index 0)\n"
-    "  --build-index N   start from the scene with this build index\n"
-    "  --seconds S       headless: run S seconds of game time (default 10)\n"
-    "  --fps F           headless: frames per second (default 60)\n"
-    "  --seed N          seed of the random source (default 0)\n"
-    "  --input FILE      headless: scripted input events (JSON list)\n"
-    "  --wav FILE        write the mixed audio as a WAV file\n"
-    "  --trace FILE      write game events as JSON lines\n"
-    "  --screenshot T:FILE  headless: save a PNG of the frame at T seconds (repeatable)\n"
-    "  --data-dir DIR    persistent data folder (default $XDG_DATA_HOME/rondo)\n"
-    "  --content DIR     content folder (default: the one built with)\n"
-    "  --platform NAME   editor, iphone, android or other (default other)\n"
-    "  --language NAME   device language, e.g. German (default: from the environment)\n"
-    "  --wall-clock T    headless: the wall clock at start (default 2026-01-01T12:00:00)\n";
+// The longest headless run: longer ones are surely a typing slip and would run for hours.
+constexpr double MAX_SECONDS = 3600;
 
-int Fail(const std::string& message) {
-    std::fprintf(stderr, "rondo: %s\n", message.c_str());
-    return 2;
+// Everything the command line sets.
+struct CommandLine {
+    EngineOptions options;
+    std::string sceneName;
+    long long buildIndex = -1;
+    double seconds = 10;
+    bool listScenes = false;
+    std::vector<std::string> usedOptions;  // options an installed module must implement
+    bool exitNow = false;                  // --help and --version are done once printed
+};
+
+// An option reads its value (empty for a flag) and returns "" or the error message.
+struct Option {
+    const char* name;
+    const char* value;  // shown in --help; nullptr: a flag
+    const char* help;
+    std::function<std::string(CommandLine&, const std::string&)> apply;
+};
+
+// One line, whatever the text holds: control characters (a newline in a file name) are shown
+// escaped.
+std::string OneLine(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (unsigned char c : text) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c < 0x20 || c == 0x7f)
+            out += '?';
+        else
+            out += static_cast<char>(c);
+    }
+    return out;
 }
 
-bool ParseDouble(const std::string& s, double& out) {
-    char* end = nullptr;
-    out = std::strtod(s.c_str(), &end);
-    return end && *end == 0 && !s.empty() && std::isfinite(out);
+int Fail(const std::string& message, int code = 2) {
+    std::fprintf(stderr, "rondo: %s\n", OneLine(message).c_str());
+    return code;
 }
 
-bool ParseInt(const std::string& s, long long& out) {
+// The whole text is a finite number from lo to hi (no leading blanks, no trailing text).
+bool ParseNumber(const std::string& s, double lo, double hi, double& out) {
+    if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return false;
     char* end = nullptr;
-    out = std::strtoll(s.c_str(), &end, 10);
-    return end && *end == 0 && !s.empty();
+    errno = 0;
+    double v = std::strtod(s.c_str(), &end);
+    if (!end || *end != 0 || errno == ERANGE || !std::isfinite(v) || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+// The whole text is a whole number from lo to hi, without overflow.
+bool ParseWhole(const std::string& s, long long lo, long long hi, long long& out) {
+    if (s.empty() || std::isspace(static_cast<unsigned char>(s[0]))) return false;
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(s.c_str(), &end, 10);
+    if (!end || *end != 0 || errno == ERANGE || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+// An option with a value: `set` stores it; empty values are refused with `need`.
+Option Valued(const char* name, const char* value, const char* help, const char* need,
+              std::function<bool(CommandLine&, const std::string&)> set) {
+    return {name, value, help,
+            [name, need, set = std::move(set)](CommandLine& c, const std::string& v) {
+                if (v.empty() || !set(c, v)) return std::string(name) + " needs " + need;
+                return std::string();
+            }};
+}
+
+Option Text(const char* name, const char* value, const char* help, const char* need,
+            std::string EngineOptions::*field, bool claimed = false) {
+    return Valued(name, value, help, need,
+                  [name, field, claimed](CommandLine& c, const std::string& v) {
+                      c.options.*field = v;
+                      if (claimed) c.usedOptions.push_back(name);
+                      return true;
+                  });
+}
+
+void PrintUsage(const std::vector<Option>& table);
+
+const std::vector<Option>& OptionTable() {
+    static const std::vector<Option> table = {
+        {"--help", nullptr, "this text",
+         [](CommandLine& c, const std::string&) {
+             PrintUsage(OptionTable());
+             c.exitNow = true;
+             return std::string();
+         }},
+        {"--version", nullptr, "the version",
+         [](CommandLine& c, const std::string&) {
+             std::printf("rondo %s\n", RONDO_VERSION);
+             c.exitNow = true;
+             return std::string();
+         }},
+        {"--list-scenes", nullptr, "list the build list's scenes and exit",
+         [](CommandLine& c, const std::string&) {
+             c.listScenes = true;
+             return std::string();
+         }},
+        {"--headless", nullptr, "no window and no sound card: fixed frame steps, files out",
+         [](CommandLine& c, const std::string&) {
+             c.options.headless = true;
+             return std::string();
+         }},
+        Valued("--scene", "NAME", "start from this scene (default: build index 0)", "a scene name",
+               [](CommandLine& c, const std::string& v) {
+                   c.sceneName = v;
+                   return true;
+               }),
+        Valued("--build-index", "N", "start from the scene with this build index",
+               "a whole number from 0 to 2147483647",
+               [](CommandLine& c, const std::string& v) {
+                   return ParseWhole(v, 0, 2147483647, c.buildIndex);
+               }),
+        Valued("--seconds", "S", "headless: run S seconds of game time (default 10, at most 3600)",
+               "a number of seconds from 0 to 3600",
+               [](CommandLine& c, const std::string& v) {
+                   return ParseNumber(v, 0, MAX_SECONDS, c.seconds);
+               }),
+        Valued("--fps", "F", "headless: frames per second (default 60)", "a number from 1 to 1000",
+               [](CommandLine& c, const std::string& v) {
+                   return ParseNumber(v, 1, 1000, c.options.fps);
+               }),
+        Valued("--seed", "N", "seed of the random source (default 0)",
+               "a whole number from 0 to 4294967295",
+               [](CommandLine& c, const std::string& v) {
+                   long long s = 0;
+                   if (!ParseWhole(v, 0, 4294967295LL, s)) return false;
+                   c.options.seed = static_cast<uint32_t>(s);
+                   return true;
+               }),
+        Text("--input", "FILE", "headless: scripted input events (JSON list)", "a file",
+             &EngineOptions::inputFile, true),
+        Text("--wav", "FILE", "write the mixed audio as a WAV file", "a file",
+             &EngineOptions::wavFile, true),
+        Text("--trace", "FILE", "write game events as JSON lines", "a file",
+             &EngineOptions::traceFile),
+        Valued("--screenshot", "T:FILE",
+               "headless: save a PNG of the frame at T seconds (repeatable)",
+               "T:FILE, e.g. 2.5:shot.png",
+               [](CommandLine& c, const std::string& v) {
+                   size_t colon = v.find(':');
+                   ScreenshotRequest r;
+                   if (colon == std::string::npos || colon + 1 >= v.size() ||
+                       !ParseNumber(v.substr(0, colon), 0, MAX_SECONDS, r.time))
+                       return false;
+                   r.file = v.substr(colon + 1);
+                   c.options.screenshots.push_back(r);
+                   c.usedOptions.push_back("--screenshot");
+                   return true;
+               }),
+        Text("--data-dir", "DIR", "persistent data folder (default $XDG_DATA_HOME/rondo)",
+             "a folder", &EngineOptions::dataDir),
+        Text("--content", "DIR", "content folder (default: the one built with)", "a folder",
+             &EngineOptions::contentDir),
+        Valued("--platform", "NAME", "editor, iphone, android or other (default other)",
+               "editor, iphone, android or other",
+               [](CommandLine& c, const std::string& v) {
+                   return TryParseRuntimePlatform(v, c.options.platform);
+               }),
+        Valued("--language", "NAME", "device language, e.g. German (default: from the environment)",
+               "a language name such as English or German",
+               [](CommandLine& c, const std::string& v) {
+                   SystemLanguage l;
+                   if (!TryParseSystemLanguage(v, l)) return false;
+                   c.options.language = l;
+                   return true;
+               }),
+        Valued("--wall-clock", "T",
+               "headless: the wall clock at start (default 2026-01-01T12:00:00)",
+               "a date and time YYYY-MM-DDTHH:MM:SS that exists",
+               [](CommandLine& c, const std::string& v) {
+                   DateTime t;
+                   if (!DateTime::TryParseIso(v, t)) return false;
+                   c.options.wallClock = t;
+                   return true;
+               }),
+    };
+    return table;
+}
+
+void PrintUsage(const std::vector<Option>& table) {
+    std::string synopsis = "usage: rondo";
+    std::string line = synopsis;
+    for (const Option& o : table) {
+        std::string word =
+            std::string("[") + o.name + (o.value ? std::string(" ") + o.value : "") + "]";
+        if (line.size() + 1 + word.size() > 96) {
+            std::printf("%s\n", line.c_str());
+            line = std::string(synopsis.size(), ' ');
+        }
+        line += " " + word;
+    }
+    std::printf("%s\n\n", line.c_str());
+    for (const Option& o : table) {
+        std::string head = std::string("  ") + o.name + (o.value ? std::string(" ") + o.value : "");
+        if (head.size() < 20)
+            head.resize(20, ' ');
+        else
+            head += "  ";
+        std::printf("%s%s\n", head.c_str(), o.help);
+    }
+    std::printf(
+        "\nExit codes: 0 done, 1 a failed output or no display, 2 bad arguments or content.\n");
+}
+
+// "" when the arguments are read, else the error.
+std::string ParseArguments(int argc, char** argv, CommandLine& c) {
+    const auto& table = OptionTable();
+    for (int i = 1; i < argc && !c.exitNow; ++i) {
+        std::string a = argv[i];
+        if (a == "-h") a = "--help";
+        auto it =
+            std::find_if(table.begin(), table.end(), [&](const Option& o) { return a == o.name; });
+        if (it == table.end()) return "unknown argument '" + a + "' (see --help)";
+        std::string value;
+        if (it->value) {
+            if (i + 1 >= argc) return std::string(it->name) + " needs a value (see --help)";
+            value = argv[++i];
+        }
+        if (std::string error = it->apply(c, value); !error.empty()) return error;
+    }
+    if (c.exitNow) return "";
+    if (!c.sceneName.empty() && c.buildIndex >= 0) return "give --scene or --build-index, not both";
+    if (c.listScenes) c.options.headless = true;  // listing needs no window or sound device
+    if (c.options.headless) {
+        const double end = std::llround(c.seconds * c.options.fps) / c.options.fps;
+        for (const ScreenshotRequest& s : c.options.screenshots)
+            if (s.time > end + 1e-9)
+                return "--screenshot at " + std::to_string(s.time) +
+                       " s is after the end of the run (--seconds " + std::to_string(c.seconds) +
+                       ")";
+    }
+    return "";
 }
 
 std::string DefaultContentDir() {
     // Next to the binary first (an installed game), then the source tree it was built from.
     std::error_code ec;
-    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    auto exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         auto beside = exe.parent_path() / "content";
-        if (std::filesystem::exists(beside / "build.json")) return beside.string();
+        if (fs::exists(beside / "build.json")) return beside.string();
     }
     return RONDO_SOURCE_CONTENT;
+}
+
+// ---- outputs ---------------------------------------------------------------------------------
+
+// A file named on the command line, as the system sees it.
+struct NamedFile {
+    std::string option;  // "--trace", or "content" for the content folder's files
+    std::string given;
+    fs::path resolved;  // absolute, symlinks resolved as far as the path exists
+    bool exists = false, regular = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+NamedFile Resolve(std::string option, const std::string& given) {
+    NamedFile f{std::move(option), given, {}, false, false, 0, 0};
+    std::error_code ec;
+    fs::path abs = fs::absolute(given, ec);
+    f.resolved = ec ? fs::path(given) : fs::weakly_canonical(abs, ec);
+    if (ec) f.resolved = abs.lexically_normal();
+    struct stat st {};
+    if (::stat(given.c_str(), &st) == 0) {
+        f.exists = true;
+        f.regular = S_ISREG(st.st_mode);
+        f.device = st.st_dev;
+        f.inode = st.st_ino;
+    }
+    return f;
+}
+
+bool SameFile(const NamedFile& a, const NamedFile& b) {
+    if (a.exists && b.exists) return a.device == b.device && a.inode == b.inode;
+    return a.resolved == b.resolved;
+}
+
+bool Inside(const fs::path& file, const fs::path& folder) {
+    auto f = file.begin(), d = folder.begin();
+    for (; d != folder.end(); ++d, ++f)
+        if (f == file.end() || *f != *d) return false;
+    return true;
+}
+
+// Outputs never overwrite an input or each other; checked before any file is opened.
+std::string CheckOutputs(const CommandLine& c) {
+    const EngineOptions& o = c.options;
+    std::vector<NamedFile> outputs, inputs;
+    if (!o.traceFile.empty()) outputs.push_back(Resolve("--trace", o.traceFile));
+    if (!o.wavFile.empty()) outputs.push_back(Resolve("--wav", o.wavFile));
+    for (auto& s : o.screenshots) outputs.push_back(Resolve("--screenshot", s.file));
+    if (outputs.empty()) return "";
+    if (!o.inputFile.empty()) inputs.push_back(Resolve("--input", o.inputFile));
+    NamedFile content = Resolve("--content", o.contentDir);
+
+    for (size_t i = 0; i < outputs.size(); ++i) {
+        const NamedFile& out = outputs[i];
+        // Devices and pipes (/dev/null, a terminal) may take several outputs.
+        if (out.exists && !out.regular) {
+            struct stat st {};
+            if (::stat(out.given.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+                return out.option + " '" + out.given + "' is a folder, not a file";
+            continue;
+        }
+        for (const NamedFile& in : inputs)
+            if (SameFile(out, in))
+                return out.option + " '" + out.given + "' is the " + in.option + " file";
+        if (Inside(out.resolved, content.resolved))
+            return out.option + " '" + out.given + "' is inside the content folder";
+        for (size_t k = 0; k < i; ++k)
+            if (SameFile(out, outputs[k]) && (outputs[k].regular || !outputs[k].exists))
+                return out.option + " '" + out.given + "' is the same file as " +
+                       outputs[k].option + " '" + outputs[k].given + "'";
+    }
+    // A hard link elsewhere to a content file is the content file.
+    std::error_code ec;
+    int seen = 0;
+    for (auto it = fs::recursive_directory_iterator(content.resolved, ec);
+         !ec && it != fs::recursive_directory_iterator() && seen < 100000;
+         it.increment(ec), ++seen) {
+        if (!it->is_regular_file(ec)) continue;
+        NamedFile f = Resolve("content", it->path().string());
+        for (const NamedFile& out : outputs)
+            if (out.exists && out.regular && SameFile(out, f))
+                return out.option + " '" + out.given + "' is the content file '" +
+                       it->path().string() + "'";
+    }
+    return "";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    EngineOptions options;
-    options.headless = false;
-    std::string sceneName;
-    long long buildIndex = -1;
-    double seconds = 10;
-    bool listScenes = false;
-    std::vector<std::string> usedOptions;
+    CommandLine cl;
+    cl.options.headless = false;
+    if (std::string error = ParseArguments(argc, argv, cl); !error.empty()) return Fail(error);
+    if (cl.exitNow) return 0;
+    EngineOptions& options = cl.options;
 
-    for (int i = 1; i < argc; ++i) {
-        std::string a = argv[i];
-        auto value = [&](std::string& out) -> bool {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--help" || a == "-h") {
-            std::fputs(USAGE, stdout);
-            return 0;
-        } else if (a == "--version") {
-            std::printf("rondo %s\n", RONDO_VERSION);
-            return 0;
-        } else if (a == "--list-scenes") {
-            listScenes = true;
-        } else if (a == "--headless") {
-            options.headless = true;
-        } else if (a == "--scene") {
-            if (!value(sceneName)) return Fail("--scene needs a scene name");
-        } else if (a == "--build-index") {
-            if (!value(v) || !ParseInt(v, buildIndex) || buildIndex < 0) return Fail("--build-index needs a number >= 0");
-        } else if (a == "--seconds") {
-            if (!value(v) || !ParseDouble(v, seconds) || seconds < 0) return Fail("--seconds needs a number >= 0");
-        } else if (a == "--fps") {
-            if (!value(v) || !ParseDouble(v, options.fps) || options.fps < 1 || options.fps > 1000)
-                return Fail("--fps needs a number from 1 to 1000");
-        } else if (a == "--seed") {
-            long long s;
-            if (!value(v) || !ParseInt(v, s)) return Fail("--seed needs a whole number");
-            options.seed = static_cast<uint32_t>(s);
-        } else if (a == "--input") {
-            if (!value(options.inputFile)) return Fail("--input needs a file");
-            usedOptions.push_back(a);
-        } else if (a == "--wav") {
-            if (!value(options.wavFile)) return Fail("--wav needs a file");
-            usedOptions.push_back(a);
-        } else if (a == "--trace") {
-            if (!value(options.traceFile)) return Fail("--trace needs a file");
-        } else if (a == "--screenshot") {
-            if (!value(v)) return Fail("--screenshot needs T:FILE");
-            size_t colon = v.find(':');
-            ScreenshotRequest r;
-            if (colon == std::string::npos || !ParseDouble(v.substr(0, colon), r.time) || colon + 1 >= v.size())
-                return Fail("--screenshot needs T:FILE, e.g. 2.5:shot.png");
-            r.file = v.substr(colon + 1);
-            options.screenshots.push_back(r);
-            usedOptions.push_back(a);
-        } else if (a == "--data-dir") {
-            if (!value(options.dataDir)) return Fail("--data-dir needs a folder");
-        } else if (a == "--content") {
-            if (!value(options.contentDir)) return Fail("--content needs a folder");
-        } else if (a == "--platform") {
-            if (!value(v) || !TryParseRuntimePlatform(v, options.platform))
-                return Fail("--platform needs editor, iphone, android or other");
-        } else if (a == "--language") {
-            SystemLanguage l;
-            if (!value(v) || !TryParseSystemLanguage(v, l)) return Fail("--language needs a language name such as English or German");
-            options.language = l;
-        } else if (a == "--wall-clock") {
-            DateTime t;
-            if (!value(v) || !DateTime::TryParseIso(v, t)) return Fail("--wall-clock needs YYYY-MM-DDTHH:MM:SS");
-            options.wallClock = t;
-        } else {
-            return Fail("unknown argument '" + a + "' (see --help)");
-        }
-    }
-    if (!sceneName.empty() && buildIndex >= 0) return Fail("give --scene or --build-index, not both");
-    if (listScenes) options.headless = true;  // listing needs no window or sound device
     if (options.contentDir.empty()) options.contentDir = DefaultContentDir();
-    if (!std::filesystem::is_directory(options.contentDir))
+    if (!fs::is_directory(options.contentDir))
         return Fail("content folder '" + options.contentDir + "' does not exist");
+    if (std::string error = CheckOutputs(cl); !error.empty()) return Fail(error);
 
     // Errors while the engine starts and the first scene loads (bad content, an unreadable
     // input script) are fatal: one clear line and exit code 2. The log is held back meanwhile so
     // that the error is not printed twice.
     std::vector<std::pair<LogType, std::string>> held;
     auto holding = Debug::logMessageReceived().Subscribe(
-        [&](const std::string& text, const std::string&, LogType type) { held.push_back({type, text}); });
+        [&](const std::string& text, const std::string&, LogType type) {
+            held.push_back({type, text});
+        });
     Debug::SetQuiet(true);
     auto firstError = [&]() -> const std::string* {
         for (auto& [type, text] : held)
@@ -168,11 +399,16 @@ int main(int argc, char** argv) {
     Engine engine(options);
     std::string error;
     if (!engine.Initialize(error)) return Fail(error);
-    for (auto& o : usedOptions)
+    for (auto& o : cl.usedOptions)
         if (!engine.IsOptionClaimed(o)) return Fail(o + " is not supported by this build yet");
     if (const std::string* e = firstError()) return Fail(*e);
+    // Without a display the window would be drawn off screen, unseen, until killed.
+    if (!options.headless && !engine.IsOptionClaimed("--window"))
+        return Fail(
+            "no display available: run with --headless (scripts/play.sh runs the headless demo)",
+            1);
 
-    if (listScenes) {
+    if (cl.listScenes) {
         for (int i = 0; i < SceneManager::sceneCountInBuildSettings(); ++i) {
             auto* s = SceneManager::GetBuildScene(i);
             std::printf("%d\t%s\t%s\n", i, s->name.c_str(), s->path.c_str());
@@ -181,22 +417,26 @@ int main(int argc, char** argv) {
     }
 
     if (SceneManager::sceneCountInBuildSettings() == 0) return Fail("the build list has no scenes");
-    int start = buildIndex >= 0 ? static_cast<int>(buildIndex) : 0;
-    if (!sceneName.empty()) {
-        start = SceneManager::GetBuildIndexByName(sceneName);
-        if (start < 0) return Fail("no scene named '" + sceneName + "' in the build list (see --list-scenes)");
+    int start = cl.buildIndex >= 0 ? static_cast<int>(cl.buildIndex) : 0;
+    if (!cl.sceneName.empty()) {
+        start = SceneManager::GetBuildIndexByName(cl.sceneName);
+        if (start < 0)
+            return Fail("no scene named '" + cl.sceneName +
+                        "' in the build list (see --list-scenes)");
     }
-    if (start >= SceneManager::sceneCountInBuildSettings()) return Fail("no scene with build index " + std::to_string(start));
+    if (start >= SceneManager::sceneCountInBuildSettings())
+        return Fail("no scene with build index " + std::to_string(start));
 
     Scene first = SceneManager::LoadScene(start, LoadSceneMode::Additive);
     Debug::SetQuiet(false);
     holding.Unsubscribe();
     if (const std::string* e = firstError()) return Fail(*e);
     if (!first.IsValid()) return Fail("could not load the first scene");
-    for (auto& [type, text] : held) std::fprintf(stderr, "%s%s\n", type == LogType::Warning ? "Warning: " : "", text.c_str());
+    for (auto& [type, text] : held)
+        std::fprintf(stderr, "%s%s\n", type == LogType::Warning ? "Warning: " : "", text.c_str());
 
     if (options.headless) {
-        auto frames = static_cast<long long>(std::llround(seconds * options.fps));
+        auto frames = static_cast<long long>(std::llround(cl.seconds * options.fps));
         engine.RunFrames(frames);
         return 0;
     }
@@ -213,7 +453,8 @@ int main(int argc, char** argv) {
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         engine.Frame(dt);
-        if (!engine.IsOptionClaimed("--window")) std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        if (!engine.IsOptionClaimed("--window"))
+            std::this_thread::sleep_for(std::chrono::milliseconds(16));
     }
     return 0;
 }

@@ -1,6 +1,7 @@
 // 500 live balls bouncing inside a closed frame of plain blocks: the cost of one fixed step
 // (ball steps, the contact ring, block resolutions and the physics step) and the heap
-// allocations per step once warm, counted by the replaced global operator new; the claim is 0.
+// allocations per step once warm, counted at malloc; the claim is 0. Nothing is drawn: off
+// screen only captured frames are, so the step is the simulation alone.
 
 #include <atomic>
 #include <cstdlib>
@@ -11,7 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "Game/Balls/BallManager.h"
-#include "Game/Pieces/Block.h"
+#include "Game/Balls/Block.h"
 #include "Game/Timing/DspClockSource.h"
 #include "Util/Layers.h"
 #include "engine/core/Engine.h"

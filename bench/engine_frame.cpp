@@ -5,6 +5,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 
+#include "AllocationCounter.h"
+
 using namespace engine;
 
 namespace {
@@ -26,7 +28,11 @@ void BM_EngineFrame(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     for (int i = 0; i < count; ++i) GameObject::Create("Idle").AddComponent<Idle>();
     e.Frame(1.0 / 60);  // Start runs once
+    const long long before = benchsupport::allocations.load();
     for (auto _ : state) e.Frame(1.0 / 60);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(benchsupport::allocations.load() - before) /
+        static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * count);
     state.counters["objects"] = count;
 }

@@ -35,6 +35,8 @@ struct Scene {
     explicit Scene(bool modules) : engine(Options(modules)) {
         std::string error;
         engine.Initialize(error);
+        // Off screen only captured frames are drawn; this benchmark measures drawing.
+        if (RenderSystem* rs = RenderSystem::Instance()) rs->SetDrawEveryFrame(true);
         engine.CreateScene("Bench");
         auto& cam = GameObject::Create("Camera").AddComponent<Camera>();
         cam.transform().SetPosition({0, 0, -10});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "engine/core/DspClock.h"
 #include "engine/core/Log.h"
@@ -38,10 +39,25 @@ AudioEngine::AudioEngine(const AudioEngineSettings& settings) : _settings(settin
     for (auto* q : {&_pending, &_working}) q->reserve(QUEUE_CAPACITY);
     for (auto* q : {&_startsIn, &_startsShared, &_startsOut}) q->reserve(QUEUE_CAPACITY);
     for (auto* q : {&_garbageIn, &_garbageShared, &_garbageOut}) q->reserve(QUEUE_CAPACITY);
+    _master.Configure(_settings.sampleRate);
     DspClock::Reset(_settings.sampleRate);
 }
 
 AudioEngine::~AudioEngine() = default;
+
+void AudioEngine::PanGains(float pan, int clipChannels, float& left, float& right) {
+    pan = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
+    if (pan == 0.0f) {
+        left = right = 1;
+    } else if (clipChannels == 1) {
+        const double angle = (static_cast<double>(pan) + 1) * 0.25 * std::numbers::pi;
+        left = static_cast<float>(std::numbers::sqrt2 * std::cos(angle));
+        right = static_cast<float>(std::numbers::sqrt2 * std::sin(angle));
+    } else {
+        left = pan > 0 ? 1 - pan : 1;
+        right = pan < 0 ? 1 + pan : 1;
+    }
+}
 
 int64_t AudioEngine::FrameAt(double t) const {
     if (!std::isfinite(t)) return t > 0 ? NEVER : 0;
@@ -145,13 +161,14 @@ void AudioEngine::Seek(int voice, int64_t position) {
 }
 
 void AudioEngine::SetParams(int voice, float volume, bool loop,
-                            std::shared_ptr<const AudioMixerGroup> group) {
+                            std::shared_ptr<const AudioMixerGroup> group, float pan) {
     if (voice < 0 || voice >= static_cast<int>(_slots.size())) return;
     VoiceStatus now = Status(voice);
     std::lock_guard lock(_lock);
     Command& c = Push(voice, CommandKind::SetParams);
     c.play.volume = volume;
     c.play.loop = loop;
+    c.play.pan = pan;
     c.play.group = std::move(group);
     _slots[static_cast<size_t>(voice)].predicted = now;
 }
@@ -213,7 +230,8 @@ void AudioEngine::Apply(Command& c) {
             Retire(std::move(v.group));
             v.group = std::move(c.play.group);
             v.volume = c.play.volume;
-            v.gain = -1;
+            v.pan = c.play.pan;
+            v.gainLeft = v.gainRight = -1;
             v.loop = c.play.loop;
             v.owner = c.play.owner;
             v.startFrame = c.play.startFrame < 0 ? now : c.play.startFrame;
@@ -251,6 +269,7 @@ void AudioEngine::Apply(Command& c) {
             break;
         case CommandKind::SetParams:
             v.volume = c.play.volume;
+            v.pan = c.play.pan;
             v.loop = c.play.loop;
             Retire(std::move(v.group));
             v.group = std::move(c.play.group);
@@ -274,12 +293,18 @@ void AudioEngine::Render(Voice& v, float* out, int from, int frames, bool soundi
     const int64_t length = clip.samples();
     const int channels = clip.channels();
     const float* data = clip.data();
-    // A level change glides over the block instead of stepping, which would click; a new voice
-    // starts at its level so its attack stays sharp.
-    const float target = v.volume * (v.group ? v.group->effectiveGain() : 1.0f);
-    float gain = v.gain < 0 ? target : v.gain;
-    const float step = (target - gain) / static_cast<float>(std::max(frames - from, 1));
-    v.gain = target;
+    // A change of level or position glides over the block instead of stepping, which would
+    // click; a new voice starts at its level so its attack stays sharp.
+    const float level = v.volume * (v.group ? v.group->effectiveGain() : 1.0f);
+    float panLeft, panRight;
+    PanGains(v.pan, channels, panLeft, panRight);
+    const float targetLeft = level * panLeft, targetRight = level * panRight;
+    float left = v.gainLeft < 0 ? targetLeft : v.gainLeft;
+    float right = v.gainRight < 0 ? targetRight : v.gainRight;
+    const float span = static_cast<float>(std::max(frames - from, 1));
+    const float stepLeft = (targetLeft - left) / span, stepRight = (targetRight - right) / span;
+    v.gainLeft = targetLeft;
+    v.gainRight = targetRight;
     if (!v.started && v.endFrame <= blockStart + from)
         return StopVoice(v);  // ended before it began
     if (!v.started) {
@@ -300,24 +325,29 @@ void AudioEngine::Render(Voice& v, float* out, int from, int frames, bool soundi
         const int chunk = static_cast<int>(std::min<int64_t>(untilEnd - i, length - v.position));
         const float* src = data + v.position * channels;
         float* dst = out + static_cast<ptrdiff_t>(i) * CHANNELS;
-        if (!sounding || (gain == 0.0f && step == 0.0f)) {
-            gain += step * static_cast<float>(chunk);
-        } else if (step == 0.0f) {
+        const bool gliding = stepLeft != 0.0f || stepRight != 0.0f;
+        if (!sounding || (left == 0.0f && right == 0.0f && !gliding)) {
+            left += stepLeft * static_cast<float>(chunk);
+            right += stepRight * static_cast<float>(chunk);
+        } else if (!gliding) {
             if (channels == 1) {
                 for (int k = 0; k < chunk; ++k) {
-                    const float s = src[k] * gain;
-                    dst[2 * k] += s;
-                    dst[2 * k + 1] += s;
+                    dst[2 * k] += src[k] * left;
+                    dst[2 * k + 1] += src[k] * right;
                 }
             } else {
-                for (int k = 0; k < 2 * chunk; ++k) dst[k] += src[k] * gain;
+                for (int k = 0; k < chunk; ++k) {
+                    dst[2 * k] += src[2 * k] * left;
+                    dst[2 * k + 1] += src[2 * k + 1] * right;
+                }
             }
         } else {
             for (int k = 0; k < chunk; ++k) {
-                gain += step;
+                left += stepLeft;
+                right += stepRight;
                 const float* frame = src + k * channels;
-                dst[2 * k] += frame[0] * gain;
-                dst[2 * k + 1] += frame[channels - 1] * gain;
+                dst[2 * k] += frame[0] * left;
+                dst[2 * k + 1] += frame[channels - 1] * right;
             }
         }
         i += chunk;
@@ -371,6 +401,7 @@ void AudioEngine::Mix(float* out, int frames) {
         Render(v, out, from, frames, !v.isVirtual);
     }
     _realLastBlock.store(real, std::memory_order_relaxed);
+    if (_settings.masterLimiter) _master.Process(out, frames);
     for (size_t i = 0; i < _voices.size(); ++i) Publish(static_cast<int>(i));
 
     _mixed.store(blockStart + frames, std::memory_order_release);

@@ -4,6 +4,8 @@
 // up at the start of each block; voice state flows back through atomics. Scheduled starts and
 // ends land on exact frames: a start at DSP time t sounds its first sample at frame
 // round(t * rate), or in the first frame of the next block when that frame was already mixed.
+// Each voice has a stereo position; the summed block goes through the master limiter, which
+// looks at no later frame and so moves no start.
 
 #include <atomic>
 #include <cstdint>
@@ -13,6 +15,7 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/MasterLimiter.h"
 
 namespace engine {
 
@@ -21,6 +24,7 @@ struct AudioEngineSettings {
     int dspBufferSize = 512;  // frames per block, the longest stretch mixed without new commands
     int realVoices = 32;      // voices that sound; the rest go virtual
     int virtualVoices = 512;  // voices that exist at all
+    bool masterLimiter = true;  // off: the raw sum of the voices, for tests of voice arithmetic
 };
 
 // What the mixing thread reports about one voice.
@@ -68,6 +72,7 @@ public:
         std::shared_ptr<const AudioClip> clip;
         std::shared_ptr<const AudioMixerGroup> group;
         float volume = 1;
+        float pan = 0;  // -1 left .. 1 right
         bool loop = false;
         int64_t startFrame = -1;  // -1: the next mixed frame
         int64_t position = 0;     // first clip frame
@@ -82,7 +87,7 @@ public:
     void SetEndFrame(int voice, int64_t frame);
     void Seek(int voice, int64_t position);
     void SetParams(int voice, float volume, bool loop,
-                   std::shared_ptr<const AudioMixerGroup> group);
+                   std::shared_ptr<const AudioMixerGroup> group, float pan = 0);
     VoiceStatus Status(int voice) const;
 
     // Silences every voice and holds it where it is; the clock runs on.
@@ -96,6 +101,13 @@ public:
     // Mixes `frames` stereo frames into `out` (overwritten) and advances the DSP clock.
     void Mix(float* out, int frames);
     int realVoicesLastBlock() const { return _realLastBlock.load(std::memory_order_relaxed); }
+    // The master stage; read its figures from the mixing thread, or once mixing has stopped.
+    const MasterLimiter& master() const { return _master; }
+
+    // Left and right factors of a voice at `pan` (-1 .. 1). A mono clip is placed with equal
+    // power and unity gain in the middle; a stereo clip keeps its image and turns down the far
+    // side (a balance control).
+    static void PanGains(float pan, int clipChannels, float& left, float& right);
 
 private:
     enum class CommandKind : uint8_t {
@@ -124,7 +136,9 @@ private:
         int64_t position = 0;
         uint64_t order = 0;
         float volume = 1;
-        float gain = -1;  // level of the last frame mixed; -1 before the first
+        float pan = 0;
+        float gainLeft = -1;  // levels of the last frame mixed; -1 before the first
+        float gainRight = -1;
         int owner = -1;
         bool loop = false;
         bool active = false;  // scheduled or started
@@ -183,6 +197,7 @@ private:
     std::vector<VoiceStartEvent> _startsOut;
     std::vector<std::shared_ptr<const void>> _garbageOut;
     uint64_t _order = 0;
+    MasterLimiter _master;
 };
 
 }  // namespace engine

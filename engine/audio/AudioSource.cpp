@@ -1,5 +1,6 @@
 #include "engine/audio/AudioSource.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioSystem.h"
@@ -23,6 +24,7 @@ AudioSource::~AudioSource() {
 void AudioSource::Reflect(TypeBuilder& t) {
     t.Field("clip", &AudioSource::_clip)
         .Field("volume", &AudioSource::_volume)
+        .Field("panStereo", &AudioSource::_panStereo)
         .Field("pitch", &AudioSource::_pitch)
         .Field("loop", &AudioSource::_loop)
         .Field("playOnAwake", &AudioSource::_playOnAwake)
@@ -53,6 +55,11 @@ void AudioSource::SetVolume(float volume) {
     SendParams();
 }
 
+void AudioSource::SetPanStereo(float pan) {
+    _panStereo = std::isfinite(pan) ? std::clamp(pan, -1.0f, 1.0f) : 0.0f;
+    SendParams();
+}
+
 void AudioSource::SetLoop(bool loop) {
     _loop = loop;
     SendParams();
@@ -66,7 +73,7 @@ void AudioSource::SetOutputAudioMixerGroup(std::shared_ptr<AudioMixerGroup> grou
 void AudioSource::SendParams() {
     AudioEngine* mixer = Mixer();
     if (mixer && _voice >= 0 && _voiceOwner == mixer->id())
-        mixer->SetParams(_voice, _volume, _loop, _output);
+        mixer->SetParams(_voice, _volume, _loop, _output, _panStereo);
 }
 
 int AudioSource::timeSamples() const {
@@ -112,6 +119,7 @@ void AudioSource::StartAt(int64_t frame) {
     r.clip = _clip;
     r.group = _output;
     r.volume = _volume;
+    r.pan = _panStereo;
     r.loop = _loop;
     r.startFrame = frame;
     r.position = _cuePosition;
@@ -167,6 +175,7 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volu
     r.clip = clip;
     r.group = _output;
     r.volume = _volume * volumeScale;
+    r.pan = _panStereo;
     r.owner = owner;
     r.source = HasGameObject() ? gameObject().name().c_str() : name().c_str();
     mixer->Play(voice, std::move(r));

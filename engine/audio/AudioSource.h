@@ -2,7 +2,7 @@
 // A sound emitter on a scene object: one clip, played now or at an exact DSP time, through a
 // mixer group. Content form:
 //   {"type": "AudioSource", "clip": "audio/notes/marimba_C4.ogg", "volume": 1, "loop": false,
-//    "playOnAwake": false, "output": "audio/Main.mixer.json#Effects"}
+//    "playOnAwake": false, "output": "audio/Main.mixer.json#Effects", "panStereo": 0}
 // Pitch is stored but the mixer plays every clip at its own speed.
 
 #include <memory>
@@ -26,6 +26,9 @@ public:
     void SetVolume(float volume);
     bool loop() const { return _loop; }
     void SetLoop(bool loop);
+    // Stereo position, -1 (left) .. 1 (right); 0 is the middle.
+    float panStereo() const { return _panStereo; }
+    void SetPanStereo(float pan);
     float pitch() const { return _pitch; }
     void SetPitch(float pitch) { _pitch = pitch; }
     bool playOnAwake() const { return _playOnAwake; }
@@ -74,6 +77,7 @@ private:
     std::shared_ptr<AudioClip> _clip;
     std::shared_ptr<AudioMixerGroup> _output;
     float _volume = 1;
+    float _panStereo = 0;
     float _pitch = 1;
     float _reverbZoneMix = 1;
     bool _loop = false;

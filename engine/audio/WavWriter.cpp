@@ -1,5 +1,7 @@
 #include "engine/audio/WavWriter.h"
 
+#include <algorithm>
+
 #include <sndfile.h>
 
 namespace engine {
@@ -16,18 +18,37 @@ bool WavWriter::Open(const std::string& path, int sampleRate, int channels, std:
         return false;
     }
     sf_command(_file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    // A windowed run may end by a signal; a header kept current leaves a readable file behind.
-    sf_command(_file, SFC_SET_UPDATE_HEADER_AUTO, nullptr, SF_TRUE);
     _written = 0;
+    _channels = channels;
+    _capacity = static_cast<size_t>(std::max(sampleRate / 4, 1)) * static_cast<size_t>(channels);
+    _buffer.clear();
+    _buffer.reserve(_capacity);
     return true;
 }
 
 void WavWriter::Write(const float* frames, int count) {
     if (!_file || count <= 0) return;
-    _written += sf_writef_float(_file, frames, count);
+    size_t samples = static_cast<size_t>(count) * static_cast<size_t>(_channels);
+    while (samples > 0) {
+        size_t n = std::min(samples, _capacity - _buffer.size());
+        _buffer.insert(_buffer.end(), frames, frames + n);
+        frames += n;
+        samples -= n;
+        _written += static_cast<long long>(n) / _channels;
+        if (_buffer.size() == _capacity) FlushBuffer();
+    }
+}
+
+void WavWriter::FlushBuffer() {
+    if (!_file || _buffer.empty()) return;
+    sf_writef_float(_file, _buffer.data(), static_cast<sf_count_t>(_buffer.size()) / _channels);
+    _buffer.clear();
+    // A windowed run may end by a signal; a header kept current leaves a readable file behind.
+    sf_command(_file, SFC_UPDATE_HEADER_NOW, nullptr, 0);
 }
 
 void WavWriter::Close() {
+    FlushBuffer();
     if (_file) sf_close(_file);
     _file = nullptr;
 }

@@ -1,7 +1,11 @@
 #pragma once
 // Writes stereo float frames to a 16-bit WAV file (libsndfile), clipping at full scale.
+// Frames are gathered in a buffer of a quarter second and written together; the header is
+// brought up to date with every such write, so a run ended by a signal leaves a readable file
+// that lacks at most the last quarter second.
 
 #include <string>
+#include <vector>
 
 typedef struct sf_private_tag SNDFILE;
 
@@ -22,8 +26,13 @@ public:
     long long framesWritten() const { return _written; }
 
 private:
+    void FlushBuffer();
+
     SNDFILE* _file = nullptr;
     long long _written = 0;
+    int _channels = 0;
+    size_t _capacity = 0;  // in samples
+    std::vector<float> _buffer;
 };
 
 }  // namespace engine

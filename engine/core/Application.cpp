@@ -39,8 +39,6 @@ const LanguageName LANGUAGES[] = {
     {SystemLanguage::ChineseTraditional, "ChineseTraditional", nullptr},
     {SystemLanguage::Hindi, "Hindi", "hi"}, {SystemLanguage::Unknown, "Unknown", nullptr},
 };
-
-uint32_t g_rng[4] = {123456789u, 362436069u, 521288629u, 88675123u};
 }  // namespace
 
 const char* RuntimePlatformName(RuntimePlatform p) {
@@ -124,32 +122,5 @@ bool Application::isFocused() { return Engine::Current().app.focused; }
 bool Application::isPaused() { return Engine::Current().app.paused; }
 Event<bool>& Application::focusChanged() { return Engine::Current().focusChanged; }
 Event<bool>& Application::pauseChanged() { return Engine::Current().pauseChanged; }
-
-void Random::InitState(uint32_t seed) {
-    // The seeding of the usual engine xorshift128: a linear congruential fill.
-    g_rng[0] = seed;
-    g_rng[1] = g_rng[0] * 1812433253u + 1;
-    g_rng[2] = g_rng[1] * 1812433253u + 1;
-    g_rng[3] = g_rng[2] * 1812433253u + 1;
-}
-
-uint32_t Random::NextUInt() {
-    uint32_t t = g_rng[0] ^ (g_rng[0] << 11);
-    g_rng[0] = g_rng[1];
-    g_rng[1] = g_rng[2];
-    g_rng[2] = g_rng[3];
-    g_rng[3] = g_rng[3] ^ (g_rng[3] >> 19) ^ t ^ (t >> 8);
-    return g_rng[3];
-}
-
-float Random::value() { return static_cast<float>(NextUInt() & 0x7FFFFF) / 8388607.0f; }
-
-float Random::Range(float min, float max) { return min + (max - min) * value(); }
-
-int Random::Range(int min, int max) {
-    if (max <= min) return min;
-    uint32_t span = static_cast<uint32_t>(max - min);
-    return min + static_cast<int>(NextUInt() % span);
-}
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Event.h"
+#include "engine/core/Random.h"
 
 namespace engine {
 
@@ -52,19 +53,6 @@ public:
     // Raised by the engine after the behaviours' OnApplicationFocus / OnApplicationPause.
     static Event<bool>& focusChanged();
     static Event<bool>& pauseChanged();
-};
-
-// Seedable random numbers (xorshift128), shared by the whole game.
-class Random {
-public:
-    static void InitState(uint32_t seed);
-    // [0, 1] inclusive.
-    static float value();
-    // min <= r <= max.
-    static float Range(float min, float max);
-    // min <= r < max; min when max <= min.
-    static int Range(int min, int max);
-    static uint32_t NextUInt();
 };
 
 }  // namespace engine

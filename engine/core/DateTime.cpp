@@ -136,14 +136,30 @@ std::string DateTime::ToString(std::string_view format) const {
 }
 
 bool DateTime::TryParseIso(std::string_view text, DateTime& out) {
-    int y, mo, d, h = 0, mi = 0, s = 0;
-    char sep = 0;
-    std::string t(text);
-    int n = std::sscanf(t.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d", &y, &mo, &d, &sep, &h, &mi, &s);
-    if (n != 3 && n != 7) return false;
-    if (n == 7 && sep != 'T' && sep != ' ') return false;
+    // Exactly "yyyy-MM-dd" or "yyyy-MM-ddTHH:mm:ss": no signs, spaces or trailing text.
+    constexpr std::string_view SHAPE = "dddd-dd-ddTdd:dd:dd";
+    if (text.size() != 10 && text.size() != SHAPE.size()) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i], want = SHAPE[i];
+        bool ok = want == 'd' ? (c >= '0' && c <= '9') : want == 'T' ? (c == 'T' || c == ' ') : c == want;
+        if (!ok) return false;
+    }
+    auto num = [&](size_t at, size_t n) {
+        int v = 0;
+        for (size_t i = at; i < at + n; ++i) v = v * 10 + (text[i] - '0');
+        return v;
+    };
+    int y = num(0, 4), mo = num(5, 2), d = num(8, 2), h = 0, mi = 0, s = 0;
+    if (text.size() > 10) {
+        h = num(11, 2);
+        mi = num(14, 2);
+        s = num(17, 2);
+    }
     if (mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59 || y < 1) return false;
-    out = FromParts(y, mo, d, h, mi, s, 0, DateTimeKind::Utc);
+    DateTime t = FromParts(y, mo, d, h, mi, s, 0, DateTimeKind::Utc);
+    // A day the month does not have (February 31st) comes back as another date.
+    if (t.Year() != y || t.Month() != mo || t.Day() != d) return false;
+    out = t;
     return true;
 }
 

@@ -9,6 +9,11 @@ namespace engine {
 
 class GameObject;
 
+namespace detail {
+// True while the scene with this handle exists and is loaded.
+bool SceneLive(int handle);
+}  // namespace detail
+
 class Scene {
 public:
     Scene() = default;

@@ -35,7 +35,12 @@ const std::vector<std::pair<const char*, TextAnchor>>* EnumNames<TextAnchor>::Ta
     return &t;
 }
 
-RenderContext::RenderContext(SDL_Renderer* renderer) : _renderer(renderer) {
+RenderContext::RenderContext(SDL_Renderer* renderer, SDL_Surface* target)
+    : _renderer(renderer), _target(target) {
+    if (_target && _target->format->format != TEXTURE_FORMAT) _target = nullptr;
+    if (_target)
+        _raster.SetTarget(static_cast<uint32_t*>(_target->pixels), _target->w, _target->h,
+                          _target->pitch / 4);
     if (!TTF_WasInit() && TTF_Init() != 0)
         Debug::LogError(std::string("Text is off: ") + TTF_GetError());
     _vertices.reserve(4096);
@@ -76,7 +81,7 @@ SDL_Texture* RenderContext::GetTexture(const Texture2D& texture) {
     Uploaded& u = _textures[texture.id()];
     if (u.texture && u.version == texture.version()) return u.texture;
     if (!u.texture) {
-        u.texture = SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+        u.texture = SDL_CreateTexture(_renderer, TEXTURE_FORMAT, SDL_TEXTUREACCESS_STATIC,
                                       texture.width(), texture.height());
         if (!u.texture) {
             Debug::LogError(std::string("Could not create a texture: ") + SDL_GetError());
@@ -85,7 +90,17 @@ SDL_Texture* RenderContext::GetTexture(const Texture2D& texture) {
         }
         SDL_SetTextureBlendMode(u.texture, SDL_BLENDMODE_BLEND);
     }
-    SDL_UpdateTexture(u.texture, nullptr, texture.pixels(), texture.width() * 4);
+    // Our pixels are RGBA bytes; the texture keeps the target's own order.
+    const int pitch = texture.width() * 4;
+    if (software()) {
+        KeepImage(u.texture, texture.pixels(), texture.width(), texture.height(),
+                  SDL_PIXELFORMAT_RGBA32, pitch);
+    } else {
+        _upload.resize(static_cast<size_t>(pitch) * static_cast<size_t>(texture.height()));
+        SDL_ConvertPixels(texture.width(), texture.height(), SDL_PIXELFORMAT_RGBA32,
+                          texture.pixels(), pitch, TEXTURE_FORMAT, _upload.data(), pitch);
+        SDL_UpdateTexture(u.texture, nullptr, _upload.data(), pitch);
+    }
     u.version = texture.version();
     return u.texture;
 }
@@ -93,11 +108,35 @@ SDL_Texture* RenderContext::GetTexture(const Texture2D& texture) {
 SDL_Texture* RenderContext::whiteTexture() {
     if (!_white) {
         _white =
-            SDL_CreateTexture(_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 1, 1);
+            SDL_CreateTexture(_renderer, TEXTURE_FORMAT, SDL_TEXTUREACCESS_STATIC, 1, 1);
         const uint8_t white[4] = {255, 255, 255, 255};
         if (_white) SDL_UpdateTexture(_white, nullptr, white, 4);
+        if (_white && software()) KeepImage(_white, white, 1, 1, TEXTURE_FORMAT, 4);
     }
     return _white;
+}
+
+void RenderContext::KeepImage(SDL_Texture* texture, const void* pixels, int width, int height,
+                              SDL_PixelFormatEnum format, int pitch) {
+    CpuImage& c = _images[texture];
+    c.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    SDL_ConvertPixels(width, height, format, pixels, pitch, TEXTURE_FORMAT, c.pixels.data(),
+                      width * 4);
+    c.image = {c.pixels.data(), width, height};
+}
+
+const SoftwareRaster::Image* RenderContext::ImageOf(SDL_Texture* texture) const {
+    auto it = _images.find(texture);
+    return it == _images.end() ? nullptr : &it->second.image;
+}
+
+void RenderContext::Clear(SDL_Color color) {
+    if (software()) {
+        _raster.Clear(color);
+        return;
+    }
+    SDL_SetRenderDrawColor(_renderer, color.r, color.g, color.b, 255);
+    SDL_RenderClear(_renderer);
 }
 
 SDL_Color RenderContext::ToSdl(Color c) {
@@ -113,7 +152,14 @@ void RenderContext::AddQuad(const SDL_FPoint corners[4], const SDL_FPoint uv[4],
 }
 
 void RenderContext::Flush(SDL_Texture* texture, RenderMaterial material) {
-    if (!_vertices.empty()) {
+    if (!_vertices.empty() && software()) {
+        const SoftwareRaster::Image* image = texture ? ImageOf(texture) : nullptr;
+        if (!texture || image)
+            _raster.Triangles(image, _vertices.data(), static_cast<int>(_vertices.size()),
+                              _indices.empty() ? nullptr : _indices.data(),
+                              static_cast<int>(_indices.size()),
+                              material == RenderMaterial::Additive);
+    } else if (!_vertices.empty()) {
         SDL_BlendMode mode =
             material == RenderMaterial::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
         // Untextured geometry fills with interpolated vertex colours, which is far cheaper on
@@ -132,6 +178,12 @@ void RenderContext::DrawRect(SDL_Texture* texture, const SDL_Rect& source, const
                              SDL_Color color, RenderMaterial material, SDL_RendererFlip flip) {
     if (!texture) texture = whiteTexture();
     if (!texture || target.w <= 0 || target.h <= 0) return;
+    if (software()) {
+        if (const SoftwareRaster::Image* image = ImageOf(texture))
+            _raster.CopyRect(*image, source, target, color, material == RenderMaterial::Additive,
+                             flip & SDL_FLIP_HORIZONTAL, flip & SDL_FLIP_VERTICAL);
+        return;
+    }
     SDL_SetTextureBlendMode(
         texture, material == RenderMaterial::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
     SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
@@ -185,6 +237,12 @@ const Glyph& RenderContext::GetGlyph(TTF_Font* font, uint32_t codepoint) {
             g.texture = SDL_CreateTextureFromSurface(_renderer, s);
             g.width = s->w;
             g.height = s->h;
+            if (g.texture && software()) {
+                SDL_LockSurface(s);
+                KeepImage(g.texture, s->pixels, s->w, s->h,
+                          static_cast<SDL_PixelFormatEnum>(s->format->format), s->pitch);
+                SDL_UnlockSurface(s);
+            }
             SDL_FreeSurface(s);
         }
     }

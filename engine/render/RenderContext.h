@@ -12,6 +12,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SoftwareRaster.h"
 
 typedef struct _TTF_Font TTF_Font;
 
@@ -46,12 +47,23 @@ struct Glyph {
 
 class RenderContext {
 public:
-    explicit RenderContext(SDL_Renderer* renderer);
+    // The pixel format of the off-screen target and of uploaded textures: the one SDL's
+    // software renderer has specialised (scaled, tinted, blended) blitters for.
+    static constexpr SDL_PixelFormatEnum TEXTURE_FORMAT = SDL_PIXELFORMAT_ARGB8888;
+
+    // Draws through `renderer`; with a `target` surface (ARGB8888, off screen) it draws into
+    // the surface's pixels itself instead, which is many times faster than SDL's software
+    // renderer and allocates nothing per draw.
+    explicit RenderContext(SDL_Renderer* renderer, SDL_Surface* target = nullptr);
     ~RenderContext();
     RenderContext(const RenderContext&) = delete;
     RenderContext& operator=(const RenderContext&) = delete;
 
     SDL_Renderer* sdl() const { return _renderer; }
+    // Drawing into an off-screen surface with our own rasteriser.
+    bool software() const { return _target != nullptr; }
+    // Every pixel of the target to one opaque colour.
+    void Clear(SDL_Color color);
     int width() const { return _width; }
     int height() const { return _height; }
     void SetTargetSize(int width, int height);
@@ -104,8 +116,20 @@ public:
 
 private:
     float LineWidth(TTF_Font* font, std::string_view line);
+    // The pixels behind a texture, for the software path; null when it has none.
+    const SoftwareRaster::Image* ImageOf(SDL_Texture* texture) const;
+    // Keeps ARGB8888 pixels of `texture` for the software path.
+    void KeepImage(SDL_Texture* texture, const void* pixels, int width, int height,
+                   SDL_PixelFormatEnum format, int pitch);
 
     SDL_Renderer* _renderer;
+    SDL_Surface* _target = nullptr;
+    SoftwareRaster _raster;
+    struct CpuImage {
+        std::vector<uint32_t> pixels;
+        SoftwareRaster::Image image;
+    };
+    std::unordered_map<SDL_Texture*, CpuImage> _images;
     int _width = 0, _height = 0;
     float _camX = 0, _camY = 0, _cos = 1, _sin = 0, _ppu = 72, _halfW = 0, _halfH = 0;
     Rect _view;
@@ -128,6 +152,7 @@ private:
 
     std::vector<SDL_Vertex> _vertices;
     std::vector<int> _indices;
+    std::vector<uint8_t> _upload;  // texture pixels converted for upload
 };
 
 template <class F>

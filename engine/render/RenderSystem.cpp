@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include <stb_image_write.h>
 
@@ -108,6 +109,14 @@ void RenderSystem::OpenWindow() {
     }
     _context = std::make_unique<RenderContext>(_renderer);
     SyncSize();
+    SDL_RendererInfo info{};
+    _vsyncPaces =
+        SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    SDL_DisplayMode mode{};
+    int refresh = SDL_GetWindowDisplayMode(_window, &mode) == 0 ? mode.refresh_rate : 0;
+    if (refresh < 20 || refresh > 1000) refresh = 60;
+    _framePeriod = std::chrono::duration_cast<PaceClock::duration>(
+        std::chrono::duration<double>(1.0 / refresh));
     if (EventPump* pump = EventPump::Instance())
         _events = pump->sdlEvent.Subscribe([this](const SDL_Event& e) { OnSdlEvent(e); });
 }
@@ -116,14 +125,14 @@ void RenderSystem::OpenOffscreen(int width, int height) {
     CloseTargets();
     _width = std::clamp(width, 1, 8192);
     _height = std::clamp(height, 1, 8192);
-    _surface = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, SDL_PIXELFORMAT_RGBA32);
+    _surface = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, RenderContext::TEXTURE_FORMAT);
     if (_surface) _renderer = SDL_CreateSoftwareRenderer(_surface);
     if (!_renderer) {
         Debug::EngineLog(LogType::Error,
                          std::string("Could not create the off-screen target: ") + SDL_GetError());
         return;
     }
-    _context = std::make_unique<RenderContext>(_renderer);
+    _context = std::make_unique<RenderContext>(_renderer, _surface);
     _context->SetTargetSize(_width, _height);
 }
 
@@ -157,18 +166,37 @@ void RenderSystem::OnSdlEvent(const SDL_Event& e) {
 }
 
 void RenderSystem::OnRender() {
-    DrawWorld(Time::deltaTime());
+    AdvanceRenderers(Time::deltaTime());
+    _drawing = _context && WantsFrame();
+    if (_drawing) DrawCameras();
+}
+
+bool RenderSystem::WantsFrame() const {
+    if (_window)
+        return (SDL_GetWindowFlags(_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
+    if (_drawEveryFrame || _screenshotKey) return true;
+    const double now = Time::unscaledTime();
+    for (const auto& shot : _pendingShots)
+        if (shot.time <= now + 1e-9) return true;
+    return false;
 }
 
 void RenderSystem::DrawWorld(double deltaTime) {
-    if (!_context) return;
-    SyncSize();
+    AdvanceRenderers(deltaTime);
+    DrawCameras();
+}
+
+void RenderSystem::AdvanceRenderers(double deltaTime) {
     const auto& renderers = Renderer::enabledRenderers();
     for (size_t i = 0; i < renderers.size(); ++i)
         if (renderers[i]->isActiveAndEnabled()) renderers[i]->Advance(deltaTime);
+}
 
-    SDL_SetRenderDrawColor(_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(_renderer);
+void RenderSystem::DrawCameras() {
+    if (!_context) return;
+    SyncSize();
+    const auto& renderers = Renderer::enabledRenderers();
+    _context->Clear({0, 0, 0, 255});
     _cameras.assign(Camera::allCameras().begin(), Camera::allCameras().end());
     // Insertion sort keeps enable order among equal depths and never allocates.
     for (size_t i = 1; i < _cameras.size(); ++i)
@@ -177,9 +205,7 @@ void RenderSystem::DrawWorld(double deltaTime) {
     for (Camera* cam : _cameras) {
         if (!cam->isActiveAndEnabled()) continue;
         if (cam->clearFlags == CameraClearFlags::SolidColor) {
-            SDL_Color c = RenderContext::ToSdl(cam->backgroundColor.WithAlpha(1));
-            SDL_SetRenderDrawColor(_renderer, c.r, c.g, c.b, 255);
-            SDL_RenderClear(_renderer);
+            _context->Clear(RenderContext::ToSdl(cam->backgroundColor.WithAlpha(1)));
         }
         _context->BeginCamera(*cam);
         const Rect view = _context->viewRect();
@@ -204,6 +230,10 @@ void RenderSystem::DrawWorld(double deltaTime) {
 
 void RenderSystem::OnFrameEnd() {
     if (!_context) return;
+    if (!_drawing) {
+        if (_window) PaceWindow(false);
+        return;
+    }
     const double now = Time::unscaledTime();
     for (size_t i = 0; i < _pendingShots.size();) {
         if (_pendingShots[i].time <= now + 1e-9) {
@@ -221,20 +251,42 @@ void RenderSystem::OnFrameEnd() {
         std::filesystem::create_directories(dir, ec);
         if (SaveScreenshot(file)) Debug::EngineLog(LogType::Log, "Screenshot saved to " + file);
     }
-    if (_window) SDL_RenderPresent(_renderer);
+    if (!_window) return;
+    SDL_RenderPresent(_renderer);
+    PaceWindow(true);
+}
+
+void RenderSystem::PaceWindow(bool presented) {
+    const auto now = PaceClock::now();
+    if (_vsyncPaces && presented) {
+        // Some drivers accept vsync and then present at once (virtual displays, software
+        // fallbacks): if 60 presents take less than 3/4 of their periods, the limiter takes over.
+        if (_probeFrames >= 0) {
+            if (_probeFrames == 0) _probeStart = now;
+            if (++_probeFrames > 60) {
+                _probeFrames = -1;  // probed once and for all
+                if (now - _probeStart < 45 * _framePeriod) _vsyncPaces = false;
+            }
+        }
+        if (_vsyncPaces) {
+            _nextFrame = now + _framePeriod;
+            return;
+        }
+    } else if (_probeFrames > 0) {
+        _probeFrames = 0;  // a frame without a present: probe again from the next one
+    }
+    if (_nextFrame > now) std::this_thread::sleep_until(_nextFrame);
+    _nextFrame = std::max(_nextFrame, now) + _framePeriod;
 }
 
 bool RenderSystem::ReadFrame(std::vector<uint8_t>& rgba) {
     rgba.resize(static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4);
     if (_surface) {
         SDL_LockSurface(_surface);
-        for (int y = 0; y < _height; ++y)
-            std::memcpy(&rgba[static_cast<size_t>(y) * static_cast<size_t>(_width) * 4],
-                        static_cast<const uint8_t*>(_surface->pixels) +
-                            static_cast<ptrdiff_t>(y) * _surface->pitch,
-                        static_cast<size_t>(_width) * 4);
+        int failed = SDL_ConvertPixels(_width, _height, _surface->format->format, _surface->pixels,
+                                       _surface->pitch, SDL_PIXELFORMAT_RGBA32, rgba.data(), _width * 4);
         SDL_UnlockSurface(_surface);
-        return true;
+        return failed == 0;
     }
     return SDL_RenderReadPixels(_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(),
                                 _width * 4) == 0;
@@ -243,11 +295,15 @@ bool RenderSystem::ReadFrame(std::vector<uint8_t>& rgba) {
 Color RenderSystem::ReadPixel(int x, int y) const {
     if (!_surface || x < 0 || y < 0 || x >= _width || y >= _height) return Color::clear();
     SDL_LockSurface(_surface);
-    const uint8_t* p = static_cast<const uint8_t*>(_surface->pixels) +
-                       static_cast<ptrdiff_t>(y) * _surface->pitch + x * 4;
-    Color c{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+    uint32_t pixel = 0;
+    std::memcpy(&pixel,
+                static_cast<const uint8_t*>(_surface->pixels) +
+                    static_cast<ptrdiff_t>(y) * _surface->pitch + x * 4,
+                4);
+    uint8_t r = 0, g = 0, b = 0;
+    SDL_GetRGB(pixel, _surface->format, &r, &g, &b);
     SDL_UnlockSurface(_surface);
-    return c;
+    return {r / 255.0f, g / 255.0f, b / 255.0f, 1};
 }
 
 bool RenderSystem::SaveScreenshot(const std::string& file) {

@@ -9,7 +9,18 @@
 // clears and draws the renderers it sees (sorting layer, order in layer, then farther first
 // along the camera's sort axis), then the UI canvases draw (their own system), then the
 // frame is presented and screenshots are written.
+//
+// Off screen, a frame is drawn only when something looks at it: a screenshot is due, F12 was
+// pressed, or drawing every frame was asked for (pixel tests, benchmarks). Trails and
+// particles advance in every frame all the same, and nothing else depends on drawing, so a
+// captured frame is the same whether or not the frames before it were drawn. A window draws
+// every frame unless it is minimised or hidden.
+//
+// A window's frames are paced by vsync where the driver really waits for it, otherwise by a
+// frame limiter at the display's refresh rate; a minimised or hidden window keeps that pace
+// without drawing (the audio runs on its own clock).
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,7 +60,14 @@ public:
     bool fullScreen() const { return _fullScreen; }
     void SetFullScreen(bool value);
 
-    // The last drawn frame's pixel, off-screen only (a window gives clear).
+    // Off screen: draw every frame, not only the captured ones (for whoever reads pixels).
+    void SetDrawEveryFrame(bool value) { _drawEveryFrame = value; }
+    bool drawEveryFrame() const { return _drawEveryFrame; }
+    // Whether the frame in progress is drawn; the UI system asks before it draws canvases.
+    bool drawingThisFrame() const { return _drawing; }
+
+    // The last drawn frame's pixel, off-screen only (a window gives clear). Off screen only
+    // captured frames are drawn: ask for every frame with SetDrawEveryFrame first.
     Color ReadPixel(int x, int y) const;
     // Writes the present frame as an RGB PNG; false (logged) on failure.
     bool SaveScreenshot(const std::string& file);
@@ -58,7 +76,8 @@ public:
     // Null when no target could be made (logged).
     RenderContext* context() { return _context.get(); }
 
-    // Draws the world for every camera now (OnRender calls it; tests and benchmarks may too).
+    // Advances trails and particles, then draws the world for every camera now (tests and
+    // benchmarks call it; a frame does the two steps itself).
     void DrawWorld(double deltaTime);
 
 private:
@@ -68,6 +87,10 @@ private:
     void SyncSize();
     void OnSdlEvent(const SDL_Event& e);
     bool ReadFrame(std::vector<uint8_t>& rgba);
+    void AdvanceRenderers(double deltaTime);
+    void DrawCameras();
+    bool WantsFrame() const;
+    void PaceWindow(bool presented);
 
     Engine& _engine;
     SDL_Window* _window = nullptr;
@@ -78,6 +101,17 @@ private:
     bool _fullScreen = false;
     bool _screenshotKey = false;
     long long _framesDrawn = 0;
+    bool _drawEveryFrame = false;
+    bool _drawing = false;
+
+    // Window pacing: the display's frame period, whether vsync is believed to pace presents,
+    // and the probe that checks it over the first presented frames.
+    using PaceClock = std::chrono::steady_clock;
+    PaceClock::duration _framePeriod{};
+    PaceClock::time_point _nextFrame{};
+    bool _vsyncPaces = false;
+    int _probeFrames = 0;
+    PaceClock::time_point _probeStart{};
     std::vector<ScreenshotRequest> _pendingShots;
     Subscription _events;
 

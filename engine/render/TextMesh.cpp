@@ -1,5 +1,6 @@
 #include "engine/render/TextMesh.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -16,13 +17,26 @@ void TextMesh::Reflect(TypeBuilder& t) {
 }
 
 Bounds TextMesh::bounds() const {
-    // Before the first draw the size is unknown; a generous guess keeps it from being culled.
+    // From the text alone, never from the last draw, so that culling does not depend on which
+    // frames were drawn. A glyph is at most about one character size wide, and the extents are
+    // as large as the whole size: the anchor may put the text on either side.
     Vector3 p = transform().position();
-    Vector2 s = _lastSize.x > 0
-                    ? _lastSize
-                    : Vector2{characterSize * static_cast<float>(text.size()), characterSize * 2};
-    return {p,
-            {s.x, s.y, 0}};  // extents as large as the size: the anchor may put it on either side
+    int lines = 1, column = 0, widest = 0;
+    for (char c : text) {
+        if (c == '\n') {
+            ++lines;
+            column = 0;
+        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {  // one per code point
+            widest = std::max(widest, ++column);
+        }
+    }
+    const Vector3 scale = transform().lossyScale();
+    float w = characterSize * static_cast<float>(std::max(widest, 1)) * std::abs(scale.x);
+    float h = characterSize * std::max(lineSpacing, 1.0f) * static_cast<float>(lines + 1) *
+              std::abs(scale.y);
+    const Quaternion rot = transform().rotation();
+    if (std::abs(rot.x) + std::abs(rot.y) + std::abs(rot.z) > 1e-6f) w = h = std::max(w, h);
+    return {p, {w, h, 0}};
 }
 
 void TextMesh::Render(RenderContext& ctx) {
@@ -48,8 +62,6 @@ void TextMesh::Render(RenderContext& ctx) {
         ctx.AddQuad(corners, uv, tint);
         ctx.Flush(g.texture, material());
     });
-    SDL_FPoint size = ctx.MeasureText(f, text, lineSpacing);
-    _lastSize = {size.x * k * std::abs(scale.x), size.y * k * std::abs(scale.y)};
 }
 
 RONDO_REGISTER(TextMesh);

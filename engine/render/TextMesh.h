@@ -29,9 +29,6 @@ public:
     void SetAnimatedColor(Color c) override { color = c; }
 
     static void Reflect(TypeBuilder& t);
-
-private:
-    Vector2 _lastSize;  // world size at the last draw, for bounds
 };
 
 }  // namespace engine

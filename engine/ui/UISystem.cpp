@@ -16,7 +16,7 @@ UISystem::UISystem() {
 
 void UISystem::OnRender() {
     RenderSystem* rs = RenderSystem::Instance();
-    if (rs && rs->context()) DrawCanvases(*rs->context());
+    if (rs && rs->context() && rs->drawingThisFrame()) DrawCanvases(*rs->context());
 }
 
 void UISystem::DrawCanvases(RenderContext& ctx) {

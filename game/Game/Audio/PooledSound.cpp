@@ -29,7 +29,7 @@ bool PooledSound::IsVirtual() const {
     return _source && _source->isVirtual();
 }
 
-void PooledSound::PlaySound(Sound& sound, ::TimedObject timedObject, float volume) {
+void PooledSound::PlaySound(Sound& sound, ::TimedObject timedObject, float volume, float pan) {
     _timedObject = timedObject;
     _inUse = true;
     const double t = timedObject.time();
@@ -53,6 +53,7 @@ void PooledSound::PlaySound(Sound& sound, ::TimedObject timedObject, float volum
     source->SetClip(std::move(clip));
     source->SetOutputAudioMixerGroup(sound.MixerGroup());
     source->SetVolume(sound.Volume() * volume);
+    source->SetPanStereo(pan);
     if (scheduled)
         source->PlayScheduled(t);
     else

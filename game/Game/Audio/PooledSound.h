@@ -24,8 +24,8 @@ public:
     bool InUse() const { return _inUse; }
 
     // Starts `sound` at the key's time on the DSP clock, or at once when that has passed; the
-    // end time then counts from the actual start.
-    void PlaySound(Sound& sound, ::TimedObject timedObject, float volume = 1);
+    // end time then counts from the actual start. `pan` is the stereo position, -1 .. 1.
+    void PlaySound(Sound& sound, ::TimedObject timedObject, float volume = 1, float pan = 0);
     // Stopped, no clip, not looping.
     void Reset();
 

@@ -14,12 +14,12 @@ namespace {
 constexpr size_t EXPECTED_VOICES = 128;
 }  // namespace
 
-void SoundManager::PlaySound(Sound& sound, double clock, float volume) {
-    PlayUnique(sound, clock, volume);
+void SoundManager::PlaySound(Sound& sound, double clock, float volume, float pan) {
+    PlayUnique(sound, clock, volume, pan);
 }
 
-void SoundManager::PlaySound(Sound& sound, float volume) {
-    PlayUnique(sound, Time(), volume);
+void SoundManager::PlaySound(Sound& sound, float volume, float pan) {
+    PlayUnique(sound, Time(), volume, pan);
 }
 
 void SoundManager::CancelSound(Sound&) {}
@@ -41,18 +41,19 @@ void SoundManager::OnAwake() {
         c.sampleRate, c.speakerMode, c.dspBufferSize, c.numRealVoices, c.numVirtualVoices);
 }
 
-void SoundManager::PlayUnique(Sound& sound, double dspTime, float volume) {
+void SoundManager::PlayUnique(Sound& sound, double dspTime, float volume, float pan) {
     TimedObject key(dspTime, sound);
     if (!MarkPlaying(key)) return;
     _pooledInitParameters.sound = &sound;
     _pooledInitParameters.timedObject = key;
     _pooledInitParameters.volume = volume;
+    _pooledInitParameters.pan = pan;
     // Null only when the pool has no usable template, which it has already reported.
     if (!Get(_pooledInitParameters)) Unmark(key);
 }
 
 void SoundManager::Initialize(PooledSound& voice, PooledInitParameters parameters) {
-    voice.PlaySound(*parameters.sound, parameters.timedObject, parameters.volume);
+    voice.PlaySound(*parameters.sound, parameters.timedObject, parameters.volume, parameters.pan);
     Put(voice);
 }
 

@@ -23,6 +23,7 @@ struct SoundManagerPooledInitParameters : IPooledInitParameter {
     Sound* sound = nullptr;
     TimedObject timedObject;
     float volume = 1;
+    float pan = 0;  // stereo position, -1 .. 1
 
     engine::Vector2 Position() const override { return {0, 0}; }
     engine::Transform* Parent() const override { return nullptr; }
@@ -40,10 +41,12 @@ public:
     // Only its metronome's DSP time is read; the engine's DSP clock stands in when unset.
     std::shared_ptr<RhythmConfig> config;
 
-    // Plays `sound` from DSP time `clock` (at once when that has passed).
-    void PlaySound(Sound& sound, double clock, float volume = 1);
+    // Plays `sound` from DSP time `clock` (at once when that has passed), at stereo position
+    // `pan` (-1 left .. 1 right). When several pieces ask for one sound at one time, the first
+    // one's position is heard.
+    void PlaySound(Sound& sound, double clock, float volume = 1, float pan = 0);
     // Plays `sound` now.
-    void PlaySound(Sound& sound, float volume = 1);
+    void PlaySound(Sound& sound, float volume = 1, float pan = 0);
     // A scheduled sound is never withdrawn: this does nothing.
     void CancelSound(Sound& sound);
 
@@ -65,7 +68,7 @@ protected:
     void Remove(PooledSound& voice) override;
 
 private:
-    void PlayUnique(Sound& sound, double dspTime, float volume);
+    void PlayUnique(Sound& sound, double dspTime, float volume, float pan);
     // False when the key was already there.
     bool MarkPlaying(const TimedObject& key);
     void Unmark(const TimedObject& key);

@@ -1,11 +1,15 @@
 #include "Game/Audio/SoundPlayer.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Game/Audio/Sound.h"
 #include "Game/Audio/SoundManager.h"
 #include "Game/Effects/PositionedParticles.h"
 #include "engine/core/Content.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/Camera.h"
 
 namespace {
 // Both services are meant to exist before anything plays; if one does not, say so rather than
@@ -80,9 +84,17 @@ void SoundPlayer::Play(double clock) {
     if (!IsPlayable()) return;
     SoundManager* manager = Manager(*this);
     if (!manager) return;
-    manager->PlaySound(*Sound(), clock, 1.0f);
+    manager->PlaySound(*Sound(), clock, 1.0f, StereoPan());
     if (!IsVisualEffect()) return;
     if (PositionedParticles* particles = Particles(*this)) particles->Play(transform(), clock);
+}
+
+float SoundPlayer::StereoPan() const {
+    const engine::Camera* camera = engine::Camera::main();
+    if (!camera) return 0;
+    const float x = camera->WorldToViewportPoint(transform().position()).x;
+    if (!std::isfinite(x)) return 0;
+    return std::clamp(2 * x - 1, -1.0f, 1.0f) * MAX_PAN;
 }
 
 void SoundPlayer::Play() {
@@ -97,7 +109,7 @@ void SoundPlayer::PlayNow(float volume) {
     if (!IsPlayable()) return;
     SoundManager* manager = Manager(*this);
     if (!manager) return;
-    manager->PlaySound(*Sound(), volume);
+    manager->PlaySound(*Sound(), volume, StereoPan());
     if (!IsVisualEffect()) return;
     if (PositionedParticles* particles = Particles(*this)) particles->Play(transform());
 }

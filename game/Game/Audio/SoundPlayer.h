@@ -32,6 +32,11 @@ public:
     void Play();
     // As Play(), with a volume factor.
     void PlayAt(float volume);
+    // Where this piece is heard: its x position on the main camera's view, from -MAX_PAN at the
+    // left edge to MAX_PAN at the right (0 without a camera).
+    float StereoPan() const;
+    static constexpr float MAX_PAN = 0.6f;
+
     // Scheduled sounds are never withdrawn: these do nothing.
     void Stop() {}
     void Stop(double) {}

@@ -2,10 +2,10 @@
 
 #include "Extensions/NumberExtensions.h"
 #include "Game/Balls/BallManager.h"
+#include "Game/Balls/Block.h"
 #include "Game/Effects/AssetSwap.h"
 #include "Game/Effects/Trail.h"
 #include "Game/Effects/TrailManager.h"
-#include "Game/Pieces/Block.h"
 #include "Game/Timing/GridAligned.h"
 #include "Util/AnimatorParameters.h"
 #include "Util/Layers.h"

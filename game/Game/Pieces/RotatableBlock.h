@@ -4,7 +4,7 @@
 // a unit later; any other ball passes. While it turns, its box is off and the sweep removes
 // every ball it meets.
 
-#include "Game/Pieces/Block.h"
+#include "Game/Balls/Block.h"
 #include "Game/Timing/Directions.h"
 #include "engine/anim/AnimationCurve.h"
 #include "engine/input/PointerEventData.h"

@@ -64,7 +64,8 @@ std::shared_ptr<AudioMixer> MakeMixer() {
 
 TEST(Mixer, ParameterInDecibelsScalesTheRenderedLevelAndClearRestoresIt) {
     auto asset = MakeMixer();
-    AudioEngine mixer({RATE, 128, 8, 8});
+    // Levels up to +6 dB: the raw sum, without the master limiter.
+    AudioEngine mixer({RATE, 128, 8, 8, false});
     int v = mixer.AcquireVoice();
     mixer.Play(v, Loop(ConstantClip(RATE, 0.5f), 1.0f, asset->FindGroup("Effects")));
     const float before = Render(mixer, 128, 128).back();
@@ -92,7 +93,7 @@ TEST(Mixer, ParameterInDecibelsScalesTheRenderedLevelAndClearRestoresIt) {
 
 TEST(Mixer, LevelChangeGlidesOverOneBlockInsteadOfStepping) {
     auto asset = MakeMixer();
-    AudioEngine mixer({RATE, 100, 8, 8});
+    AudioEngine mixer({RATE, 100, 8, 8, false});  // full scale: the raw sum, without the limiter
     int v = mixer.AcquireVoice();
     mixer.Play(v, Loop(ConstantClip(RATE, 1.0f), 1.0f, asset->FindGroup("Effects")));
     Render(mixer, 100, 100);
@@ -133,7 +134,7 @@ TEST(Mixer, ShippedMixerHasTheGameGroupsAndMasterVolume) {
     std::vector<std::string> errors;
     auto mixer = db.Load<AudioMixer>("audio/Main.mixer.json", &errors);
     ASSERT_TRUE(mixer) << (errors.empty() ? "" : errors.front());
-    for (const char* g : {"Master", "Music", "Ambience", "Video", "Effects"})
+    for (const char* g : {"Master", "Music", "Ambience", "Video", "Effects", "Notes"})
         EXPECT_TRUE(mixer->FindGroup(g)) << g;
     float masterDb = 1;
     EXPECT_TRUE(mixer->GetFloat("Master Volume", masterDb));

@@ -108,6 +108,12 @@ TEST(DateTime, TicksSinceYearOne) {
     EXPECT_EQ(parsed.ToString("yyyy-MM-dd HH:mm:ss"), "2026-12-22 23:20:31");
     EXPECT_FALSE(DateTime::TryParseIso("2026-13-01T00:00:00", parsed));
     EXPECT_FALSE(DateTime::TryParseIso("yesterday", parsed));
+    // Days the month lacks, signs, blanks and trailing text are malformed too.
+    for (const char* bad : {"2026-02-31T00:00:00", "2025-02-29", "2026-04-31", "2026-01-01T12:00:00Z",
+                            " 2026-01-01", "+2026-01-01", "2026-1-01", "0000-01-01", "2026-01-01T24:00:00"})
+        EXPECT_FALSE(DateTime::TryParseIso(bad, parsed)) << bad;
+    ASSERT_TRUE(DateTime::TryParseIso("2024-02-29", parsed));
+    EXPECT_EQ(parsed.ToString("yyyy-MM-dd HH:mm:ss"), "2024-02-29 00:00:00");
 }
 
 TEST(Event, SubscribersLeaveWhenTheirSubscriptionGoes) {

@@ -20,6 +20,7 @@ protected:
         Start(testsupport::TestOptions(true, RONDO_CONTENT_DIR));
         ASSERT_NE(engine::RenderSystem::Instance(), nullptr);
         engine::RenderSystem::Instance()->SetResolution(WIDTH, HEIGHT);
+        engine::RenderSystem::Instance()->SetDrawEveryFrame(true);  // these tests read pixels
     }
 
     engine::Camera& MakeCamera(engine::Color background = engine::Color::black(), float size = 5) {

@@ -22,6 +22,7 @@ protected:
         Start(testsupport::TestOptions(true, RONDO_CONTENT_DIR));
         ASSERT_NE(RenderSystem::Instance(), nullptr);
         RenderSystem::Instance()->SetResolution(320, 180);
+        RenderSystem::Instance()->SetDrawEveryFrame(true);  // these tests read pixels
         auto& cam = GameObject::Create("Camera").AddComponent<Camera>();
         cam.transform().SetPosition({0, 0, -10});
         cam.backgroundColor = Color::black();

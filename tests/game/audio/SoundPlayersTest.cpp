@@ -17,6 +17,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/DspClock.h"
 #include "engine/core/Trace.h"
+#include "engine/render/Camera.h"
 #include "support/EngineFixture.h"
 
 using namespace soundtest;
@@ -103,6 +104,46 @@ TEST_F(SoundPlayersTest, OnlyAPlayableSoundPlaysAndFiresItsEffect) {
         EXPECT_EQ(manager->PlayingCount() - before, c.plays ? 1u : 0u) << c.name;
         EXPECT_EQ(fx->isPlaying(), c.plays) << c.name;
     }
+}
+
+// A piece is heard where it is seen: its x on the main camera's view sets the stereo position,
+// within a gentle range, clamped off screen, and in the middle without a camera.
+TEST_F(SoundPlayersTest, APieceIsPannedByItsPositionOnTheView) {
+    auto& cam = GameObject::Create("Main Camera").AddComponent<engine::Camera>();
+    cam.transform().SetPosition({3, 2, -10});
+    const struct {
+        float viewportX;
+        float pan;
+    } cases[] = {{-40, -SoundPlayer::MAX_PAN}, {0, -SoundPlayer::MAX_PAN},
+                 {0.25f, -SoundPlayer::MAX_PAN / 2}, {0.5f, 0}, {0.75f, SoundPlayer::MAX_PAN / 2},
+                 {1, SoundPlayer::MAX_PAN}, {40, SoundPlayer::MAX_PAN}};
+    std::vector<std::pair<std::shared_ptr<engine::AudioClip>, float>> expected;
+    for (auto& c : cases) {
+        auto& p = MakePlayer<ClipPlayer>("Piece");
+        auto sound = MakeSound(Clip(100));
+        p.sound = sound;
+        p.transform().SetPosition(cam.ViewportToWorldPoint({c.viewportX, 0.3f}));
+        EXPECT_NEAR(p.StereoPan(), c.pan, 1e-5f) << c.viewportX;
+        p.Play(1.0);
+        expected.emplace_back(sound->clip, c.pan);
+    }
+    int found = 0;
+    for (int i = 0; i < 32; ++i) {
+        GameObject* go = GameObject::Find("Voice " + std::to_string(i));
+        if (!go) continue;
+        const engine::AudioSource& source = *go->GetComponent<PooledSound>()->Source();
+        for (auto& [clip, pan] : expected)
+            if (source.clip() == clip) {
+                EXPECT_NEAR(source.panStereo(), pan, 1e-5f);
+                ++found;
+            }
+    }
+    EXPECT_EQ(found, 7) << "every play reached a voice with its position";
+
+    cam.SetEnabled(false);
+    auto& alone = MakePlayer<ClipPlayer>("Alone");
+    alone.transform().SetPosition({-50, 0, 0});
+    EXPECT_EQ(alone.StereoPan(), 0.0f);
 }
 
 TEST_F(SoundPlayersTest, AScheduledPlayFiresItsEffectOnTheSameInstant) {

@@ -13,7 +13,7 @@
 #include "Game/Balls/BallManager.h"
 #include "Game/Effects/AssetSwap.h"
 #include "Game/Effects/TrailManager.h"
-#include "Game/Pieces/Block.h"
+#include "Game/Balls/Block.h"
 #include "Game/Timing/DspClockSource.h"
 #include "Util/Layers.h"
 #include "engine/core/Prefab.h"

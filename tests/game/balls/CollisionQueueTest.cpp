@@ -1,6 +1,6 @@
 // The contact ring and the block protocol: records, approach, order of calls, timing.
 
-#include "Game/Pieces/EdgeElement.h"
+#include "Game/Balls/EdgeElement.h"
 #include "game/balls/BallWorld.h"
 
 namespace {

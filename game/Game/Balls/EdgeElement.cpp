@@ -1,4 +1,4 @@
-#include "Game/Pieces/EdgeElement.h"
+#include "Game/Balls/EdgeElement.h"
 
 #include "Game/Timing/Directions.h"
 

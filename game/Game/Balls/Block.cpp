@@ -1,4 +1,4 @@
-#include "Game/Pieces/Block.h"
+#include "Game/Balls/Block.h"
 
 #include <cmath>
 

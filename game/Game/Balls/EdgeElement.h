@@ -2,7 +2,7 @@
 // A piece that lies on a grid edge rather than in a cell: it is contacted half a unit before
 // the ball crosses its edge and only by balls that cross it, never by ones running along it.
 
-#include "Game/Pieces/Block.h"
+#include "Game/Balls/Block.h"
 
 class EdgeElement : public Block {
     RONDO_OBJECT(EdgeElement, Block)

@@ -1,0 +1,49 @@
+#include "engine/core/Behaviour.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+Behaviour::~Behaviour() {
+    if (_slot >= 0 && Engine::HasCurrent()) Engine::Current().UnregisterBehaviour(*this);
+}
+
+void Behaviour::Reflect(TypeBuilder& t) {
+    FieldInfo enabled;
+    enabled.name = "enabled";
+    enabled.read = [](Object& o, const Json& j, LoadContext& ctx) {
+        bool v = true;
+        FieldTraits<bool>::Read(v, j, ctx);
+        static_cast<Behaviour&>(o)._enabled = v;
+    };
+    enabled.copy = [](Object& dst, const Object& src) {
+        static_cast<Behaviour&>(dst)._enabled = static_cast<const Behaviour&>(src)._enabled;
+    };
+    t.Custom(std::move(enabled));
+    t.Operation("SetEnabled", &Behaviour::SetEnabled);
+}
+
+bool Behaviour::isActiveAndEnabled() const {
+    return _enabled && HasGameObject() && gameObject().activeInHierarchy();
+}
+
+void Behaviour::SetEnabled(bool value) {
+    if (_enabled == value) return;
+    _enabled = value;
+    if (!HasGameObject() || !gameObject().activeInHierarchy()) return;
+    if (value && !_enabledCalled) {
+        _enabledCalled = true;
+        OnEnable();
+        if (!_started) Engine::Current().QueueStart(*this);
+    } else if (!value && _enabledCalled) {
+        _enabledCalled = false;
+        OnDisable();
+    }
+}
+
+RoutineHandle Behaviour::StartRoutine(Routine routine) { return Engine::Current().StartRoutine(*this, std::move(routine)); }
+void Behaviour::StopRoutine(const RoutineHandle& handle) { Engine::Current().StopRoutine(handle); }
+void Behaviour::StopAllRoutines() { Engine::Current().StopRoutines(*this); }
+
+}  // namespace engine

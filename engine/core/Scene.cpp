@@ -1,0 +1,215 @@
+#include "engine/core/Scene.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+
+namespace engine {
+
+Engine::SceneData* Engine::FindScene(int handle) {
+    for (auto& s : _scenes)
+        if (s->handle == handle) return s.get();
+    return nullptr;
+}
+
+void Engine::SetActiveSceneHandle(int handle) {
+    if (handle == _activeScene) return;
+    Scene old(_activeScene);
+    _activeScene = handle;
+    if (Trace::enabled()) {
+        if (auto* s = FindScene(handle)) {
+            TraceRecord r;
+            r["kind"] = "scene";
+            r["event"] = "active";
+            r["name"] = s->name;
+            r["buildIndex"] = s->buildIndex;
+            Trace::Write(r);
+        }
+    }
+    activeSceneChanged.Invoke(old, Scene(handle));
+}
+
+Scene Engine::CreateScene(std::string name) {
+    auto s = std::make_unique<SceneData>();
+    s->handle = _nextSceneHandle++;
+    s->name = std::move(name);
+    s->loaded = true;
+    int handle = s->handle;
+    _scenes.push_back(std::move(s));
+    if (_activeScene == 0) SetActiveSceneHandle(handle);
+    return Scene(handle);
+}
+
+AsyncOperationPtr Engine::QueueLoad(int buildIndex, LoadSceneMode mode) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(_buildList.size())) {
+        Debug::LogError("Scene with build index " + std::to_string(buildIndex) +
+                        " couldn't be loaded because it is not in the build list");
+        return nullptr;
+    }
+    auto op = std::make_shared<AsyncOperation>();
+    _sceneOps.push_back({true, buildIndex, 0, mode, op});
+    return op;
+}
+
+AsyncOperationPtr Engine::QueueUnload(int handle) {
+    auto* s = FindScene(handle);
+    if (!s || !s->loaded) {
+        Debug::LogError("Unloading an invalid or unloaded scene");
+        return nullptr;
+    }
+    auto op = std::make_shared<AsyncOperation>();
+    _sceneOps.push_back({false, -1, handle, LoadSceneMode::Additive, op});
+    return op;
+}
+
+void Engine::RunScenes() {
+    if (_sceneOps.empty()) return;
+    auto ops = std::move(_sceneOps);
+    _sceneOps.clear();
+    for (auto& op : ops) {
+        if (op.load) {
+            Scene s = LoadNow(op.buildIndex, op.mode);
+            op.op->Finish(!s.IsValid());
+        } else {
+            op.op->Finish(!UnloadNow(op.handle));
+        }
+    }
+}
+
+Scene Engine::LoadNow(int buildIndex, LoadSceneMode mode) {
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(_buildList.size())) {
+        Debug::LogError("Scene with build index " + std::to_string(buildIndex) +
+                        " couldn't be loaded because it is not in the build list");
+        return {};
+    }
+    const BuildScene& b = _buildList[static_cast<size_t>(buildIndex)];
+    auto data = std::make_unique<SceneData>();
+    data->handle = _nextSceneHandle++;
+    data->name = b.name;
+    data->path = b.path;
+    data->buildIndex = buildIndex;
+    std::vector<std::string> errors;
+    if (!ContentLoader::LoadSceneObjects(*_assets, b.path, data->roots, errors)) {
+        for (auto& e : errors) Debug::EngineLog(LogType::Error, e);
+        return {};
+    }
+    for (auto& e : errors) Debug::EngineLog(LogType::Error, e);
+    if (mode == LoadSceneMode::Single) {
+        std::vector<int> handles;
+        for (auto& s : _scenes)
+            if (s->loaded) handles.push_back(s->handle);
+        for (int h : handles) UnloadNow(h);
+    }
+    SceneData& ref = *data;
+    _scenes.push_back(std::move(data));
+    ActivateLoadedScene(ref, mode);
+    return Scene(ref.handle);
+}
+
+void Engine::ActivateLoadedScene(SceneData& scene, LoadSceneMode mode) {
+    scene.loaded = true;
+    int handle = scene.handle;
+    for (auto& r : scene.roots) r->SetSceneRecursive(handle);
+    if (Trace::enabled()) {
+        TraceRecord r;
+        r["kind"] = "scene";
+        r["event"] = "loaded";
+        r["name"] = scene.name;
+        r["buildIndex"] = scene.buildIndex;
+        Trace::Write(r);
+    }
+    if (_activeScene == 0 || !FindScene(_activeScene) || mode == LoadSceneMode::Single) SetActiveSceneHandle(handle);
+    // Awake and OnEnable in file order; objects may create others meanwhile.
+    for (size_t i = 0; i < scene.roots.size(); ++i) {
+        GameObject* go = scene.roots[i].get();
+        if (!go->activeInHierarchy()) go->UpdateActiveInHierarchy(true);
+        if (FindScene(handle) == nullptr) return;
+    }
+    sceneLoaded.Invoke(Scene(handle), mode);
+}
+
+bool Engine::UnloadNow(int handle) {
+    auto* s = FindScene(handle);
+    if (!s || !s->loaded) return false;
+    std::string name = s->name;
+    int buildIndex = s->buildIndex;
+    // Roots go last to first, each with its OnDisable and OnDestroy.
+    while (!s->roots.empty()) {
+        GameObject* go = s->roots.back().get();
+        DestroyNow(*go);
+        s = FindScene(handle);
+        if (!s) break;
+        if (!s->roots.empty() && s->roots.back().get() == go) s->roots.pop_back();
+    }
+    std::erase_if(_scenes, [&](auto& p) { return p->handle == handle; });
+    if (Trace::enabled()) {
+        TraceRecord r;
+        r["kind"] = "scene";
+        r["event"] = "unloaded";
+        r["name"] = name;
+        r["buildIndex"] = buildIndex;
+        Trace::Write(r);
+    }
+    sceneUnloaded.Invoke(Scene(handle));
+    if (_activeScene == handle) {
+        int next = 0;
+        for (auto& other : _scenes)
+            if (other->loaded) {
+                next = other->handle;
+                break;
+            }
+        SetActiveSceneHandle(next);
+    }
+    return true;
+}
+
+void Engine::ShutdownScenes() {
+    // Destroy everything without callbacks into systems that are going away.
+    while (!_scenes.empty()) {
+        auto s = std::move(_scenes.back());
+        _scenes.pop_back();
+        while (!s->roots.empty()) s->roots.pop_back();
+    }
+    _routines.clear();
+    _startedDuringResume.clear();
+}
+
+// ---- the Scene handle ---------------------------------------------------------------------
+
+bool Scene::IsValid() const { return Engine::HasCurrent() && Engine::Current().FindScene(_handle) != nullptr; }
+bool Scene::isLoaded() const {
+    auto* s = Engine::HasCurrent() ? Engine::Current().FindScene(_handle) : nullptr;
+    return s && s->loaded;
+}
+const std::string& Scene::name() const {
+    static const std::string none;
+    auto* s = Engine::HasCurrent() ? Engine::Current().FindScene(_handle) : nullptr;
+    return s ? s->name : none;
+}
+const std::string& Scene::path() const {
+    static const std::string none;
+    auto* s = Engine::HasCurrent() ? Engine::Current().FindScene(_handle) : nullptr;
+    return s ? s->path : none;
+}
+int Scene::buildIndex() const {
+    auto* s = Engine::HasCurrent() ? Engine::Current().FindScene(_handle) : nullptr;
+    return s ? s->buildIndex : -1;
+}
+int Scene::rootCount() const {
+    auto* s = Engine::HasCurrent() ? Engine::Current().FindScene(_handle) : nullptr;
+    return s ? static_cast<int>(s->roots.size()) : 0;
+}
+void Scene::GetRootGameObjects(std::vector<GameObject*>& out) const {
+    auto* s = Engine::HasCurrent() ? Engine::Current().FindScene(_handle) : nullptr;
+    if (!s) return;
+    for (auto& r : s->roots) out.push_back(r.get());
+}
+
+bool detail::SceneLive(int handle) {
+    if (handle == 0 || !Engine::HasCurrent()) return false;
+    auto* s = Engine::Current().FindScene(handle);
+    return s && s->loaded;
+}
+
+}  // namespace engine

@@ -1,0 +1,105 @@
+#include "engine/core/SceneManager.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+int SceneManager::sceneCount() {
+    int n = 0;
+    for (auto& s : Engine::Current().scenes()) n += s->loaded;
+    return n;
+}
+Scene SceneManager::GetSceneAt(int index) {
+    int n = 0;
+    for (auto& s : Engine::Current().scenes()) {
+        if (!s->loaded) continue;
+        if (n++ == index) return Scene(s->handle);
+    }
+    return {};
+}
+Scene SceneManager::GetActiveScene() { return Scene(Engine::Current().activeSceneHandle()); }
+bool SceneManager::SetActiveScene(Scene scene) {
+    if (!scene.isLoaded()) {
+        Debug::LogWarning("SetActiveScene failed: scene '" + scene.name() + "' is not loaded");
+        return false;
+    }
+    Engine::Current().SetActiveSceneHandle(scene.handle());
+    return true;
+}
+Scene SceneManager::GetSceneByName(std::string_view name) {
+    for (auto& s : Engine::Current().scenes())
+        if (s->loaded && s->name == name) return Scene(s->handle);
+    return {};
+}
+Scene SceneManager::GetSceneByBuildIndex(int buildIndex) {
+    for (auto& s : Engine::Current().scenes())
+        if (s->loaded && s->buildIndex == buildIndex) return Scene(s->handle);
+    return {};
+}
+int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(Engine::Current().buildList().size()); }
+const BuildScene* SceneManager::GetBuildScene(int buildIndex) {
+    auto& b = Engine::Current().buildList();
+    if (buildIndex < 0 || buildIndex >= static_cast<int>(b.size())) return nullptr;
+    return &b[static_cast<size_t>(buildIndex)];
+}
+int SceneManager::GetBuildIndexByName(std::string_view name) {
+    auto& b = Engine::Current().buildList();
+    for (size_t i = 0; i < b.size(); ++i)
+        if (b[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+int SceneManager::GetBuildIndexByPath(std::string_view path) {
+    auto& b = Engine::Current().buildList();
+    for (size_t i = 0; i < b.size(); ++i)
+        if (b[i].path == path) return static_cast<int>(i);
+    return -1;
+}
+AsyncOperationPtr SceneManager::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
+    int index = GetBuildIndexByName(name);
+    if (index < 0) {
+        Debug::LogError("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the build list");
+        return nullptr;
+    }
+    return Engine::Current().QueueLoad(index, mode);
+}
+AsyncOperationPtr SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
+    return Engine::Current().QueueLoad(buildIndex, mode);
+}
+AsyncOperationPtr SceneManager::UnloadSceneAsync(Scene scene) { return Engine::Current().QueueUnload(scene.handle()); }
+AsyncOperationPtr SceneManager::UnloadSceneAsync(std::string_view name) {
+    return Engine::Current().QueueUnload(GetSceneByName(name).handle());
+}
+AsyncOperationPtr SceneManager::UnloadSceneAsync(int buildIndex) {
+    return Engine::Current().QueueUnload(GetSceneByBuildIndex(buildIndex).handle());
+}
+Scene SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) { return Engine::Current().LoadNow(buildIndex, mode); }
+Scene SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
+    int index = GetBuildIndexByName(name);
+    if (index < 0) {
+        Debug::LogError("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the build list");
+        return {};
+    }
+    return Engine::Current().LoadNow(index, mode);
+}
+Scene SceneManager::CreateScene(std::string name) { return Engine::Current().CreateScene(std::move(name)); }
+void SceneManager::MoveGameObjectToScene(GameObject& object, Scene scene) {
+    auto& e = Engine::Current();
+    auto* to = e.FindScene(scene.handle());
+    if (!to || object.transform().parent()) {
+        Debug::LogError("MoveGameObjectToScene: only root objects move, and only into a loaded scene");
+        return;
+    }
+    if (object.scene() == scene) return;
+    auto owned = detail::TakeFromOwner(object, nullptr);
+    if (!owned) return;
+    to->roots.push_back(std::move(owned));
+    object.SetSceneRecursive(scene.handle());
+    object.UpdateActiveInHierarchy(to->loaded);
+}
+Event<Scene, Scene>& SceneManager::activeSceneChanged() { return Engine::Current().activeSceneChanged; }
+Event<Scene, LoadSceneMode>& SceneManager::sceneLoaded() { return Engine::Current().sceneLoaded; }
+Event<Scene>& SceneManager::sceneUnloaded() { return Engine::Current().sceneUnloaded; }
+
+}  // namespace engine
