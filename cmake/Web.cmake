@@ -14,6 +14,9 @@ add_link_options(-mtail-call)
 # The project's warning set names some GCC-only warnings; clang 14 warns that its experimental
 # coroutine header, the only one its library has, will go (engine/core/Coroutine.h).
 add_compile_options(-Wno-unknown-warning-option -Wno-deprecated-experimental-coroutine)
+# clang, unlike GCC, reports private fields that nothing reads yet; after the project's set,
+# which would turn it back on.
+set(RONDO_WARNING_OVERRIDES -Wno-unused-private-field)
 add_link_options(-fexceptions)
 
 # Static libraries found through pkg-config name their own dependencies (FreeType, Ogg, ...)
@@ -21,7 +24,7 @@ add_link_options(-fexceptions)
 foreach(pc SDL2_TTF SNDFILE)
   if(TARGET PkgConfig::${pc})
     set_property(TARGET PkgConfig::${pc} APPEND PROPERTY INTERFACE_LINK_LIBRARIES
-                 ${${pc}_STATIC_LINK_LIBRARIES})
+                 ${${pc}_STATIC_LDFLAGS})
   endif()
 endforeach()
 
@@ -45,7 +48,7 @@ function(rondo_web_fonts out)
   set(args)
   foreach(f ${fonts})
     if(EXISTS "${dir}/${f}.ttf")
-      list(APPEND args "--preload-file" "${dir}/${f}.ttf@${dir}/${f}.ttf")
+      list(APPEND args "SHELL:--preload-file ${dir}/${f}.ttf@${dir}/${f}.ttf")
     endif()
   endforeach()
   set(${out} ${args} PARENT_SCOPE)
@@ -64,8 +67,8 @@ function(rondo_web_page)
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sFORCE_FILESYSTEM=1 -lidbfs.js "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"IDBFS\"]"
     -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
-    --pre-js "${web}/pre.js"
-    --preload-file "${CMAKE_SOURCE_DIR}/content@/content"
+    "SHELL:--pre-js ${web}/pre.js"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
     ${font_args})
   # The packed content is made when the game links: relink when any of it changes.
   file(GLOB_RECURSE content CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")

@@ -201,6 +201,7 @@ build_libraries
 
 # The game: the project's own CMake, with the browser toolchain and the libraries above.
 GAME=$ROOT/build/web-cmake
+CCACHE=$(command -v ccache || true)
 OUT=$ROOT/build/web
 if [ ! -f "$GAME/build.ninja" ]; then
   PKG_CONFIG_LIBDIR="$PREFIX/lib/pkgconfig" PKG_CONFIG_PATH="" \
@@ -208,7 +209,8 @@ if [ ! -f "$GAME/build.ninja" ]; then
     -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_CROSSCOMPILING_EMULATOR="$NODE" \
     -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" \
     -DRONDO_BUILD_TESTS=OFF -DRONDO_BUILD_BENCH=OFF -DRONDO_WEB_OUTPUT="$OUT" \
-    -DRONDO_WERROR="${RONDO_WERROR:-OFF}" >/dev/null
+    -DRONDO_WERROR="${RONDO_WERROR:-OFF}" \
+    ${CCACHE:+-DCMAKE_CXX_COMPILER_LAUNCHER="$CCACHE" -DCMAKE_C_COMPILER_LAUNCHER="$CCACHE"} >/dev/null
 fi
 echo "Building the game for the browser"
 PKG_CONFIG_LIBDIR="$PREFIX/lib/pkgconfig" PKG_CONFIG_PATH="" cmake --build "$GAME" -j"$jobs"
