@@ -3,6 +3,7 @@
 // them as Ogg Vorbis. Run by hand from the repository root; the build only uses its output.
 //
 //   bake_instruments [--recipes FILE] [--out DIR] [--font FILE.sf2] [--fluidsynth PATH]
+//                    [--only notes|effects|loops|phrases]
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -226,6 +227,7 @@ int Fail(const std::string& message) {
 int main(int argc, char** argv) {
     fs::path recipes = "tools/recipes/instruments.json", out = "content/audio";
     Tools tools{"fluidsynth", "/usr/share/sounds/sf2/TimGM6mb.sf2", {}};
+    std::string only;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--recipes")
@@ -236,6 +238,8 @@ int main(int argc, char** argv) {
             tools.font = argv[i + 1];
         else if (a == "--fluidsynth")
             tools.fluidsynth = argv[i + 1];
+        else if (a == "--only")
+            only = argv[i + 1];
         else
             return Fail("unknown option '" + a + "'");
     }
@@ -251,9 +255,10 @@ int main(int argc, char** argv) {
     tools.work = pattern;
     const double bpm = r.value("bpm", 120.0);
     int made = 0;
+    auto wanted = [&](const char* section) { return only.empty() || only == section; };
 
     fs::create_directories(out / "notes");
-    for (auto& family : r["notes"]) {
+    for (auto& family : wanted("notes") ? r["notes"] : Json::array()) {
         for (auto& name : r["scale"]) {
             MidiWriter midi(bpm);
             midi.Program(0, family["program"].get<int>());
@@ -271,7 +276,7 @@ int main(int argc, char** argv) {
     }
 
     fs::create_directories(out / "effects");
-    for (auto& fx : r["effects"]) {
+    for (auto& fx : wanted("effects") ? r["effects"] : Json::array()) {
         MidiWriter midi(bpm);
         const double seconds = fx["seconds"].get<double>();
         midi.Note(9, 0, 0.25, fx["drum"].get<int>(), fx["velocity"].get<int>());
@@ -285,18 +290,23 @@ int main(int argc, char** argv) {
     }
 
     // Loops: the pattern is rendered three times over and the middle pass kept, so the tails of
-    // one pass ring into the start of the next and the clip loops without a seam.
-    fs::create_directories(out / "loops");
-    for (auto& loop : r["loops"]) {
+    // one pass ring into the start of the next and the clip loops without a seam. A loop may
+    // name its own "bpm" and "beatsPerBar" (else the recipe's, in 4/4) and its "folder" under
+    // the output (else "loops"); a track may set its stereo place, "pan" 0 (left) .. 127.
+    for (auto& loop : wanted("loops") ? r["loops"] : Json::array()) {
         const int bars = loop["bars"].get<int>();
-        const double beats = bars * 4.0;
-        MidiWriter midi(bpm);
+        const double loopBpm = loop.value("bpm", bpm);
+        const double beats = bars * loop.value("beatsPerBar", 4.0);
+        const fs::path folder = out / loop.value("folder", std::string("loops"));
+        fs::create_directories(folder);
+        MidiWriter midi(loopBpm);
         int channel = 0;
         for (auto& track : loop["tracks"]) {
             const bool drums = track.value("drums", false);
             const int ch = drums ? 9 : channel++;
             if (!drums) midi.Program(ch, track["program"].get<int>());
             midi.Control(ch, 7, 100);
+            if (track.contains("pan")) midi.Control(ch, 10, std::clamp(track["pan"].get<int>(), 0, 127));
             for (int pass = 0; pass < 3; ++pass)
                 for (auto& n : track["notes"])
                     midi.Note(ch, n[0].get<double>() + pass * beats, n[1].get<double>(),
@@ -307,14 +317,38 @@ int main(int argc, char** argv) {
         std::string clip = loop["name"].get<std::string>();
         if (!Render(tools, midi, loop.value("reverb", false), stereo))
             return Fail("fluidsynth failed on " + clip);
-        const auto frames = static_cast<size_t>(std::llround(beats * 60.0 / bpm * RATE));
+        const auto frames = static_cast<size_t>(std::llround(beats * 60.0 / loopBpm * RATE));
         if (stereo.size() < frames * 4)
             return Fail(clip + ": the render is shorter than two passes");
         std::vector<float> middle(stereo.begin() + static_cast<std::ptrdiff_t>(frames * 2),
                                   stereo.begin() + static_cast<std::ptrdiff_t>(frames * 4));
         if (float p = Peak(middle); p > 0)
             Scale(middle, 0.708f / p);  // -3 dBFS: loops sit under the notes
-        if (!Encode(out / "loops" / (clip + ".ogg"), middle, 2))
+        if (!Encode(folder / (clip + ".ogg"), middle, 2))
+            return Fail("cannot write " + clip);
+        ++made;
+    }
+    // Phrases: a few notes of one instrument as one clip (a cue, a run of rising steps), mono,
+    // starting on the first note and cut to `seconds`, written to `folder`.
+    for (auto& phrase : wanted("phrases") ? r.value("phrases", Json::array()) : Json::array()) {
+        MidiWriter midi(bpm);
+        midi.Program(0, phrase["program"].get<int>());
+        midi.Control(0, 7, 110);
+        double last = 0;
+        for (auto& n : phrase["notes"]) {
+            midi.Note(0, n[0].get<double>(), n[1].get<double>(), NoteNumber(n[2]),
+                      n.size() > 3 ? n[3].get<int>() : phrase["velocity"].get<int>());
+            last = std::max(last, n[0].get<double>() + n[1].get<double>());
+        }
+        const double seconds = phrase["seconds"].get<double>();
+        midi.End(std::max(last, seconds * bpm / 60) + 1);
+        std::vector<float> stereo;
+        std::string clip = phrase["name"].get<std::string>();
+        if (!Render(tools, midi, phrase.value("reverb", false), stereo))
+            return Fail("fluidsynth failed on " + clip);
+        fs::path folder = out / phrase.value("folder", std::string("effects"));
+        fs::create_directories(folder);
+        if (!Encode(folder / (clip + ".ogg"), ShapeHit(stereo, seconds), 1))
             return Fail("cannot write " + clip);
         ++made;
     }

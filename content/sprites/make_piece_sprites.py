@@ -25,6 +25,8 @@ HALF = {"up": ("up", "right"), "right": ("right", "down"), "down": ("down", "lef
 DIAGONAL = {"up": (1, 1), "right": (1, -1), "down": (-1, -1), "left": (-1, 1)}
 LIGHT = (-0.6, 0.8)  # towards the light
 COLORS = {"red": (255, 70, 70), "orange": (255, 160, 40)}
+# Goals and totem slices also come in black.
+GOAL_COLORS = dict(COLORS, black=(70, 74, 90))
 
 
 def inside(poly, x, y):
@@ -136,7 +138,81 @@ def emitter_layers(color, direction):
     ]
 
 
+def rect(x0, y0, x1, y1):
+    return lambda x, y: x0 <= x <= x1 and y0 <= y <= y1
+
+
+def axis(test, horizontal):
+    """A test drawn for a horizontal gate, turned onto a vertical edge (x and y swapped)."""
+    return test if horizontal else (lambda x, y: test(y, x))
+
+
+def goal_layers(color, horizontal, lit):
+    """A gate across the cell's middle line: two posts and the bar between them. Dark, the bar is
+    a dim groove; lit, it glows in its colour with a white core."""
+    dim = tuple(int(c * 0.42) for c in color)
+    bright = tuple(min(255, c + 40) for c in color)
+    layers = []
+    if lit:
+        for r, a in ((0.2, 0.12), (0.15, 0.16), (0.11, 0.22)):
+            layers.append((axis(rect(-0.44, -r, 0.44, r), horizontal), color, a))
+    layers.append((axis(rect(-0.4, -0.075, 0.4, 0.045), horizontal), (0, 0, 0), 0.35))
+    layers.append((axis(rect(-0.4, -0.06, 0.4, 0.06), horizontal), bright if lit else dim, 1.0))
+    if lit:
+        layers.append((axis(rect(-0.38, -0.018, 0.38, 0.028), horizontal), (255, 250, 235), 0.9))
+    else:
+        layers.append((axis(rect(-0.38, 0.02, 0.38, 0.05), horizontal), tuple(min(255, c + 30) for c in dim), 0.8))
+    for end in (-0.42, 0.42):
+        ex, ey = (end, 0) if horizontal else (0, end)
+        layers.append((disc(ex + 0.025, ey - 0.025, 0.085), (0, 0, 0), 0.35))
+        layers.append((disc(ex, ey, 0.085), (200, 210, 228), 1.0))
+        layers.append((disc(ex - 0.025, ey + 0.025, 0.04), (250, 252, 255), 0.9))
+        layers.append((disc(ex, ey, 0.04), color if lit else dim, 0.8))
+    return layers
+
+
+def totem_slice_layers(color):
+    """One slice of the totem: a rounded slab in the goal's colour, lit from the top left."""
+    dark = tuple(int(c * 0.6) for c in color)
+    light = tuple(min(255, c + 70) for c in color)
+    slab = lambda x0, y0, x1, y1, r: lambda x, y: (
+        rect(x0 + r, y0, x1 - r, y1)(x, y) or rect(x0, y0 + r, x1, y1 - r)(x, y)
+        or any(disc(cx, cy, r)(x, y) for cx in (x0 + r, x1 - r) for cy in (y0 + r, y1 - r)))
+    return [
+        (slab(-0.4, -0.19, 0.44, 0.13, 0.08), (0, 0, 0), 0.3),
+        (slab(-0.44, -0.15, 0.4, 0.17, 0.08), dark, 1.0),
+        (slab(-0.44, -0.09, 0.4, 0.17, 0.08), color, 1.0),
+        (slab(-0.36, 0.07, 0.2, 0.13, 0.03), light, 0.8),
+    ]
+
+
+def totem_body_layers():
+    """The column the slices sit on, and its foot."""
+    stone, edge = (74, 92, 124), (120, 140, 176)
+    return [
+        (polygon([(-0.38, -0.5), (0.46, -0.5), (0.3, -0.34), (-0.22, -0.34)]), (0, 0, 0), 0.3),
+        (polygon([(-0.42, -0.46), (0.42, -0.46), (0.28, -0.3), (-0.28, -0.3)]), stone, 1.0),
+        (polygon([(-0.28, -0.3), (0.28, -0.3), (0.24, -0.34), (-0.24, -0.34)]), edge, 1.0),
+        (rect(-0.12, -0.3, 0.12, 0.5), stone, 1.0),
+        (rect(-0.12, -0.3, -0.06, 0.5), edge, 1.0),
+    ]
+
+
+def glow_layers():
+    """A soft round halo, white in the middle (tinted and faded by the totem's animation)."""
+    return [(disc(0, 0, r), (255, 236, 180), 0.16) for r in (0.5, 0.44, 0.38, 0.32, 0.26, 0.2, 0.14)]
+
+
 def main():
+    for name, rgb in GOAL_COLORS.items():
+        for horizontal in (True, False):
+            for lit in (True, False):
+                picture = f"Goal{name.capitalize()}{'Horizontal' if horizontal else 'Vertical'}{'Lit' if lit else 'Dark'}.png"
+                write_png(picture, render(goal_layers(rgb, horizontal, lit)))
+        write_png(f"TotemSlice{name.capitalize()}.png", render(totem_slice_layers(rgb)))
+    write_png("TotemBody.png", render(totem_body_layers()))
+    write_png("TotemGlow.png", render(glow_layers()))
+
     for d in FACE_EDGE:
         write_png(f"QuarterBlock{d.capitalize()}.png", render(block_layers([d])))
         write_png(f"HalfBlock{d.capitalize()}.png", render(block_layers(list(HALF[d]))))

@@ -37,7 +37,10 @@ const std::vector<std::pair<const char*, TextAnchor>>* EnumNames<TextAnchor>::Ta
 
 RenderContext::RenderContext(SDL_Renderer* renderer, SDL_Surface* target)
     : _renderer(renderer), _target(target) {
-    if (_target && _target->format->format != TEXTURE_FORMAT) _target = nullptr;
+    // A window's surface may leave the top byte unused (XRGB); the rasteriser writes it anyway.
+    if (_target && _target->format->format != TEXTURE_FORMAT &&
+        _target->format->format != SDL_PIXELFORMAT_RGB888)
+        _target = nullptr;
     if (_target)
         _raster.SetTarget(static_cast<uint32_t*>(_target->pixels), _target->w, _target->h,
                           _target->pitch / 4);

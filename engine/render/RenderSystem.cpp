@@ -67,6 +67,9 @@ void RenderSystem::OnShutdown() {
 
 void RenderSystem::CloseTargets() {
     _context.reset();
+    if (_surface && !_windowRaster) SDL_FreeSurface(_surface);  // a window's own is the window's
+    _surface = nullptr;
+    _windowRaster = false;
     if (_renderer) SDL_DestroyRenderer(_renderer);
     _renderer = nullptr;
     if (_surface) SDL_FreeSurface(_surface);
@@ -107,11 +110,29 @@ void RenderSystem::OpenWindow() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return;
     }
-    _context = std::make_unique<RenderContext>(_renderer);
-    SyncSize();
     SDL_RendererInfo info{};
     _vsyncPaces =
         SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
+    if (HasNoGpu(_renderer)) {
+        // Our rasteriser draws straight into the window's own surface instead.
+        SDL_DestroyRenderer(_renderer);
+        _renderer = nullptr;
+        _windowRaster = true;
+        _vsyncPaces = false;
+        SyncSize();
+        if (!_context) {  // no window surface: SDL draws after all
+            _windowRaster = false;
+            _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_PRESENTVSYNC);
+        }
+    }
+    if (!_context && _renderer) {
+        _context = std::make_unique<RenderContext>(_renderer);
+        SyncSize();
+    }
+    if (!_context) {
+        Debug::EngineLog(LogType::Warning, std::string("Could not draw into the window (") +
+                                               SDL_GetError() + "): nothing is shown");
+    }
     SDL_DisplayMode mode{};
     int refresh = SDL_GetWindowDisplayMode(_window, &mode) == 0 ? mode.refresh_rate : 0;
     if (refresh < 20 || refresh > 1000) refresh = 60;
@@ -148,16 +169,100 @@ void RenderSystem::SetFullScreen(bool value) {
 }
 
 void RenderSystem::SyncSize() {
-    if (!_window || !_renderer) return;
+    if (!_window) return;
+    if (_windowRaster) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(_window, &w, &h);
+        if (_surface && w == _width && h == _height) return;
+        // The window's surface is new after a resize; the context starts over on it.
+        _context.reset();
+        if (_renderer) SDL_DestroyRenderer(_renderer);
+        _renderer = nullptr;
+        // The window's own pixels (X11 shared memory), not a texture through a GL renderer.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        _surface = SDL_GetWindowSurface(_window);
+        if (!_surface) return;
+        _width = _surface->w;
+        _height = _surface->h;
+        _renderer = SDL_CreateSoftwareRenderer(_surface);  // makes the texture handles
+        _shownFrame.assign(static_cast<size_t>(_width) * static_cast<size_t>(_height), 0);
+        _forcePresent = true;
+        if (_renderer) _context = std::make_unique<RenderContext>(_renderer, _surface);
+        if (_context) _context->SetTargetSize(_width, _height);
+        return;
+    }
+    if (!_renderer) return;
     int w = 0, h = 0;
     if (SDL_GetRendererOutputSize(_renderer, &w, &h) == 0 && w > 0 && h > 0) {
         _width = w;
         _height = h;
     }
-    _context->SetTargetSize(_width, _height);
+    if (_context) _context->SetTargetSize(_width, _height);
+}
+
+bool RenderSystem::HasNoGpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name) return false;
+    if (std::strcmp(info.name, "software") == 0) return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+    // The renderer's GL context is current: ask GL who draws.
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(0x1F01 /* GL_RENDERER */) : nullptr;
+    if (!name) return false;
+    const std::string who(reinterpret_cast<const char*>(name));
+    for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SWR"})
+        if (who.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+bool RenderSystem::PresentWindowFrame() {
+    if (!_windowRaster) {
+        SDL_RenderPresent(_renderer);
+        return true;
+    }
+    if (!_surface) return false;
+    // The same picture as on screen: nothing to upload or present.
+    const size_t rowBytes = static_cast<size_t>(_width) * 4;
+    bool same = true;
+    for (int y = 0; y < _height && same; ++y)
+        same = std::memcmp(&_shownFrame[static_cast<size_t>(y) * static_cast<size_t>(_width)],
+                           static_cast<const uint8_t*>(_surface->pixels) +
+                               static_cast<ptrdiff_t>(y) * _surface->pitch,
+                           rowBytes) == 0;
+    if (same && !_forcePresent) {
+        ++_stillFrames;
+        return false;
+    }
+    _forcePresent = false;
+    _stillFrames = 0;
+    for (int y = 0; y < _height; ++y)
+        std::memcpy(&_shownFrame[static_cast<size_t>(y) * static_cast<size_t>(_width)],
+                    static_cast<const uint8_t*>(_surface->pixels) +
+                        static_cast<ptrdiff_t>(y) * _surface->pitch,
+                    rowBytes);
+    SDL_UpdateWindowSurface(_window);
+    return true;
 }
 
 void RenderSystem::OnSdlEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+        case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEWHEEL:
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION:
+        case SDL_WINDOWEVENT: _stillFrames = 0; break;  // something may change: look every frame
+        default: break;
+    }
+    if (e.type == SDL_WINDOWEVENT &&
+        (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+         e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+        _forcePresent = true;  // the screen lost or may have lost what was shown
     if (e.type != SDL_KEYDOWN || e.key.repeat) return;
     SDL_Keycode k = e.key.keysym.sym;
     bool altEnter = (k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
@@ -172,8 +277,13 @@ void RenderSystem::OnRender() {
 }
 
 bool RenderSystem::WantsFrame() const {
-    if (_window)
-        return (SDL_GetWindowFlags(_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
+    if (_window) {
+        if (SDL_GetWindowFlags(_window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) return false;
+        // A picture that has stayed the same for half a second is looked at again only every
+        // fourth frame, until it changes or input arrives.
+        return !_windowRaster || _stillFrames < STILL_FRAMES || _forcePresent ||
+               Time::frameCount() % STILL_DRAW_EVERY == 0;
+    }
     if (_drawEveryFrame || _screenshotKey) return true;
     const double now = Time::unscaledTime();
     for (const auto& shot : _pendingShots)
@@ -196,12 +306,16 @@ void RenderSystem::DrawCameras() {
     if (!_context) return;
     SyncSize();
     const auto& renderers = Renderer::enabledRenderers();
-    _context->Clear({0, 0, 0, 255});
     _cameras.assign(Camera::allCameras().begin(), Camera::allCameras().end());
     // Insertion sort keeps enable order among equal depths and never allocates.
     for (size_t i = 1; i < _cameras.size(); ++i)
         for (size_t j = i; j > 0 && _cameras[j]->depth < _cameras[j - 1]->depth; --j)
             std::swap(_cameras[j], _cameras[j - 1]);
+    // Black first, unless the first camera clears the whole target anyway.
+    auto first = std::find_if(_cameras.begin(), _cameras.end(),
+                              [](Camera* c) { return c->isActiveAndEnabled(); });
+    if (first == _cameras.end() || (*first)->clearFlags != CameraClearFlags::SolidColor)
+        _context->Clear({0, 0, 0, 255});
     for (Camera* cam : _cameras) {
         if (!cam->isActiveAndEnabled()) continue;
         if (cam->clearFlags == CameraClearFlags::SolidColor) {
@@ -229,8 +343,7 @@ void RenderSystem::DrawCameras() {
 }
 
 void RenderSystem::OnFrameEnd() {
-    if (!_context) return;
-    if (!_drawing) {
+    if (!_context || !_drawing) {
         if (_window) PaceWindow(false);
         return;
     }
@@ -252,8 +365,7 @@ void RenderSystem::OnFrameEnd() {
         if (SaveScreenshot(file)) Debug::EngineLog(LogType::Log, "Screenshot saved to " + file);
     }
     if (!_window) return;
-    SDL_RenderPresent(_renderer);
-    PaceWindow(true);
+    PaceWindow(PresentWindowFrame());
 }
 
 void RenderSystem::PaceWindow(bool presented) {

@@ -16,6 +16,12 @@
 // captured frame is the same whether or not the frames before it were drawn. A window draws
 // every frame unless it is minimised or hidden.
 //
+// A window without a GPU (SDL's software renderer, or OpenGL on a software rasteriser such as
+// Mesa's llvmpipe) is drawn by our own rasteriser straight into the window's surface, and the
+// surface is shown only when it differs from what is on screen. A picture that has not changed
+// for half a second is drawn only every fourth frame until it changes or input arrives (the
+// game itself still runs every frame): a still screen costs little.
+//
 // A window's frames are paced by vsync where the driver really waits for it, otherwise by a
 // frame limiter at the display's refresh rate; a minimised or hidden window keeps that pace
 // without drawing (the audio runs on its own clock).
@@ -91,11 +97,19 @@ private:
     void DrawCameras();
     bool WantsFrame() const;
     void PaceWindow(bool presented);
+    bool PresentWindowFrame();
+    static bool HasNoGpu(SDL_Renderer* renderer);
 
     Engine& _engine;
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
-    SDL_Surface* _surface = nullptr;  // off-screen target
+    SDL_Surface* _surface = nullptr;  // off-screen target, or a window's frame without a GPU
+    bool _windowRaster = false;       // a window drawn by our rasteriser into _surface
+    std::vector<uint32_t> _shownFrame;  // the pixels last presented
+    bool _forcePresent = true;
+    static constexpr int STILL_FRAMES = 30;
+    static constexpr int STILL_DRAW_EVERY = 4;
+    int _stillFrames = 0;  // frames in a row that showed the same picture
     std::unique_ptr<RenderContext> _context;
     int _width = DEFAULT_WIDTH, _height = DEFAULT_HEIGHT;
     bool _fullScreen = false;

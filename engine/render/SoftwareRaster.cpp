@@ -8,33 +8,45 @@ namespace engine {
 
 namespace {
 
-// One source pixel (colour already modulated, straight alpha) onto one target pixel.
+// Pixels are blended four channels at once in 64-bit words, one 16-bit lane per channel
+// (alpha, green, red, blue from the top). A lane holds at most 255 * 255, and
+// (v + 1 + (v >> 8)) >> 8 is exactly v / 255 for such v, so the results are those of the
+// per-channel formulas below, bit for bit.
+constexpr uint64_t LANE_LOW = 0x00FF00FF00FF00FFull;
+constexpr uint64_t LANE_ONE = 0x0001000100010001ull;
+
+inline uint64_t Spread(uint32_t argb) {
+    return (static_cast<uint64_t>(argb & 0xFF00FF00u) << 24) | (argb & 0x00FF00FFu);
+}
+inline uint32_t Gather(uint64_t lanes) {
+    return static_cast<uint32_t>(((lanes >> 24) & 0xFF00FF00u) | (lanes & 0x00FF00FFu));
+}
+// Every lane times `k` (at most 255), divided by 255.
+inline uint64_t Scale(uint64_t lanes, uint32_t k) {
+    const uint64_t m = lanes * k;
+    return ((m + LANE_ONE + ((m >> 8) & LANE_LOW)) >> 8) & LANE_LOW;
+}
+
+// One source pixel (colour already modulated, straight alpha) onto one target pixel:
+// normal  dst = src * a + dst * (1 - a), alpha a + da * (1 - a);
+// additive dst = dst + src * a, saturated, alpha kept.
 inline void Blend(uint32_t& dst, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool additive) {
     if (a == 0) return;
-    if (a < 255) {
-        r = r * a / 255;
-        g = g * a / 255;
-        b = b * a / 255;
+    if (!additive && a == 255) {
+        dst = 0xFF000000u | (r << 16) | (g << 8) | b;
+        return;
     }
-    uint32_t d = dst;
-    uint32_t dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF, da = d >> 24;
+    // The source with 255 in its alpha lane (normal) so that scaling by a leaves a there.
+    const uint64_t src = Spread((additive ? 0u : 0xFF000000u) | (r << 16) | (g << 8) | b);
+    const uint64_t premultiplied = a == 255 ? src : Scale(src, a);
+    const uint64_t d = Spread(dst);
     if (additive) {
-        dr = std::min<uint32_t>(dr + r, 255);
-        dg = std::min<uint32_t>(dg + g, 255);
-        db = std::min<uint32_t>(db + b, 255);
-    } else if (a == 255) {
-        dr = r;
-        dg = g;
-        db = b;
-        da = 255;
-    } else {
-        const uint32_t keep = 255 - a;
-        dr = r + keep * dr / 255;
-        dg = g + keep * dg / 255;
-        db = b + keep * db / 255;
-        da = a + keep * da / 255;
+        const uint64_t sum = d + premultiplied;  // lanes at most 510
+        const uint64_t over = ((sum >> 8) & LANE_ONE) * 0xFF;
+        dst = Gather((sum | over) & LANE_LOW);
+        return;
     }
-    dst = (da << 24) | (dr << 16) | (dg << 8) | db;
+    dst = Gather(premultiplied + Scale(d, 255 - a));
 }
 
 inline uint32_t Channel(float v) {
@@ -80,23 +92,27 @@ template <bool Additive>
 void FillSpan(uint32_t* out, int count, const FlatColour& c) {
     if (c.a == 0) return;
     if (!Additive && c.a == 255) {
-        std::fill_n(out, count, c.opaque);
+        // Spans are short (trails): four at a time, then the rest, with few unpredictable exits.
+        int i = 0;
+        for (; i + 4 <= count; i += 4) {
+            out[i] = c.opaque;
+            out[i + 1] = c.opaque;
+            out[i + 2] = c.opaque;
+            out[i + 3] = c.opaque;
+        }
+        for (; i < count; ++i) out[i] = c.opaque;
         return;
     }
+    const uint64_t premultiplied =
+        Spread((Additive ? 0u : (c.a << 24)) | (c.r << 16) | (c.g << 8) | c.b);
     for (int i = 0; i < count; ++i) {
-        const uint32_t d = out[i];
-        uint32_t dr = (d >> 16) & 0xFF, dg = (d >> 8) & 0xFF, db = d & 0xFF, da = d >> 24;
+        const uint64_t d = Spread(out[i]);
         if constexpr (Additive) {
-            dr = std::min<uint32_t>(dr + c.r, 255);
-            dg = std::min<uint32_t>(dg + c.g, 255);
-            db = std::min<uint32_t>(db + c.b, 255);
+            const uint64_t sum = d + premultiplied;
+            out[i] = Gather((sum | (((sum >> 8) & LANE_ONE) * 0xFF)) & LANE_LOW);
         } else {
-            dr = c.r + c.keep * dr / 255;
-            dg = c.g + c.keep * dg / 255;
-            db = c.b + c.keep * db / 255;
-            da = c.a + c.keep * da / 255;
+            out[i] = Gather(premultiplied + Scale(d, c.keep));
         }
-        out[i] = (da << 24) | (dr << 16) | (dg << 8) | db;
     }
 }
 
@@ -236,8 +252,9 @@ void SoftwareRaster::Triangle(const Image* image, const SDL_Vertex& va, const SD
     if (rowStart >= rowEnd) return;
 
     const SDL_Color c0 = v[0]->color, c1 = v[1]->color, c2 = v[2]->color;
-    const bool flat = !image && c0.r == c1.r && c0.r == c2.r && c0.g == c1.g && c0.g == c2.g &&
-                      c0.b == c1.b && c0.b == c2.b && c0.a == c1.a && c0.a == c2.a;
+    const bool sameColour = c0.r == c1.r && c0.r == c2.r && c0.g == c1.g && c0.g == c2.g &&
+                            c0.b == c1.b && c0.b == c2.b && c0.a == c1.a && c0.a == c2.a;
+    const bool flat = !image && sameColour;
     const FlatColour flatColour(c0);
     Plane pr, pg, pb, pa, pu, pv;
     if (!flat) {
@@ -294,6 +311,19 @@ void SoftwareRaster::Triangle(const Image* image, const SDL_Vertex& va, const SD
         float u = static_cast<float>(pu.At(xc, yc)), w = static_cast<float>(pv.At(xc, yc));
         const float du = static_cast<float>(pu.dx), dw = static_cast<float>(pv.dx);
         const int maxU = image->width - 1, maxV = image->height - 1;
+        if (sameColour) {  // one tint for the whole triangle (text, sprites): no colour steps
+            const uint32_t mr = c0.r, mg = c0.g, mb = c0.b, ma = c0.a;
+            for (int x = x0; x < x1; ++x, u += du, w += dw) {
+                const int tx = std::clamp(static_cast<int>(std::floor(u)), 0, maxU);
+                const int ty = std::clamp(static_cast<int>(std::floor(w)), 0, maxV);
+                const uint32_t p = image->pixels[static_cast<ptrdiff_t>(ty) * image->width + tx];
+                const uint32_t ta = p >> 24;
+                if (ta == 0) continue;
+                Blend(out[x], ((p >> 16) & 0xFF) * mr / 255, ((p >> 8) & 0xFF) * mg / 255,
+                      (p & 0xFF) * mb / 255, ta * ma / 255, additive);
+            }
+            continue;
+        }
         for (int x = x0; x < x1; ++x, r += dr, g += dg, b += db, a += da, u += du, w += dw) {
             const int tx = std::clamp(static_cast<int>(std::floor(u)), 0, maxU);
             const int ty = std::clamp(static_cast<int>(std::floor(w)), 0, maxV);

@@ -100,17 +100,20 @@ blocks = {h["block"] for h in hits}
 if not any(b.startswith("Half") for b in blocks): fail(f"no half block met a ball: {sorted(blocks)}")
 if not any(b.startswith("Turner") for b in blocks): fail(f"no quarter block met a ball: {sorted(blocks)}")
 note_times = [s["time"] for s in sounds]
+# Goals have their own timing test (goals_solved.sh): a lit goal lets other colours through
+# silently, and a dark one answers them with its miss note, so they keep no single note.
 for h in hits:
     q = h["clock"] / grid
     if not near(q, round(q)): fail(f"collision off the grid: {h}")
     x, y = h["point"]
     if abs(x * 2 - round(x * 2)) > 1e-6 or abs(y * 2 - round(y * 2)) > 1e-6: fail(f"point off the edge midpoints: {h}")
     if (x * 2) % 2 == (y * 2) % 2: fail(f"point is a cell corner or middle, not an edge midpoint: {h}")
+    if h["block"].startswith("Goal"): continue
     if not any(near(t, h["clock"]) or near(t, h["clock"] + grid) for t in note_times):
         fail(f"no note asked for the collision {h}")
 # Each block keeps the one chord note it chose at start: some note was asked for at every one of
 # its collisions.
-for block in blocks:
+for block in (b for b in blocks if not b.startswith("Goal")):
     common = None
     for h in (h for h in hits if h["block"] == block):
         asked = {s["sound"] for s in sounds if near(s["time"], h["clock"]) or near(s["time"], h["clock"] + grid)}

@@ -1,0 +1,3 @@
+#include "Game/Audio/MusicPartNamed.h"
+
+RONDO_REGISTER(MusicPartNamed);

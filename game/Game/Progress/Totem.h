@@ -1,0 +1,140 @@
+#pragma once
+// The level's progress display at the bottom of the screen: one coloured slice per goal, and
+// four stages (0 to 3) that it climbs while the goals stay lit. Stage 3 is the solved state:
+// the totem holds its Active state, pulses on every hit and plays its pulse particles on the
+// hit's DSP instant. It lives as long as the meta scene and starts over from the goals the new
+// scene registers after every scene change.
+//
+// Goals call in: AddGoal at their start, RemoveGoal when destroyed, PlaySoundEffect when a
+// catch is scheduled, ActivateGoal once the catch's instant is reached, DeactivateGoal when a
+// goal has gone a bar without a catch.
+
+#include <utility>
+#include <vector>
+
+#include "Game/Progress/TotemSound.h"
+#include "engine/anim/AnimationCurve.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+class Animator;
+class AudioSource;
+class GameObject;
+class ParticleSystem;
+class Transform;
+}  // namespace engine
+
+class Goal;
+class PositionedParticles;
+class SoundPlayer;
+class TotemSlice;
+
+class Totem : public engine::Behaviour {
+    RONDO_OBJECT(Totem, engine::Behaviour)
+public:
+    // The most goals, and so slices, a level may have.
+    static constexpr int MAX_SLICES = 3;
+    static constexpr int TOP_STAGE = 3;
+
+    // The totem, set when it is created; null once it is destroyed.
+    static Totem* Instance() { return _instance.get(); }
+
+    // Goals are ordered clockwise round this point, starting straight below it.
+    engine::Vector2 origin;
+    engine::Ref<engine::ParticleSystem> pulseEffect;
+    engine::Ref<engine::Transform> pulseEffectRoot;
+    // Entry k-1 holds, as its first k children, the slices of a level with k goals.
+    std::vector<engine::Ref<engine::GameObject>> sliceContainers;
+    engine::AnimationCurve pulseScale = engine::AnimationCurve::EaseInOut(0, 1, 0.5f, 1);
+    engine::AnimationCurve deactivateScale = engine::AnimationCurve::EaseInOut(0, 1, 0.5f, 0);
+    // World units added to the bottom edge of the view for the base height.
+    float activePositionCorrection = 0;
+    // Height of each stage 0..3 above the base height.
+    std::vector<float> activePositionOffsets{0, 0, 0, 0};
+    // The rise and fall over normalised time.
+    engine::AnimationCurve activeMovement = engine::AnimationCurve::EaseInOut(0, 0, 1, 1);
+    // World units per second of game time.
+    float activateSpeed = 1;
+    engine::Ref<SoundPlayer> ascendSound;
+    engine::Ref<SoundPlayer> descendSound;
+    engine::Ref<engine::AudioSource> moveAudioSource;
+    engine::Ref<engine::AudioSource> progressionAudioSource;
+    // Entry k-1 serves a level with k goals.
+    std::vector<TotemSound> progressionSounds;
+
+    // The goal calls.
+    void AddGoal(Goal& goal);
+    void RemoveGoal(Goal& goal);
+    void ActivateGoal(Goal& goal, double activateClock);
+    void DeactivateGoal(Goal& goal);
+    void PlaySoundEffect(double clock);
+
+    // Takes one more step towards the target stage (for the totem's animation to call).
+    void ProgressActiveState();
+    // Back to stage 0 at the stage-0 height; the goals of the new scene are read next frame.
+    void SceneChanged();
+
+    int NumSlices() const { return _numSlices; }
+    // The current stage; -1 before the first initialisation.
+    int ActiveState() const { return _activeStateProgression; }
+    int TargetState() const { return _activeState; }
+    bool FullyActive() const { return _activeStateProgression == TOP_STAGE; }
+    bool Ascending() const { return _ascending; }
+    bool Moving() const { return activeCurve != nullptr; }
+    bool Dirty() const { return _dirty; }
+    double LastProgression() const { return _lastProgression; }
+    // The slice group of the present level size, or null.
+    engine::GameObject* SliceContainer() const;
+    // The goals in slice order.
+    int GoalCount() const { return static_cast<int>(sortedGoals.size()); }
+    Goal* GoalAt(int index) const;
+    TotemSlice* SliceOf(const Goal& goal) const;
+    bool IsGoalActive(const Goal& goal) const;
+    float BaseHeight() const { return activePosition; }
+    // The totem's present x and z at the height of `stage`.
+    engine::Vector3 GetActivePosition(int stage) const;
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    static void Reflect(engine::TypeBuilder& t);
+
+private:
+    void SetNumSlices(int value);
+    void SetActiveState(int value);
+    void PlayMoveSound();
+    void PlayProgressionSound();
+    void Initialize();
+    void UpdateMovement();
+    void RegisterPulseEffect();
+    void TraceStage() const;
+    // The key of a goal: clockwise from straight below `origin`.
+    float GoalKey(const Goal& goal) const;
+
+    static inline engine::Ref<Totem> _instance;
+
+    float activePosition = 0;
+    int _numSlices = 1;
+    int _activeState = -1;
+    int _activeStateProgression = -1;
+    bool _ascending = false;
+    engine::Vector3 activeStartPosition;
+    engine::Vector3 activeTargetPosition;
+    double activeStartTime = 0;
+    double activeDuration = 0;
+    const engine::AnimationCurve* activeCurve = nullptr;
+    std::vector<std::pair<float, engine::Ref<Goal>>> sortedGoals;  // by key
+    std::vector<engine::Ref<Goal>> activeGoals;
+    std::vector<std::pair<engine::Ref<Goal>, engine::Ref<TotemSlice>>> slices;
+    bool _dirty = true;
+    double _lastProgression = -1;
+    engine::Ref<engine::Animator> animator;
+    // The particles service the pulse effect is registered with, and the copy it made.
+    engine::Ref<PositionedParticles> _pulseRegistry;
+    engine::Ref<engine::GameObject> _pulseCopy;
+    engine::Subscription _sceneChanged;
+};
