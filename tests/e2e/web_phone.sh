@@ -13,4 +13,4 @@ if [ ${#missing[@]} -gt 0 ]; then
   exit 77
 fi
 bash "$src/scripts/web.sh" --no-serve
-node "$src/tests/e2e/web/phone.js" "$src/build/web" "$PWD/web-phone" --scene Level1
+node "$src/tests/e2e/web/phone.js" "$src/build/web" "$PWD/web-phone"

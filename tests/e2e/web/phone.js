@@ -2,7 +2,7 @@
 // with a portrait phone viewport and touch emulation, driven over the DevTools protocol on a
 // pipe (no packages beyond node), and plays by dispatched touches.
 //
-//   node phone.js PAGE_DIR OUT_DIR [--scene NAME]
+//   node phone.js PAGE_DIR OUT_DIR [--scene NAME]   (default: from the title when there is one)
 //
 // Checks: the game starts; Web Audio is suspended until the first tap and running after it; taps
 // on an emitter and a block reach them (the page's trace); balls are emitted, collide and play
@@ -233,10 +233,32 @@ async function openPage(browser, url) {
   return { page, targetId };
 }
 
+// The content as it ships: whether the game starts on its title, and the level's camera.
+function readContent() {
+  const content = path.join(__dirname, '../../../content');
+  const build = JSON.parse(fs.readFileSync(path.join(content, 'build.json')));
+  const hasTitle = build.scenes.some((s) => /\/Title\.scene\.json$/.test(s));
+  for (const name of ['Meta', 'Level1']) {
+    const file = path.join(content, 'scenes', name + '.scene.json');
+    if (!fs.existsSync(file)) continue;
+    const scene = JSON.parse(fs.readFileSync(file));
+    const object = scene.objects.find((o) => (o.components || []).some((c) => c.type === 'Camera'));
+    if (!object) continue;
+    const size = object.components.find((c) => c.type === 'Camera').orthographicSize;
+    return { hasTitle, camera: { x: object.position[0], y: object.position[1], size } };
+  }
+  fail('no camera in the meta scene or Level1');
+}
+
+const traceHas = (test) => `Module.readTrace().split('\\n').filter(l => l).map(l => JSON.parse(l)).some(e => ${test})`;
+const saveFiles = `FS.readdir('/save').filter(f => f !== '.' && f !== '..').sort()`;
+
 async function main() {
+  const { hasTitle, camera } = readContent();
+  const fromTitle = hasTitle && !scene;
   const server = await startServer();
   const port = server.address().port;
-  const query = '?trace' + (scene ? '&scene=' + encodeURIComponent(scene) : '');
+  const query = '?trace' + (fromTitle ? '' : '&scene=' + encodeURIComponent(scene || 'Level1'));
   const url = `http://127.0.0.1:${port}/index.html${query}`;
   const browser = new Browser();
   try {
@@ -245,22 +267,31 @@ async function main() {
     const times = await page.eval('window.rondoTimes');
     const startup = (times.gameStarted - times.pageStart) / 1000;
     console.log(`start-up: ${startup.toFixed(2)} s from page start to the first frame`);
-
-    // The level camera, as the scene file authors it.
-    const sceneFile = JSON.parse(fs.readFileSync(path.join(__dirname, '../../../content/scenes/Level1.scene.json')));
-    const cameraObject = sceneFile.objects.find((o) => (o.components || []).some((c) => c.type === 'Camera'));
-    const camera = { x: cameraObject.position[0], y: cameraObject.position[1],
-                     size: cameraObject.components.find((c) => c.type === 'Camera').orthographicSize };
+    const savedAtStart = await page.eval(saveFiles);
 
     await sleep(500);
     const before = await page.eval('Module.audioState()');
-    await page.screenshot(path.join(outDir, 'web-phone-start.png'));
-
-    // First tap: the red emitter. Audio must be running after it.
+    let first;
+    if (fromTitle) {
+      // The title's Play control, then the level slides in.
+      await page.waitFor(traceHas(`e.kind === 'scene' && e.name === 'Title'`), 'the title');
+      await sleep(1500);
+      await page.screenshot(path.join(outDir, 'web-phone-title.png'));
+      first = toScreen([3, 2], camera);
+      await page.tap(first.x, first.y);
+    } else {
+      await page.screenshot(path.join(outDir, 'web-phone-start.png'));
+    }
     const emitter = toScreen([1, 0.5], camera);
-    await page.tap(emitter.x, emitter.y);
-    const audio = await page.waitFor("Module.audioState() === 'running' && Module.audioState()", 'Web Audio to run after the first tap', 10000);
+    if (!fromTitle) await page.tap(emitter.x, emitter.y);
+    const audio = await page.waitFor("Module.audioState() === 'running' && Module.audioState()",
+                                     'Web Audio to run after the first tap', 10000);
     console.log(`Web Audio: ${before} before the first tap, ${audio} after it; latency ${JSON.stringify(await page.eval('Module.audioLatency()'))}`);
+    if (fromTitle) {
+      await page.waitFor(traceHas(`e.kind === 'scene' && e.name === 'Level1'`), 'Level1 after Play');
+      await sleep(3000);  // the camera slides in
+      await page.tap(emitter.x, emitter.y);
+    }
 
     // Then a block: the turner at (2.5, 2.5).
     const block = toScreen([2.5, 2.5], camera);
@@ -268,7 +299,7 @@ async function main() {
     await page.tap(block.x, block.y);
     const quiet = warmPixels(await page.screenshot(path.join(outDir, 'web-phone-tapped.png')));
 
-    await page.waitFor("Module.readTrace().split('\\n').filter(l => l.includes('\"kind\":\"collision\"')).length >= 2",
+    await page.waitFor(`Module.readTrace().split('\\n').filter(l => l.includes('"kind":"collision"')).length >= 2`,
                        'balls to collide', 20000);
     const shot = await page.screenshot(path.join(outDir, 'web-phone-level.png'));
     const warm = warmPixels(shot);
@@ -277,24 +308,31 @@ async function main() {
     const hits = events.filter((e) => e.kind === 'input' && e.event === 'down').map((e) => e.hit);
     console.log(`trace: ${count('emit')} emits, ${count('collision')} collisions, ${count('sound')} notes scheduled, ` +
                 `${count('voice')} voices sounded; taps hit ${JSON.stringify(hits)}`);
-    if (!hits.some((h) => /Emitter/.test(h || ''))) fail('the first tap did not reach the emitter: ' + JSON.stringify(hits));
-    if (!hits.some((h) => /Turner/.test(h || ''))) fail('the second tap did not reach the block: ' + JSON.stringify(hits));
+    if (fromTitle && !/Play/.test(hits[0] || '')) fail('the first tap did not reach Play: ' + JSON.stringify(hits));
+    if (!hits.some((h) => /Emitter/.test(h || ''))) fail('the tap on the emitter did not reach it: ' + JSON.stringify(hits));
+    if (!hits.some((h) => /Turner/.test(h || ''))) fail('the tap on the block did not reach it: ' + JSON.stringify(hits));
     if (count('emit') < 1) fail('no ball was emitted');
     if (count('sound') < 1 || count('voice') < 1) fail('no note was scheduled and played');
     if (warm < quiet + 2000) fail(`the screenshot shows no balls (${warm} warm pixels, ${quiet} before the emission)`);
     console.log(`screenshot: ${warm} ball-coloured pixels (${quiet} before the first emission)`);
 
-    // Progress: whatever the game saved so far must come back from the browser's storage.
-    await page.waitFor('Module.savesPersisted >= 0', 'the save folder');
+    // Progress: what the game saved (Play stores the level reached) comes back from the
+    // browser's storage after a reload, as does a file replaced by rename.
     await page.eval(`(() => { FS.writeFile('/save/WebCheck.tmp', 'level 1'); FS.rename('/save/WebCheck.tmp', '/save/WebCheck.dat'); })()`);
-    await page.waitFor('Module.savesPersisted >= 1', 'the saves to reach the browser storage', 10000);
-    const saved = await page.eval(`FS.readdir('/save').filter(f => f !== '.' && f !== '..')`);
+    const persisted = await page.eval('Module.savesPersisted');
+    await page.waitFor(`Module.savesPersisted > ${persisted}`, 'the saves to reach the browser storage', 10000);
+    await sleep(500);
+    const saved = await page.eval(saveFiles);
+    const progress = await page.eval(`FS.analyzePath('/save/Progression.dat').exists ? Array.from(FS.readFile('/save/Progression.dat')).join(',') : ''`);
+    if (fromTitle && !progress) fail('Play saved no progress (/save/Progression.dat); saves: ' + JSON.stringify(saved));
     await page.send('Page.reload', { ignoreCache: true });
     await page.waitFor('window.rondoTimes && window.rondoTimes.gameStarted', 'the game to start again');
-    const reloaded = await page.eval(`FS.readdir('/save').filter(f => f !== '.' && f !== '..')`);
+    const reloaded = await page.eval(saveFiles);
+    const progressAfter = await page.eval(`FS.analyzePath('/save/Progression.dat').exists ? Array.from(FS.readFile('/save/Progression.dat')).join(',') : ''`);
     const check = await page.eval(`FS.readFile('/save/WebCheck.dat', { encoding: 'utf8' })`).catch(() => '');
-    console.log(`saves before the reload: ${JSON.stringify(saved)}, after: ${JSON.stringify(reloaded)}`);
+    console.log(`saves at the first start: ${JSON.stringify(savedAtStart)}, before the reload: ${JSON.stringify(saved)}, after: ${JSON.stringify(reloaded)}`);
     for (const f of saved) if (!reloaded.includes(f)) fail(`${f} did not survive the reload`);
+    if (progress !== progressAfter) fail('the saved progress changed across the reload');
     if (check !== 'level 1') fail('a replaced save did not survive the reload');
     await browser.send('Target.closeTarget', { targetId });
     console.log('PASS');
@@ -303,7 +341,7 @@ async function main() {
       console.error('FAIL: ' + e.message);
       process.exitCode = 1;
     }
-    if (browser.stderr) console.error('chromium said:\n' + browser.stderr);
+    if (browser.stderr) console.error('chromium said (last lines):\n' + browser.stderr.split('\n').filter((l) => !/dbus/.test(l)).slice(-15).join('\n'));
   } finally {
     await browser.close();
     server.close();
