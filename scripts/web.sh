@@ -203,15 +203,14 @@ build_libraries
 GAME=$ROOT/build/web-cmake
 CCACHE=$(command -v ccache || true)
 OUT=$ROOT/build/web
-if [ ! -f "$GAME/build.ninja" ]; then
-  PKG_CONFIG_LIBDIR="$PREFIX/lib/pkgconfig" PKG_CONFIG_PATH="" \
-  cmake -S "$ROOT" -B "$GAME" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+# Optimised for size: a phone downloads the page, and the game needs little of the CPU.
+PKG_CONFIG_LIBDIR="$PREFIX/lib/pkgconfig" PKG_CONFIG_PATH="" \
+  cmake -S "$ROOT" -B "$GAME" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
     -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_CROSSCOMPILING_EMULATOR="$NODE" \
     -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" \
     -DRONDO_BUILD_TESTS=OFF -DRONDO_BUILD_BENCH=OFF -DRONDO_WEB_OUTPUT="$OUT" \
     -DRONDO_WERROR="${RONDO_WERROR:-OFF}" \
     ${CCACHE:+-DCMAKE_CXX_COMPILER_LAUNCHER="$CCACHE" -DCMAKE_C_COMPILER_LAUNCHER="$CCACHE"} >/dev/null
-fi
 echo "Building the game for the browser"
 PKG_CONFIG_LIBDIR="$PREFIX/lib/pkgconfig" PKG_CONFIG_PATH="" cmake --build "$GAME" -j"$jobs"
 

@@ -28,6 +28,7 @@ Module.savesPersisted = 0;
 
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
+  Module.FS = FS;  // for the page's tests and the browser's console
   FS.mkdir('/save');
   FS.mount(IDBFS, {}, '/save');
   addRunDependency('rondo-saves');

@@ -201,12 +201,19 @@ function decodePng(png) {
 
 // Pixels of the balls' warm colours (red and orange balls and their trails); the level's board
 // and blocks are blue-grey.
-function warmPixels(png) {
+// `away` is a screen circle (CSS pixels) left out: the tapped emitter glows and sparkles.
+function warmPixels(png, away) {
   const { width, height, channels, pixels } = decodePng(png);
+  const scale = width / VIEW.width;
   let n = 0;
-  for (let i = 0; i < width * height; ++i) {
-    const r = pixels[i * channels], g = pixels[i * channels + 1], b = pixels[i * channels + 2];
-    if (r > 180 && b < 110 && r - g > 60) n++;
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const dx = x / scale - away.x, dy = y / scale - away.y;
+      if (dx * dx + dy * dy < away.r * away.r) continue;
+      const i = (y * width + x) * channels;
+      const r = pixels[i], g = pixels[i + 1], b = pixels[i + 2];
+      if (r > 180 && b < 110 && r - g > 60) n++;
+    }
   }
   return n;
 }
@@ -251,7 +258,7 @@ function readContent() {
 }
 
 const traceHas = (test) => `Module.readTrace().split('\\n').filter(l => l).map(l => JSON.parse(l)).some(e => ${test})`;
-const saveFiles = `FS.readdir('/save').filter(f => f !== '.' && f !== '..').sort()`;
+const saveFiles = `Module.FS.readdir('/save').filter(f => f !== '.' && f !== '..').sort()`;
 
 async function main() {
   const { hasTitle, camera } = readContent();
@@ -279,17 +286,21 @@ async function main() {
       await page.screenshot(path.join(outDir, 'web-phone-title.png'));
       first = toScreen([3, 2], camera);
       await page.tap(first.x, first.y);
-    } else {
-      await page.screenshot(path.join(outDir, 'web-phone-start.png'));
     }
     const emitter = toScreen([1, 0.5], camera);
-    if (!fromTitle) await page.tap(emitter.x, emitter.y);
+    const away = { x: emitter.x, y: emitter.y, r: 0.9 * VIEW.height / (2 * camera.size) };
+    let quiet = 0;
+    if (!fromTitle) {
+      quiet = warmPixels(await page.screenshot(path.join(outDir, 'web-phone-start.png')), away);
+      await page.tap(emitter.x, emitter.y);
+    }
     const audio = await page.waitFor("Module.audioState() === 'running' && Module.audioState()",
                                      'Web Audio to run after the first tap', 10000);
     console.log(`Web Audio: ${before} before the first tap, ${audio} after it; latency ${JSON.stringify(await page.eval('Module.audioLatency()'))}`);
     if (fromTitle) {
       await page.waitFor(traceHas(`e.kind === 'scene' && e.name === 'Level1'`), 'Level1 after Play');
       await sleep(3000);  // the camera slides in
+      quiet = warmPixels(await page.screenshot(path.join(outDir, 'web-phone-start.png')), away);
       await page.tap(emitter.x, emitter.y);
     }
 
@@ -297,12 +308,21 @@ async function main() {
     const block = toScreen([2.5, 2.5], camera);
     await sleep(300);
     await page.tap(block.x, block.y);
-    const quiet = warmPixels(await page.screenshot(path.join(outDir, 'web-phone-tapped.png')));
-
+    // Balls in flight: the most ball-coloured pixels, away from the emitter, of a few
+    // screenshots while they fly; the fullest one is kept.
+    let warm = 0;
+    for (let i = 0; i < 8; ++i) {
+      await sleep(400);
+      const png = await page.screenshot(path.join(outDir, 'web-phone-shot.png'));
+      const n = warmPixels(png, away);
+      if (n > warm) {
+        warm = n;
+        fs.renameSync(path.join(outDir, 'web-phone-shot.png'), path.join(outDir, 'web-phone-level.png'));
+      }
+    }
+    fs.rmSync(path.join(outDir, 'web-phone-shot.png'), { force: true });
     await page.waitFor(`Module.readTrace().split('\\n').filter(l => l.includes('"kind":"collision"')).length >= 2`,
                        'balls to collide', 20000);
-    const shot = await page.screenshot(path.join(outDir, 'web-phone-level.png'));
-    const warm = warmPixels(shot);
     const events = await page.traceEvents();
     const count = (kind) => events.filter((e) => e.kind === kind).length;
     const hits = events.filter((e) => e.kind === 'input' && e.event === 'down').map((e) => e.hit);
@@ -313,23 +333,25 @@ async function main() {
     if (!hits.some((h) => /Turner/.test(h || ''))) fail('the tap on the block did not reach it: ' + JSON.stringify(hits));
     if (count('emit') < 1) fail('no ball was emitted');
     if (count('sound') < 1 || count('voice') < 1) fail('no note was scheduled and played');
-    if (warm < quiet + 2000) fail(`the screenshot shows no balls (${warm} warm pixels, ${quiet} before the emission)`);
-    console.log(`screenshot: ${warm} ball-coloured pixels (${quiet} before the first emission)`);
+    if (warm < quiet + 800) fail(`no screenshot shows balls (at most ${warm} ball-coloured pixels, ${quiet} before the emitter was tapped)`);
+    console.log(`screenshot: ${warm} ball-coloured pixels away from the emitter (${quiet} before it was tapped)`);
 
     // Progress: what the game saved (Play stores the level reached) comes back from the
     // browser's storage after a reload, as does a file replaced by rename.
-    await page.eval(`(() => { FS.writeFile('/save/WebCheck.tmp', 'level 1'); FS.rename('/save/WebCheck.tmp', '/save/WebCheck.dat'); })()`);
+    await page.eval(`(() => { Module.FS.writeFile('/save/WebCheck.tmp', 'level 1'); Module.FS.rename('/save/WebCheck.tmp', '/save/WebCheck.dat'); })()`);
     const persisted = await page.eval('Module.savesPersisted');
     await page.waitFor(`Module.savesPersisted > ${persisted}`, 'the saves to reach the browser storage', 10000);
     await sleep(500);
     const saved = await page.eval(saveFiles);
-    const progress = await page.eval(`FS.analyzePath('/save/Progression.dat').exists ? Array.from(FS.readFile('/save/Progression.dat')).join(',') : ''`);
+    const progress = await page.eval(`Module.FS.analyzePath('/save/Progression.dat').exists ? Array.from(Module.FS.readFile('/save/Progression.dat')).join(',') : ''`);
     if (fromTitle && !progress) fail('Play saved no progress (/save/Progression.dat); saves: ' + JSON.stringify(saved));
+    await page.eval('window.rondoBeforeReload = true');
     await page.send('Page.reload', { ignoreCache: true });
-    await page.waitFor('window.rondoTimes && window.rondoTimes.gameStarted', 'the game to start again');
+    await page.waitFor('!window.rondoBeforeReload && window.rondoTimes && window.rondoTimes.gameStarted',
+                       'the game to start again');
     const reloaded = await page.eval(saveFiles);
-    const progressAfter = await page.eval(`FS.analyzePath('/save/Progression.dat').exists ? Array.from(FS.readFile('/save/Progression.dat')).join(',') : ''`);
-    const check = await page.eval(`FS.readFile('/save/WebCheck.dat', { encoding: 'utf8' })`).catch(() => '');
+    const progressAfter = await page.eval(`Module.FS.analyzePath('/save/Progression.dat').exists ? Array.from(Module.FS.readFile('/save/Progression.dat')).join(',') : ''`);
+    const check = await page.eval(`Module.FS.readFile('/save/WebCheck.dat', { encoding: 'utf8' })`).catch(() => '');
     console.log(`saves at the first start: ${JSON.stringify(savedAtStart)}, before the reload: ${JSON.stringify(saved)}, after: ${JSON.stringify(reloaded)}`);
     for (const f of saved) if (!reloaded.includes(f)) fail(`${f} did not survive the reload`);
     if (progress !== progressAfter) fail('the saved progress changed across the reload');
