@@ -203,9 +203,8 @@ build_libraries
 GAME=$ROOT/build/web-cmake
 CCACHE=$(command -v ccache || true)
 OUT=$ROOT/build/web
-# Optimised for size: a phone downloads the page, and the game needs little of the CPU.
 PKG_CONFIG_LIBDIR="$PREFIX/lib/pkgconfig" PKG_CONFIG_PATH="" \
-  cmake -S "$ROOT" -B "$GAME" -G Ninja -DCMAKE_BUILD_TYPE=MinSizeRel \
+  cmake -S "$ROOT" -B "$GAME" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$TOOLCHAIN" -DCMAKE_CROSSCOMPILING_EMULATOR="$NODE" \
     -DCMAKE_PREFIX_PATH="$PREFIX" -DCMAKE_FIND_ROOT_PATH="$PREFIX" \
     -DRONDO_BUILD_TESTS=OFF -DRONDO_BUILD_BENCH=OFF -DRONDO_WEB_OUTPUT="$OUT" \
