@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Content.h"
 
 namespace engine {
@@ -217,8 +219,7 @@ void ReadBehaviours(std::vector<std::shared_ptr<StateMachineBehaviour>>& out, co
                 ctx.Error("'" + typeName + "' is not a state behaviour type");
                 continue;
             }
-            std::shared_ptr<StateMachineBehaviour> proto(
-                static_cast<StateMachineBehaviour*>(type->create().release()));
+            std::shared_ptr<StateMachineBehaviour> proto = type->Create<StateMachineBehaviour>();
             std::string field = ctx.fieldName;
             ContentLoader::ReadFields(*proto, b, ctx, {"type"});
             ctx.fieldName = field;
@@ -371,11 +372,8 @@ void AnimatorController::Reflect(TypeBuilder& t) {
 
 std::unique_ptr<StateMachineBehaviour> CloneBehaviour(const StateMachineBehaviour& prototype) {
     const TypeInfo& type = prototype.GetType();
-    std::unique_ptr<Object> made = type.create ? type.create() : nullptr;
-    auto* b = dynamic_cast<StateMachineBehaviour*>(made.get());
-    if (!b) return nullptr;
-    made.release();
-    std::unique_ptr<StateMachineBehaviour> copy(b);
+    std::unique_ptr<StateMachineBehaviour> copy = type.Create<StateMachineBehaviour>();
+    if (!copy) return nullptr;
     for (auto& f : type.fields)
         if (f.copy) f.copy(*copy, prototype);
     copy->SetName(prototype.name());

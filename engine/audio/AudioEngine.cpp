@@ -239,6 +239,7 @@ void AudioEngine::Apply(Command& c) {
             v.position = std::clamp<int64_t>(c.play.position, 0, v.clip->samples() - 1);
             v.order = ++_order;
             v.active = true;
+            _scanEnd = std::max(_scanEnd, static_cast<size_t>(c.voice) + 1);
             std::memcpy(v.source, c.source, sizeof v.source);
             break;
         case CommandKind::Stop:
@@ -375,7 +376,7 @@ void AudioEngine::Mix(float* out, int frames) {
     const int64_t blockStart = _mixed.load(std::memory_order_relaxed);
     const bool paused = _paused.load(std::memory_order_relaxed);
     int count = 0;
-    for (size_t i = 0; i < _voices.size() && !paused; ++i) {
+    for (size_t i = 0; i < _scanEnd && !paused; ++i) {
         Voice& v = _voices[i];
         if (!v.active || v.paused) continue;
         if (!v.started && v.startFrame >= blockStart + frames) continue;  // later block
@@ -402,7 +403,11 @@ void AudioEngine::Mix(float* out, int frames) {
     }
     _realLastBlock.store(real, std::memory_order_relaxed);
     if (_settings.masterLimiter) _master.Process(out, frames);
-    for (size_t i = 0; i < _voices.size(); ++i) Publish(static_cast<int>(i));
+    for (size_t i = 0; i < _scanEnd; ++i) Publish(static_cast<int>(i));
+    // Voices are taken lowest first, so the active ones stay near the front: the scans above
+    // stop after the last one (a block of 512 voices scanned 94 times a second cost a tenth of
+    // a headless run). Stopped voices were published above before the end moves past them.
+    while (_scanEnd > 0 && !_voices[_scanEnd - 1].active) --_scanEnd;
 
     _mixed.store(blockStart + frames, std::memory_order_release);
     DspClock::Advance(frames);

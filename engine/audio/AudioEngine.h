@@ -191,6 +191,7 @@ private:
     // Mixing thread.
     std::vector<Voice> _voices;
     std::unique_ptr<Published[]> _published;
+    size_t _scanEnd = 0;  // audio thread: every voice from this index on is inactive
     std::vector<Command> _working;
     std::vector<int> _candidates;
     std::vector<float> _audibility;

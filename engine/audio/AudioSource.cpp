@@ -170,7 +170,7 @@ void AudioSource::PlayOneShot(const std::shared_ptr<AudioClip>& clip, float volu
     int owner = Voice();
     if (!mixer || !clip || owner < 0) return;
     int voice = mixer->AcquireOneShot();
-    if (voice < 0) return;  // every voice is taken: the one-shot is dropped, as a full mixer does
+    if (voice < 0) return;  // every voice is taken: the one-shot is dropped, never a playing voice
     AudioEngine::PlayRequest r;
     r.clip = clip;
     r.group = _output;

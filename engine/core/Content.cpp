@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Cloner.h"
 #include "engine/core/ContentEvent.h"
 #include "engine/core/Engine.h"
@@ -243,16 +245,14 @@ std::unique_ptr<Asset> ContentLoader::ReadAsset(const Json& j, LoadContext& ctx)
         ctx.fieldName.clear();
         return nullptr;
     }
-    auto obj = type->create();
-    auto* asset = dynamic_cast<Asset*>(obj.get());
-    if (!asset) {
+    std::unique_ptr<Asset> owned = type->Create<Asset>();
+    if (!owned) {
         ctx.fieldName = "type";
         ctx.Error("'" + typeName + "' is not an asset type");
         ctx.fieldName.clear();
         return nullptr;
     }
-    obj.release();
-    std::unique_ptr<Asset> owned(asset);
+    Asset* asset = owned.get();
     ctx.objectName = typeName;
     if (j.contains("id") && j["id"].is_number_integer()) ctx.locals[j["id"].get<int64_t>()] = asset;
     if (j.contains("name") && j["name"].is_string()) asset->SetName(j["name"].get<std::string>());

@@ -134,7 +134,7 @@ std::string FormatDouble(double v) {
     if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
     if (v == 0) return "0";
     std::string s = ShortestRoundTrip(v);
-    // "1e-05" -> "1E-05", as the usual composite formatting writes it
+    // "1e-05" -> "1E-05": the formatted logs and saves write exponents in capitals
     size_t e = s.find('e');
     if (e != std::string::npos) {
         s[e] = 'E';

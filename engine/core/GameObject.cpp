@@ -58,17 +58,6 @@ Component& GameObject::Attach(std::unique_ptr<Component> component) {
     return c;
 }
 
-Component& GameObject::AddComponent(const TypeInfo& type) {
-    auto obj = type.create ? type.create() : nullptr;
-    auto* comp = dynamic_cast<Component*>(obj.get());
-    if (!comp) {
-        Debug::LogError("AddComponent: '" + type.name + "' is not a component type");
-        return *_transform;
-    }
-    obj.release();
-    return Attach(std::unique_ptr<Component>(comp));
-}
-
 Component* GameObject::GetComponent(const TypeInfo& type) const {
     for (auto& c : _components)
         if (c->GetType().IsA(type)) return c.get();

@@ -42,7 +42,6 @@ public:
     T& AddComponent(Args&&... args) {
         return static_cast<T&>(Attach(std::make_unique<T>(std::forward<Args>(args)...)));
     }
-    Component& AddComponent(const TypeInfo& type);
 
     template <class T>
     T* GetComponent() const {

@@ -18,10 +18,9 @@ std::unique_ptr<GameObject> Cloner::CloneTree(const GameObject& src, RefRemap& m
         for (size_t i = 1; i < src._components.size(); ++i) {
             const Component& sc = *src._components[i];
             const TypeInfo& type = sc.GetType();
-            if (!type.create) continue;
-            auto obj = type.create();
-            auto* dc = static_cast<Component*>(obj.release());
-            std::unique_ptr<Component> owned(dc);
+            auto owned = type.Create<Component>();
+            if (!owned) continue;
+            Component* dc = owned.get();
             for (auto& f : type.fields)
                 if (f.copy) f.copy(*dc, sc);
             dc->SetName(sc.name());

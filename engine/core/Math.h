@@ -48,7 +48,7 @@ struct Vector3 {
 
     constexpr Vector3() = default;
     constexpr Vector3(float x_, float y_, float z_ = 0) : x(x_), y(y_), z(z_) {}
-    constexpr Vector3(Vector2 v) : x(v.x), y(v.y), z(0) {}  // NOLINT: implicit like the engine's
+    constexpr Vector3(Vector2 v) : x(v.x), y(v.y), z(0) {}  // NOLINT: a 2D point converts to 3D
     constexpr operator Vector2() const { return {x, y}; }   // NOLINT
 
     constexpr Vector3 operator+(Vector3 o) const { return {x + o.x, y + o.y, z + o.z}; }
@@ -95,7 +95,7 @@ struct Quaternion {
         float h = degrees * DEG2RAD * 0.5f, s = std::sin(h);
         return {n.x * s, n.y * s, n.z * s, std::cos(h)};
     }
-    // Rotation by Z, then X, then Y degrees, as the usual component engines define it.
+    // Rotation by Z, then X, then Y degrees: content writes Euler angles in this order.
     static Quaternion Euler(float xDeg, float yDeg, float zDeg) {
         return AngleAxis(yDeg, Vector3::up()) * AngleAxis(xDeg, Vector3::right()) *
                AngleAxis(zDeg, Vector3::forward());

@@ -1,5 +1,7 @@
 #include "engine/core/ProjectSettings.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Content.h"
 #include "engine/core/Engine.h"
 
@@ -16,13 +18,18 @@ bool ProjectSettings::Load(const std::string& path, std::string& error) {
     return Parse(j, path, error);
 }
 
+const nlohmann::json& ProjectSettings::raw() const {
+    static const nlohmann::json empty = nlohmann::json::object();
+    return _raw ? *_raw : empty;
+}
+
 bool ProjectSettings::Parse(const nlohmann::json& j, const std::string& file, std::string& error) {
     auto fail = [&](const std::string& field, const std::string& msg) {
         error = file + ": field '" + field + "': " + msg;
         return false;
     };
     if (!j.is_object()) return fail("(root)", "expected an object");
-    raw = j;
+    _raw = std::make_shared<const nlohmann::json>(j);
     static const char* KNOWN[] = {"fixedStep", "maximumDeltaTime", "layers", "layerCollisionMatrix",
                                   "sortingLayers", "audio", "dragThreshold", "physics", "render", "input"};
     for (auto& [key, value] : j.items()) {

@@ -1,14 +1,15 @@
 #pragma once
 // Project settings (content/project.json): fixed step, layers, sorting layers, the layer
 // collision matrix, audio configuration, input thresholds. Modules read their own sections
-// from `raw`.
+// from `raw()`.
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace engine {
 
@@ -31,7 +32,6 @@ struct ProjectSettings {
     std::vector<std::string> sortingLayers{"Default"};
     AudioSettings audio;
     float dragThreshold = 10;  // pixels
-    nlohmann::json raw = nlohmann::json::object();
 
     ProjectSettings();
     // Reads `path`; on a problem fills `error` ("file: message") and keeps defaults.
@@ -42,6 +42,12 @@ struct ProjectSettings {
     bool LayersCollide(int a, int b) const;
     void SetLayersCollide(int a, int b, bool collide);
     int SortingLayerOrder(std::string_view name) const;  // position, -1 when unknown
+
+    // The whole project.json as read (an empty object before Load or Parse).
+    const nlohmann::json& raw() const;
+
+private:
+    std::shared_ptr<const nlohmann::json> _raw;
 };
 
 // Layer names and masks, through the running engine's settings.

@@ -7,7 +7,8 @@ uint32_t g_rng[4] = {123456789u, 362436069u, 521288629u, 88675123u};
 }  // namespace
 
 void Random::InitState(uint32_t seed) {
-    // The seeding of the usual engine xorshift128: a linear congruential fill.
+    // xorshift128 seeded by a linear congruential fill, so that every seed, 0 too, gives a
+    // non-zero state and the same seed always gives the same sequence.
     g_rng[0] = seed;
     g_rng[1] = g_rng[0] * 1812433253u + 1;
     g_rng[2] = g_rng[1] * 1812433253u + 1;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Content.h"
 
 namespace engine {
@@ -49,6 +51,55 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
 }
 
 void ContentFieldError(LoadContext& ctx, const std::string& message) { ctx.Error(message); }
+
+bool JsonIsNull(const Json& j) { return j.is_null(); }
+bool JsonIsInteger(const Json& j) { return j.is_number_integer(); }
+bool JsonIsString(const Json& j) { return j.is_string(); }
+bool JsonIsArray(const Json& j) { return j.is_array(); }
+bool JsonIsObject(const Json& j) { return j.is_object(); }
+long long JsonInteger(const Json& j) { return j.get<long long>(); }
+std::string JsonString(const Json& j) { return j.get<std::string>(); }
+size_t JsonSize(const Json& j) { return j.size(); }
+const Json& JsonAt(const Json& j, size_t index) { return j[index]; }
+std::string JsonDump(const Json& j) { return j.dump(); }
+const Json* JsonMember(const Json& j, const char* key) {
+    if (!j.is_object()) return nullptr;
+    auto it = j.find(key);
+    return it == j.end() ? nullptr : &*it;
+}
+
+template <class T>
+void ReadNumberField(T& v, const Json& j, LoadContext& ctx) {
+    if (!j.is_number()) return ContentFieldError(ctx, "expected a number, got " + j.dump());
+    if constexpr (std::is_integral_v<T>) {
+        if (!j.is_number_integer()) return ContentFieldError(ctx, "expected an integer, got " + j.dump());
+    }
+    v = j.get<T>();
+}
+template void ReadNumberField(char&, const Json&, LoadContext&);
+template void ReadNumberField(signed char&, const Json&, LoadContext&);
+template void ReadNumberField(unsigned char&, const Json&, LoadContext&);
+template void ReadNumberField(short&, const Json&, LoadContext&);
+template void ReadNumberField(unsigned short&, const Json&, LoadContext&);
+template void ReadNumberField(int&, const Json&, LoadContext&);
+template void ReadNumberField(unsigned&, const Json&, LoadContext&);
+template void ReadNumberField(long&, const Json&, LoadContext&);
+template void ReadNumberField(unsigned long&, const Json&, LoadContext&);
+template void ReadNumberField(long long&, const Json&, LoadContext&);
+template void ReadNumberField(unsigned long long&, const Json&, LoadContext&);
+template void ReadNumberField(float&, const Json&, LoadContext&);
+template void ReadNumberField(double&, const Json&, LoadContext&);
+template void ReadNumberField(long double&, const Json&, LoadContext&);
+
+void FieldTraits<bool>::Read(bool& v, const Json& j, LoadContext& ctx) {
+    if (!j.is_boolean()) return ContentFieldError(ctx, "expected true or false, got " + j.dump());
+    v = j.get<bool>();
+}
+
+void FieldTraits<std::string>::Read(std::string& v, const Json& j, LoadContext& ctx) {
+    if (!j.is_string()) return ContentFieldError(ctx, "expected a string, got " + j.dump());
+    v = j.get<std::string>();
+}
 
 bool ReadFloats(const Json& j, float* out, int minCount, int maxCount) {
     if (j.is_number() && minCount <= 1) {

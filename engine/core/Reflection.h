@@ -17,6 +17,11 @@
 //   RONDO_REGISTER(Spinner);   // in Spinner.cpp
 //
 // Fields of the base type come first; a type without Reflect has only its base's fields.
+//
+// This header names the JSON type but does not define it, so that the many sources that only
+// declare their fields do not compile the JSON library: the field readers below go through the
+// small Json* functions, defined in Reflection.cpp. Sources that read JSON themselves include
+// <nlohmann/json.hpp>.
 
 #include <functional>
 #include <map>
@@ -27,7 +32,7 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -74,6 +79,16 @@ struct TypeInfo {
     std::vector<OperationInfo> operations;
     std::function<std::unique_ptr<Object>()> create;  // empty for abstract types
 
+    // A new object of this type as a T; null when the type is abstract or is no T.
+    template <class T>
+    std::unique_ptr<T> Create() const {
+        std::unique_ptr<Object> made = create ? create() : nullptr;
+        T* typed = dynamic_cast<T*>(made.get());
+        if (!typed) return nullptr;
+        made.release();
+        return std::unique_ptr<T>(typed);
+    }
+
     const FieldInfo* FindField(std::string_view field) const;
     const OperationInfo* FindOperation(std::string_view op) const;
     bool IsA(const TypeInfo& other) const;
@@ -101,34 +116,39 @@ struct FieldTraits;
 // Reports a field error (file, object and field are added by the context).
 void ContentFieldError(LoadContext& ctx, const std::string& message);
 
+// The JSON queries the field readers need.
+bool JsonIsNull(const Json& j);
+bool JsonIsInteger(const Json& j);
+bool JsonIsString(const Json& j);
+bool JsonIsArray(const Json& j);
+bool JsonIsObject(const Json& j);
+long long JsonInteger(const Json& j);
+std::string JsonString(const Json& j);
+size_t JsonSize(const Json& j);
+const Json& JsonAt(const Json& j, size_t index);
+// The member `key` of an object; null when `j` is no object or has no such member.
+const Json* JsonMember(const Json& j, const char* key);
+std::string JsonDump(const Json& j);
+// A number field of any arithmetic type (explicitly instantiated in Reflection.cpp).
+template <class T>
+void ReadNumberField(T& v, const Json& j, LoadContext& ctx);
+
 template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_arithmetic_v<T> && !std::is_same_v<T, bool>>> {
     static constexpr bool HAS_REFS = false;
-    static void Read(T& v, const Json& j, LoadContext& ctx) {
-        if (!j.is_number()) return ContentFieldError(ctx, "expected a number, got " + j.dump());
-        if constexpr (std::is_integral_v<T>) {
-            if (!j.is_number_integer()) return ContentFieldError(ctx, "expected an integer, got " + j.dump());
-        }
-        v = j.get<T>();
-    }
+    static void Read(T& v, const Json& j, LoadContext& ctx) { ReadNumberField(v, j, ctx); }
 };
 
 template <>
 struct FieldTraits<bool> {
     static constexpr bool HAS_REFS = false;
-    static void Read(bool& v, const Json& j, LoadContext& ctx) {
-        if (!j.is_boolean()) return ContentFieldError(ctx, "expected true or false, got " + j.dump());
-        v = j.get<bool>();
-    }
+    static void Read(bool& v, const Json& j, LoadContext& ctx);
 };
 
 template <>
 struct FieldTraits<std::string> {
     static constexpr bool HAS_REFS = false;
-    static void Read(std::string& v, const Json& j, LoadContext& ctx) {
-        if (!j.is_string()) return ContentFieldError(ctx, "expected a string, got " + j.dump());
-        v = j.get<std::string>();
-    }
+    static void Read(std::string& v, const Json& j, LoadContext& ctx);
 };
 
 // Enums read from integers, or from names when EnumNames<E> is specialised.
@@ -141,13 +161,13 @@ template <class E>
 struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
     static constexpr bool HAS_REFS = false;
     static void Read(E& v, const Json& j, LoadContext& ctx) {
-        if (j.is_number_integer()) {
-            v = static_cast<E>(j.get<long long>());
+        if (JsonIsInteger(j)) {
+            v = static_cast<E>(JsonInteger(j));
             return;
         }
-        if (j.is_string()) {
+        if (JsonIsString(j)) {
             if (auto* table = EnumNames<E>::Table()) {
-                std::string s = j.get<std::string>();
+                std::string s = JsonString(j);
                 for (auto& [n, e] : *table) {
                     if (s == n) {
                         v = e;
@@ -179,7 +199,7 @@ struct FieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
                 return ContentFieldError(ctx, "unknown value '" + s + "'");
             }
         }
-        ContentFieldError(ctx, "expected an enumeration value, got " + j.dump());
+        ContentFieldError(ctx, "expected an enumeration value, got " + JsonDump(j));
     }
 };
 
@@ -190,7 +210,7 @@ struct FieldTraits<Vector2> {
     static constexpr bool HAS_REFS = false;
     static void Read(Vector2& v, const Json& j, LoadContext& ctx) {
         float f[2] = {v.x, v.y};
-        if (!ReadFloats(j, f, 2, 2)) return ContentFieldError(ctx, "expected [x, y], got " + j.dump());
+        if (!ReadFloats(j, f, 2, 2)) return ContentFieldError(ctx, "expected [x, y], got " + JsonDump(j));
         v = {f[0], f[1]};
     }
 };
@@ -200,7 +220,7 @@ struct FieldTraits<Vector3> {
     static constexpr bool HAS_REFS = false;
     static void Read(Vector3& v, const Json& j, LoadContext& ctx) {
         float f[3] = {v.x, v.y, 0};
-        if (!ReadFloats(j, f, 2, 3)) return ContentFieldError(ctx, "expected [x, y] or [x, y, z], got " + j.dump());
+        if (!ReadFloats(j, f, 2, 3)) return ContentFieldError(ctx, "expected [x, y] or [x, y, z], got " + JsonDump(j));
         v = {f[0], f[1], f[2]};
     }
 };
@@ -224,7 +244,7 @@ struct FieldTraits<Rect> {
     static constexpr bool HAS_REFS = false;
     static void Read(Rect& r, const Json& j, LoadContext& ctx) {
         float f[4] = {};
-        if (!ReadFloats(j, f, 4, 4)) return ContentFieldError(ctx, "expected [x, y, width, height], got " + j.dump());
+        if (!ReadFloats(j, f, 4, 4)) return ContentFieldError(ctx, "expected [x, y, width, height], got " + JsonDump(j));
         r = {f[0], f[1], f[2], f[3]};
     }
 };
@@ -261,14 +281,14 @@ template <class T>
 struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, T>>> {
     static constexpr bool HAS_REFS = false;
     static void Read(std::shared_ptr<T>& p, const Json& j, LoadContext& ctx) {
-        if (j.is_null()) {
+        if (JsonIsNull(j)) {
             p.reset();
             return;
         }
         auto asset = LoadAssetForField(j, ctx, StaticTypeOf<T>());
         if (!asset) return;
         auto typed = std::dynamic_pointer_cast<T>(asset);
-        if (!typed) return ContentFieldError(ctx, "asset " + j.dump() + " is not a " + T::StaticType().name);
+        if (!typed) return ContentFieldError(ctx, "asset " + JsonDump(j) + " is not a " + T::StaticType().name);
         p = std::move(typed);
     }
 };
@@ -284,12 +304,12 @@ template <class T>
 struct FieldTraits<std::vector<T>> {
     static constexpr bool HAS_REFS = FieldTraits<T>::HAS_REFS;
     static void Read(std::vector<T>& v, const Json& j, LoadContext& ctx) {
-        if (!j.is_array()) return ContentFieldError(ctx, "expected a list, got " + j.dump());
+        if (!JsonIsArray(j)) return ContentFieldError(ctx, "expected a list, got " + JsonDump(j));
         v.clear();
-        v.resize(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
+        v.resize(JsonSize(j));
+        for (size_t i = 0; i < v.size(); ++i) {
             FieldIndexScope scope(ctx, i);
-            FieldTraits<T>::Read(v[i], j[i], ctx);
+            FieldTraits<T>::Read(v[i], JsonAt(j, i), ctx);
         }
     }
     static void Remap(std::vector<T>& v, const RefRemap& map) {
@@ -338,7 +358,7 @@ struct FieldTraits<S, std::enable_if_t<std::is_class_v<S> && requires(StructBuil
     }
     static constexpr bool HAS_REFS = true;  // decided per table at run time
     static void Read(S& s, const Json& j, LoadContext& ctx) {
-        if (!j.is_object()) return ContentFieldError(ctx, "expected an object, got " + j.dump());
+        if (!JsonIsObject(j)) return ContentFieldError(ctx, "expected an object, got " + JsonDump(j));
         std::vector<std::string> names;
         for (auto& m : Table().members) names.push_back(m.name);
         ReadStructFields(j, ctx, names, [&](const std::string& key, const Json& value) {

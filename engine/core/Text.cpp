@@ -129,7 +129,7 @@ std::string ToBase64(const uint8_t* data, size_t size) {
 
 bool FromBase64(std::string_view text, Bytes& out) {
     out.clear();
-    // White space is ignored, as the usual decoders do.
+    // White space is ignored, so that wrapped or indented text decodes.
     std::string s;
     s.reserve(text.size());
     for (char c : text)

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <box2d/box2d.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -626,7 +627,7 @@ int PhysicsWorld2D::OverlapCircle(Vector2 center, float radius, uint32_t mask,
 namespace {
 void InstallPhysics(Engine& e) {
     auto& world = e.AddSystem<PhysicsWorld2D>(e.settings());
-    auto& raw = e.settings().raw;
+    auto& raw = e.settings().raw();
     if (!raw.contains("physics")) return;
     const Json& physics = raw["physics"];
     if (!physics.is_object()) {

@@ -1,6 +1,8 @@
 #include "Platform/CloudStore.h"
 
+#include "Platform/CloudStoreNull.h"
 #include "Platform/Exception.h"
+#include "Platform/iOS/CloudStoreIOS.h"
 #include "engine/core/Log.h"
 
 namespace Platform {
@@ -83,3 +85,11 @@ void CloudStore::HandleException(const std::string& context, const std::exceptio
 }
 
 }  // namespace Platform
+
+namespace Platform {
+RONDO_REGISTER(CloudStoreNull);
+}  // namespace Platform
+
+namespace Platform::iOS {
+RONDO_REGISTER(CloudStoreIOS);
+}  // namespace Platform::iOS

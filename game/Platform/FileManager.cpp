@@ -1,6 +1,7 @@
 #include "Platform/FileManager.h"
 
 #include <filesystem>
+#include "Platform/FileManagerNull.h"
 
 namespace Platform {
 
@@ -11,4 +12,8 @@ std::string FileManager::Combine(const std::string& a, const std::string& b) {
     return a + '/' + b;
 }
 
+}  // namespace Platform
+
+namespace Platform {
+RONDO_REGISTER(FileManagerNull);
 }  // namespace Platform

@@ -1,4 +1,5 @@
 #include "Platform/LocaleNative.h"
+#include "Platform/LocaleNull.h"
 
 namespace Platform {
 
@@ -30,4 +31,8 @@ Language LocaleNative::FromSystemLanguage(engine::SystemLanguage language) {
     return it == map.end() ? FALLBACK_LANGUAGE : it->second;
 }
 
+}  // namespace Platform
+
+namespace Platform {
+RONDO_REGISTER(LocaleNull);
 }  // namespace Platform

@@ -1,5 +1,6 @@
 #include "Platform/LoggerPlatform.h"
 
+#include "Platform/LoggerNull.h"
 #include "Platform/MissingServices.h"
 
 namespace Platform {
@@ -40,4 +41,8 @@ void LoggerPlatform::AssertFormat(bool assert, const std::string& format,
     Target().AssertFormat(assert, format, args);
 }
 
+}  // namespace Platform
+
+namespace Platform {
+RONDO_REGISTER(LoggerNull);
 }  // namespace Platform

@@ -43,17 +43,16 @@ struct FieldTraits<T, std::enable_if_t<std::is_base_of_v<Platform::SerializedSer
     static constexpr bool HAS_REFS = false;
     static void Read(T& slot, const Json& j, LoadContext& ctx) {
         const Json* path = &j;
-        if (j.is_object()) {
-            if (!j.contains("service"))
-                return ContentFieldError(ctx, "expected {\"service\": path}");
-            path = &j["service"];
+        if (JsonIsObject(j)) {
+            path = JsonMember(j, "service");
+            if (!path) return ContentFieldError(ctx, "expected {\"service\": path}");
         }
-        if (path->is_null()) return slot.Assign(nullptr);
+        if (JsonIsNull(*path)) return slot.Assign(nullptr);
         auto asset = LoadAssetForField(*path, ctx, nullptr);
         if (!asset) return;
         slot.Assign(asset);
         if (!slot.HoldsKind())
-            ContentFieldError(ctx, "asset " + path->dump() + " is a " + asset->GetType().name +
+            ContentFieldError(ctx, "asset " + JsonDump(*path) + " is a " + asset->GetType().name +
                                        ", not a service of kind " + slot.KindName());
     }
 };

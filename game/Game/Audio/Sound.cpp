@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Game/Audio/SoundClip.h"
 #include "engine/core/Content.h"
 #include "engine/core/Format.h"
 
@@ -25,3 +26,5 @@ void Sound::Reflect(engine::TypeBuilder& t) {
     };
     t.Custom(std::move(f));
 }
+
+RONDO_REGISTER(SoundClip);

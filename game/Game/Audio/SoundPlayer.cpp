@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
+#include "Game/Audio/ClipPlayer.h"
 #include "Game/Audio/Sound.h"
 #include "Game/Audio/SoundManager.h"
 #include "Game/Effects/PositionedParticles.h"
@@ -134,3 +137,5 @@ void SoundPlayer::OnDestroy() {
 void SoundPlayer::Reflect(engine::TypeBuilder& t) {
     t.Custom(VisualEffectField());
 }
+
+RONDO_REGISTER(ClipPlayer);

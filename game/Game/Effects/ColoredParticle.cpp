@@ -1,5 +1,6 @@
 #include "Game/Effects/ColoredParticle.h"
 
+#include "Game/Effects/ColorContainer.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/ParticleSystem.h"
 
@@ -10,3 +11,5 @@ void ColoredParticle::ApplyColor(engine::GameObject& object, ColorType color) co
 }
 
 RONDO_REGISTER(ColoredParticle);
+
+RONDO_REGISTER(ColorContainer);

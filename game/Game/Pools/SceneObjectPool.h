@@ -97,15 +97,15 @@ private:
             auto& self = static_cast<SceneObjectPool&>(o);
             self.templateObject.Reset();
             self.templatePrefab.reset();
-            if (j.is_null()) return;
-            if (!j.is_string()) {
+            if (engine::JsonIsNull(j)) return;
+            if (!engine::JsonIsString(j)) {
                 engine::FieldTraits<engine::Ref<T>>::Read(self.templateObject, j, ctx);
                 return;
             }
             engine::FieldTraits<std::shared_ptr<engine::Prefab>>::Read(self.templatePrefab, j, ctx);
             if (self.templatePrefab && self.templatePrefab->HasRoot() &&
                 !self.templatePrefab->root().template GetComponent<T>()) {
-                engine::ContentFieldError(ctx, "prefab " + j.dump() + " has no " +
+                engine::ContentFieldError(ctx, "prefab " + engine::JsonDump(j) + " has no " +
                                                    T::StaticType().name + " on its root object");
             }
         };

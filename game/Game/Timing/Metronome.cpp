@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "Game/Timing/DspClockSource.h"
 #include "engine/core/Format.h"
 

@@ -3,6 +3,7 @@
 
 #include "AnimTestSupport.h"
 #include "engine/core/Log.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 using animtest::AnimTest;
@@ -167,13 +168,9 @@ TEST_F(Events, WithoutReceiverWarnOnceAndGoOn) {
         LoadClean<AnimatorController>("beat.controller.json", R"({"type": "AnimatorController",
         "layers": [{"states": [{"name": "Beat", "clip": "beat.clip.json", "loop": true}]}]})");
     MakeAnimator(controller);
-    int warnings = 0;
-    auto sub = Debug::logMessageReceived().Subscribe(
-        [&](const std::string& text, const std::string&, LogType type) {
-            if (type == LogType::Warning && text.find("'Nobody'") != std::string::npos) ++warnings;
-        });
+    testsupport::LogCapture warnings({LogType::Warning});
     Run(2);
-    EXPECT_EQ(warnings, 1);
+    EXPECT_EQ(warnings.CountContaining("'Nobody'"), 1);
 }
 
 // ---- bad clips ------------------------------------------------------------------------------
@@ -183,6 +180,8 @@ struct BadClip {
     const char* track;
     const char* mentions;
 };
+
+void PrintTo(const BadClip& c, std::ostream* os) { *os << c.name; }
 
 class BadClips : public AnimTest, public ::testing::WithParamInterface<BadClip> {};
 

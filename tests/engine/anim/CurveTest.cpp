@@ -18,6 +18,8 @@ struct CurveCase {
     float expected;
 };
 
+void PrintTo(const CurveCase& c, std::ostream* os) { *os << c.what; }
+
 class CurveValue : public ::testing::TestWithParam<CurveCase> {};
 
 TEST_P(CurveValue, EvaluatesTheExpectedValue) {
@@ -73,6 +75,8 @@ struct JsonCase {
     float time;
     float expected;
 };
+
+void PrintTo(const JsonCase& c, std::ostream* os) { *os << c.json; }
 
 class CurveJson : public ::testing::TestWithParam<JsonCase> {};
 

@@ -70,6 +70,10 @@ struct ConditionCase {
     bool fires;
 };
 
+void PrintTo(const ConditionCase& c, std::ostream* os) {
+    *os << c.kind << " " << c.mode << " " << c.threshold << " at " << c.value;
+}
+
 class Conditions : public AnimTest, public ::testing::WithParamInterface<ConditionCase> {};
 
 TEST_P(Conditions, CompareTheParameterWithTheThreshold) {
@@ -304,6 +308,8 @@ struct BadController {
     const char* layers;    // the "layers" value
     const char* mentions;  // part of the expected message
 };
+
+void PrintTo(const BadController& c, std::ostream* os) { *os << c.name; }
 
 class BadControllers : public AnimTest, public ::testing::WithParamInterface<BadController> {};
 

@@ -15,6 +15,7 @@
 #include "engine/core/DspClock.h"
 #include "engine/core/Log.h"
 #include "support/EngineFixture.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 using namespace audiotest;
@@ -154,11 +155,8 @@ TEST_F(AudioSourceTest, WhenEveryVoiceIsTakenAPlayIsDroppedWithOneWarningUntilOn
     Start(testsupport::TestOptions());
     eng().settings().audio.virtualVoices = 2;
     eng().AddSystem<AudioSystem>(eng());
-    std::vector<std::string> warnings;
-    auto sub = Debug::logMessageReceived().Subscribe(
-        [&](const std::string& text, const std::string&, LogType type) {
-            if (type == LogType::Warning) warnings.push_back(text);
-        });
+    testsupport::LogCapture log({LogType::Warning});
+    auto& warnings = log.texts;
     auto& a = MakeSource("A", ConstantClip(RATE));
     auto& b = MakeSource("B", ConstantClip(RATE));
     auto& c = MakeSource("C", ConstantClip(RATE));

@@ -12,6 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "support/EngineFixture.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -81,13 +82,10 @@ TEST(MutatedContent, TheFirstLevelNeverCrashesWhateverIsChanged) {
         auto options = testsupport::TestOptions(true, dir.string());
         Engine e(options);
         ASSERT_TRUE(e.Initialize(error)) << error;
-        int errors = 0;
-        auto sub = Debug::logMessageReceived().Subscribe([&](const std::string&, const std::string&, LogType t) {
-            errors += t == LogType::Error || t == LogType::Exception;
-        });
+        testsupport::LogCapture errors({LogType::Error, LogType::Exception});
         SceneManager::LoadScene("Level1");
         e.RunFrames(30);
-        withErrors += errors > 0;
+        withErrors += !errors.texts.empty();
     }
     // Most mutations break something the loader must name; none may crash.
     EXPECT_GT(withErrors, 30);

@@ -8,6 +8,7 @@
 #include "Recorder.h"
 #include "engine/core/Log.h"
 #include "support/EngineFixture.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 
@@ -71,9 +72,8 @@ TEST(ContentErrorsInScenes, ABadSceneLoadsWithDefaultsAndLogsTheError) {
     Engine e(testsupport::TestOptions(false, RONDO_FIXTURES_DIR "/content"));
     std::string error;
     ASSERT_TRUE(e.Initialize(error));
-    std::vector<std::string> logged;
-    auto sub = Debug::logMessageReceived().Subscribe(
-        [&](const std::string& text, const std::string&, LogType) { logged.push_back(text); });
+    testsupport::LogCapture log;
+    auto& logged = log.texts;
     Scene s = SceneManager::LoadScene("BadField");
     ASSERT_TRUE(s.isLoaded());
     ASSERT_EQ(logged.size(), 1u);

@@ -45,6 +45,30 @@ TEST_F(Lifecycle, OneFrameRunsCallbacksInTheDocumentedOrder) {
                                                  "a.OnDisable", "b.OnDisable", "a.OnDestroy", "b.OnDestroy"}));
 }
 
+// Notes the drawing and the end of the frame, and whether `watched` is still there at each.
+class FrameHooks : public EngineSystem {
+public:
+    explicit FrameHooks(Ref<GameObject> w) : watched(std::move(w)) {}
+    void OnRender() override { Calls().push_back(watched ? "draw(alive)" : "draw(gone)"); }
+    void OnFrameEnd() override { Calls().push_back(watched ? "frameEnd(alive)" : "frameEnd(gone)"); }
+    Ref<GameObject> watched;
+};
+
+// An object destroyed during a frame is still drawn in that frame; it goes after the drawing and
+// before the frame's end.
+TEST_F(Lifecycle, TheFrameDrawsThenDestroys) {
+    auto& go = GameObject::Create("A");
+    Add(go, "a");
+    eng().AddSystem<FrameHooks>(Ref<GameObject>(go));
+    Step(0.005);  // no fixed step in either frame
+    Calls().clear();
+
+    Destroy(&go);
+    Step(0.005);
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"a.Update", "a.LateUpdate", "draw(alive)", "a.OnDisable",
+                                                 "a.OnDestroy", "frameEnd(gone)"}));
+}
+
 TEST_F(Lifecycle, InactiveObjectWakesOnFirstActivationAndStartsBeforeItsFirstUpdate) {
     auto& go = GameObject::Create("A");
     go.SetActive(false);

@@ -11,6 +11,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "support/EngineFixture.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 
@@ -119,11 +120,8 @@ void PrintTo(const BadEvent& c, std::ostream* os) {
 class BadScripts : public ::testing::TestWithParam<BadEvent> {};
 
 TEST_P(BadScripts, NameTheFileEventAndFieldAndKeepTheRest) {
-    std::vector<std::string> errors;
-    auto sub = Debug::logMessageReceived().Subscribe(
-        [&](const std::string& text, const std::string&, LogType type) {
-            if (type == LogType::Error) errors.push_back(text);
-        });
+    testsupport::LogCapture log({LogType::Error});
+    auto& errors = log.texts;
     ScriptedInput script;
     std::string text =
         std::string("[") + GetParam().event + R"(, {"time": 2, "kind": "key", "key": "escape"}])";
@@ -138,11 +136,8 @@ INSTANTIATE_TEST_SUITE_P(Events, BadScripts, ::testing::ValuesIn(BAD_EVENTS),
                          [](const auto& tp) { return std::string(tp.param.name); });
 
 TEST(ScriptFile, UnreadableOrNotAListIsOneError) {
-    std::vector<std::string> errors;
-    auto sub = Debug::logMessageReceived().Subscribe(
-        [&](const std::string& text, const std::string&, LogType type) {
-            if (type == LogType::Error) errors.push_back(text);
-        });
+    testsupport::LogCapture log({LogType::Error});
+    auto& errors = log.texts;
     ScriptedInput script;
     EXPECT_FALSE(script.Load("/nonexistent/play.input.json"));
     EXPECT_FALSE(script.Parse(R"({"time": 1})", "play.input.json"));

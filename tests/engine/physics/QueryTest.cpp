@@ -6,6 +6,7 @@
 #include "engine/core/Content.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Physics2D.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 using namespace physicstest;
@@ -194,9 +195,8 @@ TEST_F(PhysicsTest, CollidersAndBodiesReadFromContent) {
 }
 
 TEST_F(PhysicsTest, EmptyShapesTakeNoPartAndSayWhy) {
-    std::vector<std::string> warnings;
-    auto sub = Debug::logMessageReceived().Subscribe(
-        [&](const std::string& text, const std::string&, LogType) { warnings.push_back(text); });
+    testsupport::LogCapture log;
+    auto& warnings = log.texts;
     GameObject& flat = Box("Flat", {0, 0}, {0, 1});
     Ball("Ball", {0, 0}, {0, 0});
     Step(0.02);

@@ -20,6 +20,8 @@ struct CaptureCase {
     double time;
 };
 
+void PrintTo(const CaptureCase& c, std::ostream* os) { *os << c.scene; }
+
 class CapturedFrameTest : public testsupport::EngineTest,
                           public ::testing::WithParamInterface<CaptureCase> {
 protected:

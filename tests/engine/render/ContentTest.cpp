@@ -14,6 +14,7 @@
 #include "engine/render/TrailRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UIText.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 using rendertest::Near;
@@ -22,17 +23,8 @@ namespace {
 
 class RenderContentTest : public rendertest::RenderTest {
 protected:
-    void SetUp() override {
-        RenderTest::SetUp();
-        _log = Debug::logMessageReceived().Subscribe(
-            [this](const std::string& text, const std::string&, LogType t) {
-                if (t == LogType::Error || t == LogType::Warning) messages.push_back(text);
-            });
-    }
-    std::vector<std::string> messages;
-
-private:
-    Subscription _log;
+    testsupport::LogCapture log{LogType::Error, LogType::Warning};
+    std::vector<std::string>& messages = log.texts;
 };
 
 TEST_F(RenderContentTest, DemoSceneLoadsEveryFieldAndDraws) {
@@ -74,6 +66,8 @@ struct BadCase {
     const char* json;
     const char* expected;  // part of the message
 };
+
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.file; }
 
 class BadRenderContentTest : public RenderContentTest,
                              public ::testing::WithParamInterface<BadCase> {};

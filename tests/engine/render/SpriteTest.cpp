@@ -48,6 +48,10 @@ struct OrderCase {
     bool aOnTop;
 };
 
+void PrintTo(const OrderCase& c, std::ostream* os) {
+    *os << c.layerA << "/" << c.orderA << "/z" << c.zA << " over " << c.layerB << "/" << c.orderB << "/z" << c.zB;
+}
+
 class SortingTest : public rendertest::RenderTest,
                     public ::testing::WithParamInterface<OrderCase> {};
 
@@ -127,6 +131,8 @@ struct ShapeCase {
     Vector2 filled;  // in units of half the sprite size
     Vector2 empty;
 };
+
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.shape; }
 
 class ShapeTest : public rendertest::RenderTest, public ::testing::WithParamInterface<ShapeCase> {};
 

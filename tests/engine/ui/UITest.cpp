@@ -56,6 +56,8 @@ struct ScreenCase {
     int width, height;
 };
 
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
+
 class UIScreenTest : public UITest, public ::testing::WithParamInterface<ScreenCase> {};
 
 TEST_P(UIScreenTest, AnchoredRectanglesFollowTheScreen) {

@@ -50,6 +50,8 @@ struct MergeCase {
     int cloudAfterUnlocked, cloudAfterCurrent;
 };
 
+void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
+
 const MergeCase MERGES[] = {
     {"CloudAhead", 12, 7, 20, 3, 20, 20, true, false, 20, 3},
     {"LocalAhead", 20, 7, 12, 12, 20, 7, false, true, 20, 20},

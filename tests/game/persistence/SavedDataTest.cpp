@@ -84,6 +84,8 @@ struct BadCase {
     const char* text;
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+
 const BadCase BAD[] = {
     {"NotJson", "muted=true"},         {"Array", "[true]"},          {"Number", "42"},
     {"String", "\"muted\""},           {"Truncated", "{\"muted\":"}, {"Empty", ""},

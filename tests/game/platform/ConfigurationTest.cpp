@@ -18,6 +18,8 @@ struct ConfigCase {
     const char* initializer;
 };
 
+void PrintTo(const ConfigCase& c, std::ostream* os) { *os << c.name; }
+
 const ConfigCase CONFIGS[] = {
     {"Desktop", RuntimePlatform::Other, "Platform<LoggerNull>",
      "Decorator<Full<Platform<CloudStoreLocal>>>", "Platform<InitializerNull>"},

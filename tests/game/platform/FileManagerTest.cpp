@@ -40,6 +40,8 @@ struct VectorCase {
     std::string hex;
 };
 
+void PrintTo(const VectorCase& c, std::ostream* os) { *os << c.name; }
+
 template <class T>
 std::shared_ptr<FileManager> Make() {
     return std::make_shared<T>();
@@ -125,6 +127,8 @@ struct BadFile {
     std::shared_ptr<FileManager> (*make)();
     const char* hex;  // nullptr: no file at all
 };
+
+void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
 
 const BadFile BAD_FILES[] = {
     {"TextMissing", Make<FileManagerNativeText>, nullptr},

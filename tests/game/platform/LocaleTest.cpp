@@ -19,6 +19,8 @@ struct DeviceCase {
     Language expected;
 };
 
+void PrintTo(const DeviceCase& c, std::ostream* os) { *os << engine::SystemLanguageName(c.device); }
+
 const DeviceCase DEVICES[] = {
     {SystemLanguage::Chinese, Language::zh_HS},
     {SystemLanguage::ChineseSimplified, Language::zh_HS},

@@ -30,7 +30,10 @@ using LoggerFileTest = ServiceTest;
 
 TEST_F(LoggerFileTest, StartsPlayerLogWithTheHeaderAndAnnouncesItself) {
     LoggerFile logger;
+    // The header's time is read between these two: the clock may pass a second meanwhile.
+    std::string before = engine::DateTime::Now().ToString("yyyy-MM-dd HH:mm:ss").substr(0, 19);
     logger.OnEnable();
+    std::string after = engine::DateTime::Now().ToString("yyyy-MM-dd HH:mm:ss").substr(0, 19);
     ASSERT_TRUE(logger.IsOpen());
     EXPECT_EQ(logger.FullPath(), std::filesystem::absolute(InData("Player.log")).string());
 
@@ -40,8 +43,8 @@ TEST_F(LoggerFileTest, StartsPlayerLogWithTheHeaderAndAnnouncesItself) {
     EXPECT_TRUE(std::regex_match(
         lines[1], std::regex(R"(\| Started logging: \d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} \|)")))
         << lines[1];
-    EXPECT_EQ(lines[1].substr(19, 19),
-              engine::DateTime::Now().ToString("yyyy-MM-dd HH:mm:ss").substr(0, 19));
+    std::string stamp = lines[1].substr(19, 19);
+    EXPECT_TRUE(stamp == before || stamp == after) << stamp << " is neither " << before << " nor " << after;
     EXPECT_EQ(lines[2], std::string(40, '='));
     EXPECT_TRUE(EngineLogHas("Log", "Logging to '" + logger.FullPath() + "'"));
     EXPECT_TRUE(EngineLogHas("Warning", "LoggerFile active in non development setup!"));
@@ -172,6 +175,8 @@ struct DecoratorCase {
     bool logFileContents;
     std::vector<std::string> lines;
 };
+
+void PrintTo(const DecoratorCase& c, std::ostream* os) { *os << c.name; }
 
 const DecoratorCase DECORATOR_CASES[] = {
     {"Quiet",

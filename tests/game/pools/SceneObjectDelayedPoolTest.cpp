@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "game/pools/PoolTypes.h"
 #include "support/EngineFixture.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -100,11 +101,8 @@ TEST_F(SceneObjectDelayedPoolTest, ADestroyedQueuedObjectLeavesTheQueueAndIsNeve
 }
 
 TEST_F(SceneObjectDelayedPoolTest, GivingBackTwiceForOneTimeLogsOnceAndKeepsOneEntry) {
-    std::vector<std::string> errors;
-    auto sub = engine::Debug::logMessageReceived().Subscribe(
-        [&](const std::string& text, const std::string&, engine::LogType type) {
-            if (type == engine::LogType::Error) errors.push_back(text);
-        });
+    testsupport::LogCapture log({engine::LogType::Error});
+    auto& errors = log.texts;
     Trail& t = Take(1.0);
     pool->Put(t);
     pool->Put(t);

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "game/pools/PoolTypes.h"
 #include "support/EngineFixture.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -131,11 +132,8 @@ TEST_F(SceneObjectPoolTest, APrefabTemplateClonesItsRoot) {
 }
 
 TEST_F(SceneObjectPoolTest, AMissingTemplateIsReportedOnceAndGivesNothing) {
-    std::vector<std::string> errors;
-    auto sub = engine::Debug::logMessageReceived().Subscribe(
-        [&](const std::string& text, const std::string&, engine::LogType type) {
-            if (type == engine::LogType::Error) errors.push_back(text);
-        });
+    testsupport::LogCapture log({engine::LogType::Error});
+    auto& errors = log.texts;
     pool->templateObject.Reset();
     EXPECT_EQ(pool->Get(Request()), nullptr);
     EXPECT_EQ(pool->Get(Request()), nullptr);

@@ -1,3 +1,0 @@
-#include "Game/Audio/ClipPlayer.h"
-
-RONDO_REGISTER(ClipPlayer);

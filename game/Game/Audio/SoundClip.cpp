@@ -1,3 +1,0 @@
-#include "Game/Audio/SoundClip.h"
-
-RONDO_REGISTER(SoundClip);

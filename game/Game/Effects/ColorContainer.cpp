@@ -1,3 +1,0 @@
-#include "Game/Effects/ColorContainer.h"
-
-RONDO_REGISTER(ColorContainer);

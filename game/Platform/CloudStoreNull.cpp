@@ -1,5 +1,0 @@
-#include "Platform/CloudStoreNull.h"
-
-namespace Platform {
-RONDO_REGISTER(CloudStoreNull);
-}  // namespace Platform

@@ -1,5 +1,0 @@
-#include "Platform/FileManagerNull.h"
-
-namespace Platform {
-RONDO_REGISTER(FileManagerNull);
-}  // namespace Platform

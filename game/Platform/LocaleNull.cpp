@@ -1,5 +1,0 @@
-#include "Platform/LocaleNull.h"
-
-namespace Platform {
-RONDO_REGISTER(LocaleNull);
-}  // namespace Platform

@@ -1,5 +1,0 @@
-#include "Platform/LoggerNull.h"
-
-namespace Platform {
-RONDO_REGISTER(LoggerNull);
-}  // namespace Platform
