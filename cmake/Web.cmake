@@ -7,12 +7,14 @@ set(RONDO_WEB_OUTPUT "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Folder that rec
 
 # The game catches exceptions (JSON parsing among others): the browser build needs them on.
 add_compile_options(-fexceptions)
+# <coroutine> where the browser build's C++ library has only the experimental header.
+include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/cmake/web-include")
 # A routine awaiting another hands over to it by a tail call (symmetric transfer), which clang
 # compiles only with WebAssembly tail calls (browsers since 2023-2024; see docs/web.md).
 add_compile_options(-mtail-call)
 add_link_options(-mtail-call)
 # The project's warning set names some GCC-only warnings; clang 14 warns that its experimental
-# coroutine header, the only one its library has, will go (engine/core/Coroutine.h).
+# coroutine header, the only one its library has, will go (cmake/web-include/coroutine).
 add_compile_options(-Wno-unknown-warning-option -Wno-deprecated-experimental-coroutine)
 # clang, unlike GCC, reports private fields that nothing reads yet; after the project's set,
 # which would turn it back on.

@@ -1,4 +1,5 @@
 #include "engine/core/Format.h"
+#include "engine/core/FormatDouble.h"
 
 #include <algorithm>
 #include <charconv>

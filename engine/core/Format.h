@@ -49,8 +49,4 @@ std::string Format(std::string_view format, A&&... args) {
 // The shortest text that reads back as the same double ("0.1", "10.3", "1E-05").
 std::string FormatDouble(double v);
 
-// FormatDouble's digits for a finite, non-zero `v` by printf alone, for C++ libraries without a
-// floating-point std::to_chars (the browser build's).
-std::string ShortestRoundTripPrintf(double v);
-
 }  // namespace engine

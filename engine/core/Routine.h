@@ -14,12 +14,12 @@
 // A routine started on a behaviour runs at once up to its first wait, and ends when the
 // behaviour's object is destroyed or deactivated.
 
+#include <coroutine>
 #include <functional>
 #include <memory>
 #include <variant>
 
 #include "engine/core/AsyncOperation.h"
-#include "engine/core/Coroutine.h"
 
 namespace engine {
 
@@ -56,7 +56,7 @@ using Wait = std::variant<std::monostate, WaitFrame, WaitScaled, WaitReal, WaitP
 
 // One started routine: the outermost coroutine and whichever nested one is waiting.
 struct RoutineTask {
-    co::coroutine_handle<> leaf;
+    std::coroutine_handle<> leaf;
     Wait wait;
     bool finished = false;
     bool stopped = false;
@@ -67,19 +67,19 @@ class Routine {
 public:
     struct promise_type {
         detail::RoutineTask* task = nullptr;
-        co::coroutine_handle<> continuation;
+        std::coroutine_handle<> continuation;
 
         Routine get_return_object() {
-            return Routine(co::coroutine_handle<promise_type>::from_promise(*this));
+            return Routine(std::coroutine_handle<promise_type>::from_promise(*this));
         }
-        co::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
-            co::coroutine_handle<> await_suspend(co::coroutine_handle<promise_type> h) noexcept {
+            std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
                 auto& p = h.promise();
                 if (p.continuation) return p.continuation;
                 if (p.task) p.task->finished = true;
-                return co::noop_coroutine();
+                return std::noop_coroutine();
             }
             void await_resume() noexcept {}
         };
@@ -89,7 +89,7 @@ public:
     };
 
     Routine() = default;
-    explicit Routine(co::coroutine_handle<promise_type> h) : _handle(h) {}
+    explicit Routine(std::coroutine_handle<promise_type> h) : _handle(h) {}
     Routine(Routine&& o) noexcept : _handle(o._handle) { o._handle = nullptr; }
     Routine& operator=(Routine&& o) noexcept {
         if (this != &o) {
@@ -107,14 +107,14 @@ public:
 
     bool valid() const { return static_cast<bool>(_handle); }
     bool done() const { return !_handle || _handle.done(); }
-    co::coroutine_handle<promise_type> handle() const { return _handle; }
+    std::coroutine_handle<promise_type> handle() const { return _handle; }
 
     // Awaiting a routine runs it inside the awaiting one until it ends.
     struct Awaiter {
-        co::coroutine_handle<promise_type> child;
+        std::coroutine_handle<promise_type> child;
         bool await_ready() const noexcept { return !child || child.done(); }
         template <class P>
-        co::coroutine_handle<> await_suspend(co::coroutine_handle<P> parent) noexcept {
+        std::coroutine_handle<> await_suspend(std::coroutine_handle<P> parent) noexcept {
             child.promise().continuation = parent;
             child.promise().task = parent.promise().task;
             return child;
@@ -124,7 +124,7 @@ public:
     Awaiter operator co_await() const& noexcept { return {_handle}; }
 
 private:
-    co::coroutine_handle<promise_type> _handle;
+    std::coroutine_handle<promise_type> _handle;
 };
 
 // A started routine: lets its owner stop it or others wait for it.
@@ -145,7 +145,7 @@ struct ParkAwaiter {
     Wait wait;
     bool ready = false;
     bool await_ready() const noexcept { return ready; }
-    void await_suspend(co::coroutine_handle<Routine::promise_type> h) noexcept {
+    void await_suspend(std::coroutine_handle<Routine::promise_type> h) noexcept {
         auto* task = h.promise().task;
         task->leaf = h;
         task->wait = std::move(wait);

@@ -10,6 +10,7 @@
 #include "engine/core/DateTime.h"
 #include "engine/core/Event.h"
 #include "engine/core/Format.h"
+#include "engine/core/FormatDouble.h"
 #include "engine/core/Text.h"
 
 using namespace engine;
