@@ -20,8 +20,8 @@ host=127.0.0.1
 while [ $# -gt 0 ]; do
   case "$1" in
     --no-serve) serve=0 ;;
-    --port) port="$2"; shift ;;
-    --host) host="$2"; shift ;;
+    --port) port="${2:?--port needs a number}"; shift ;;
+    --host) host="${2:?--host needs an address}"; shift ;;
     -h|--help) sed -n '2,12p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "web.sh: unknown argument '$1' (see --help)" >&2; exit 2 ;;
   esac
