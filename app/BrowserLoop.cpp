@@ -1,4 +1,4 @@
-#include "app/BrowserLoop.h"
+#include "BrowserLoop.h"
 
 #ifdef __EMSCRIPTEN__
 

@@ -13,8 +13,11 @@
 
 #include <sys/stat.h>
 
-#include "app/BrowserLoop.h"
+#include "BrowserLoop.h"
+#include "SceneManagement/SceneExtensions.h"
+#include "engine/core/Content.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 
@@ -50,7 +53,8 @@ struct Option {
 std::string OneLine(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    for (unsigned char c : text) {
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c == '\n')
             out += "\\n";
         else if (c == '\r')
@@ -128,7 +132,8 @@ const std::vector<Option>& OptionTable() {
              c.exitNow = true;
              return std::string();
          }},
-        {"--list-scenes", nullptr, "list the build list's scenes and exit",
+        {"--list-scenes", nullptr,
+         "list the build list's scenes (index, name, path, level or intermission number) and exit",
          [](CommandLine& c, const std::string&) {
              c.listScenes = true;
              return std::string();
@@ -138,12 +143,15 @@ const std::vector<Option>& OptionTable() {
              c.options.headless = true;
              return std::string();
          }},
-        Valued("--scene", "NAME", "start from this scene (default: build index 0)", "a scene name",
+        Valued("--scene", "NAME",
+               "open this scene beside the game's start-up, as an editor does (also a scene "
+               "outside the build list, from scenes/NAME.scene.json)",
+               "a scene name",
                [](CommandLine& c, const std::string& v) {
                    c.sceneName = v;
                    return true;
                }),
-        Valued("--build-index", "N", "start from the scene with this build index",
+        Valued("--build-index", "N", "the same as --scene with the name of this build index",
                "a whole number from 0 to 2147483647",
                [](CommandLine& c, const std::string& v) {
                    return ParseWhole(v, 0, 2147483647, c.buildIndex);
@@ -260,7 +268,7 @@ std::string ParseArguments(int argc, char** argv, CommandLine& c) {
     if (!c.sceneName.empty() && c.buildIndex >= 0) return "give --scene or --build-index, not both";
     if (c.listScenes) c.options.headless = true;  // listing needs no window or sound device
     if (c.options.headless) {
-        const double end = std::llround(c.seconds * c.options.fps) / c.options.fps;
+        const double end = static_cast<double>(std::llround(c.seconds * c.options.fps)) / c.options.fps;
         for (const ScreenshotRequest& s : c.options.screenshots)
             if (s.time > end + 1e-9)
                 return "--screenshot at " + std::to_string(s.time) +
@@ -351,18 +359,30 @@ std::string CheckOutputs(const CommandLine& c) {
                 return out.option + " '" + out.given + "' is the same file as " +
                        outputs[k].option + " '" + outputs[k].given + "'";
     }
-    // A hard link elsewhere to a content file is the content file.
-    std::error_code ec;
-    int seen = 0;
-    for (auto it = fs::recursive_directory_iterator(content.resolved, ec);
-         !ec && it != fs::recursive_directory_iterator() && seen < 100000;
-         it.increment(ec), ++seen) {
-        if (!it->is_regular_file(ec)) continue;
-        NamedFile f = Resolve("content", it->path().string());
-        for (const NamedFile& out : outputs)
-            if (out.exists && out.regular && SameFile(out, f))
-                return out.option + " '" + out.given + "' is the content file '" +
-                       it->path().string() + "'";
+    // A file of the content folder, or a save file of the data folder, under any name (a hard
+    // link elsewhere is the same file).
+    std::vector<std::pair<std::string, fs::path>> folders = {{"content", content.resolved}};
+    std::string data = o.dataDir;
+    if (data.empty()) {
+        if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+            data = std::string(xdg) + "/rondo";
+        else if (const char* home = std::getenv("HOME"); home && *home)
+            data = std::string(home) + "/.local/share/rondo";
+    }
+    if (!data.empty()) folders.push_back({"save", Resolve("--data-dir", data).resolved});
+    for (auto& [kind, folder] : folders) {
+        std::error_code ec;
+        int seen = 0;
+        for (auto it = fs::recursive_directory_iterator(folder, ec);
+             !ec && it != fs::recursive_directory_iterator() && seen < 100000;
+             it.increment(ec), ++seen) {
+            if (!it->is_regular_file(ec)) continue;
+            NamedFile f = Resolve(kind, it->path().string());
+            for (const NamedFile& out : outputs)
+                if (out.exists && out.regular && SameFile(out, f))
+                    return out.option + " '" + out.given + "' is the " + kind + " file '" +
+                           it->path().string() + "'";
+        }
     }
     return "";
 }
@@ -411,23 +431,56 @@ int main(int argc, char** argv) {
     if (cl.listScenes) {
         for (int i = 0; i < SceneManager::sceneCountInBuildSettings(); ++i) {
             auto* s = SceneManager::GetBuildScene(i);
-            std::printf("%d\t%s\t%s\n", i, s->name.c_str(), s->path.c_str());
+            std::string number = "-";
+            if (int level = SceneExtensions::GetLevelNumber(s->name); level >= 0)
+                number = "level " + std::to_string(level);
+            else if (int intermission = SceneExtensions::GetIntermissionNumber(s->name);
+                     intermission >= 0)
+                number = "intermission " + std::to_string(intermission);
+            std::printf("%d\t%s\t%s\t%s\n", i, s->name.c_str(), s->path.c_str(), number.c_str());
         }
         return 0;
     }
 
     if (SceneManager::sceneCountInBuildSettings() == 0) return Fail("the build list has no scenes");
-    int start = cl.buildIndex >= 0 ? static_cast<int>(cl.buildIndex) : 0;
-    if (!cl.sceneName.empty()) {
-        start = SceneManager::GetBuildIndexByName(cl.sceneName);
-        if (start < 0)
-            return Fail("no scene named '" + cl.sceneName +
-                        "' in the build list (see --list-scenes)");
+    // The game always starts at build index 0, its start-up scene. A scene named on the command
+    // line is opened beside it, as the editor does; a content scene outside the build list is
+    // found by its name in scenes/.
+    std::string editorScene;
+    if (cl.buildIndex >= 0) {
+        if (cl.buildIndex >= SceneManager::sceneCountInBuildSettings())
+            return Fail("no scene with build index " + std::to_string(cl.buildIndex));
+        editorScene = SceneManager::GetBuildScene(static_cast<int>(cl.buildIndex))->path;
+    } else if (!cl.sceneName.empty()) {
+        if (int index = SceneManager::GetBuildIndexByName(cl.sceneName); index >= 0) {
+            editorScene = SceneManager::GetBuildScene(index)->path;
+        } else {
+            // A plain name only: nothing on the command line reaches outside scenes/.
+            bool plain =
+                cl.sceneName.find_first_of("/\\") == std::string::npos && cl.sceneName[0] != '.';
+            std::string path = "scenes/" + cl.sceneName + ".scene.json";
+            if (!plain || !fs::is_regular_file(fs::path(options.contentDir) / path))
+                return Fail("no scene named '" + cl.sceneName +
+                            "' in the build list or in scenes/ (see --list-scenes)");
+            editorScene = path;
+        }
     }
-    if (start >= SceneManager::sceneCountInBuildSettings())
-        return Fail("no scene with build index " + std::to_string(start));
+    if (editorScene == SceneManager::GetBuildScene(0)->path) editorScene.clear();
+    if (!editorScene.empty()) {
+        // Its content is checked now, so that a bad scene is a bad argument like a bad first scene.
+        std::vector<std::unique_ptr<GameObject>> roots;
+        std::vector<std::string> errors;
+        bool loaded = ContentLoader::LoadSceneObjects(engine.assets(), editorScene, roots, errors);
+        if (!errors.empty()) return Fail(errors.front());
+        if (!loaded) return Fail("could not load the scene '" + editorScene + "'");
+        engine.SetEditorScene(editorScene);
+    }
+    const int start = 0;
 
     Scene first = SceneManager::LoadScene(start, LoadSceneMode::Additive);
+    // Content whose first scene does not open the named scene itself gets it beside.
+    if (first.IsValid() && !editorScene.empty() && !engine.IsOptionClaimed("--scene"))
+        SceneManager::LoadSceneFromPath(editorScene);
     Debug::SetQuiet(false);
     holding.Unsubscribe();
     if (const std::string* e = firstError()) return Fail(*e);
@@ -438,23 +491,25 @@ int main(int argc, char** argv) {
     if (options.headless) {
         auto frames = static_cast<long long>(std::llround(cl.seconds * options.fps));
         engine.RunFrames(frames);
-        return 0;
-    }
-
+    } else {
 #ifdef __EMSCRIPTEN__
-    RunBrowserLoop(engine);  // the browser calls the frames from here on
-    return 0;
+        RunBrowserLoop(engine);  // the browser calls the frames from here on
+        return 0;
 #endif
-    // Windowed: real time. The drawing system paces frames to the display when present.
-    using clock = std::chrono::steady_clock;
-    auto last = clock::now();
-    while (!Application::quitRequested()) {
-        auto now = clock::now();
-        double dt = std::chrono::duration<double>(now - last).count();
-        last = now;
-        engine.Frame(dt);
-        if (!engine.IsOptionClaimed("--window"))
-            std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        // Windowed: real time. The drawing system paces frames to the display when present.
+        using clock = std::chrono::steady_clock;
+        auto last = clock::now();
+        while (!Application::quitRequested()) {
+            auto now = clock::now();
+            double dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+            engine.Frame(dt);
+            if (!engine.IsOptionClaimed("--window"))
+                std::this_thread::sleep_for(std::chrono::milliseconds(16));
+        }
     }
+    // Output files are closed here so that an error in their last bytes still counts.
+    engine.Shutdown();
+    if (!engine.outputError().empty()) return Fail(engine.outputError(), 1);
     return 0;
 }

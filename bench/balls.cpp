@@ -76,17 +76,19 @@ struct Level {
         balls->config = config;
 
         for (int i = 0; i < SIDE; ++i) {
-            Wall({i + 0.5f, -0.5f});
-            Wall({i + 0.5f, SIDE + 0.5f});
-            Wall({-0.5f, i + 0.5f});
-            Wall({SIDE + 0.5f, i + 0.5f});
+            const float f = static_cast<float>(i);
+            Wall({f + 0.5f, -0.5f});
+            Wall({f + 0.5f, SIDE + 0.5f});
+            Wall({-0.5f, f + 0.5f});
+            Wall({SIDE + 0.5f, f + 0.5f});
         }
         // Balls on edge midpoints at a collision instant, in every diagonal.
         const Vector2 directions[] = {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
         int n = 0;
         for (int k = 0; n < BALLS; ++k) {
             int i = k % (SIDE - 1) + 1, j = (k / (SIDE - 1)) % SIDE;
-            Vector2 at = (k / 2) % 2 ? Vector2{i + 0.0f, j + 0.5f} : Vector2{j + 0.5f, i + 0.0f};
+            const float fi = static_cast<float>(i), fj = static_cast<float>(j);
+            Vector2 at = (k / 2) % 2 ? Vector2{fi, fj + 0.5f} : Vector2{fj + 0.5f, fi};
             Ball* b = balls->Get(at, ColorType::Red);
             b->ChangeDirection(at, clock.Clock(), directions[k % 4]);
             live.push_back(b);

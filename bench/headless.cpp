@@ -48,8 +48,12 @@ EngineOptions Options(bool withFiles) {
 std::unique_ptr<Engine> Boot(const char* scene, bool withFiles) {
     auto e = std::make_unique<Engine>(Options(withFiles));
     std::string error;
+    // A level runs with the meta scene beside it (camera, pools, sound manager), as
+    // rondo --scene opens it.
+    bool level = std::string(scene).starts_with("Level");
     if (!e->Initialize(error) ||
-        !SceneManager::LoadScene(scene, LoadSceneMode::Additive).IsValid()) {
+        !SceneManager::LoadScene(scene, LoadSceneMode::Additive).IsValid() ||
+        (level && !SceneManager::LoadScene("Meta", LoadSceneMode::Additive).IsValid())) {
         std::fprintf(stderr, "bench_headless: could not start %s: %s\n", scene, error.c_str());
         std::abort();
     }

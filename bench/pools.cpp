@@ -109,7 +109,7 @@ void BM_PoolGetPut(benchmark::State& state) {
         benchmark::ClobberMemory();
     }
     ReportAllocations(state, before);
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * batch));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(batch));
 }
 BENCHMARK(BM_PoolGetPut)->Arg(1)->Arg(64);
 
@@ -125,6 +125,7 @@ void BM_DelayedPutAndSweep(benchmark::State& state) {
     auto cycle = [&] {
         for (size_t i = 0; i < batch; ++i) {
             Note* n = pool.Get(Request());
+            if (!n) return state.SkipWithError("the pool gives no objects");
             n->releaseAt = t + 0.001 * static_cast<double>(i % 7);  // ties broken by hash
             out.push_back(n);
         }
@@ -138,7 +139,7 @@ void BM_DelayedPutAndSweep(benchmark::State& state) {
     long long before = allocations.load();
     for (auto _ : state) cycle();
     ReportAllocations(state, before);
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * batch));
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(batch));
 }
 BENCHMARK(BM_DelayedPutAndSweep)->Arg(1)->Arg(64);
 

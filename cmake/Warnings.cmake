@@ -1,6 +1,10 @@
-# rondo_warnings(target): the project's warning set; errors when RONDO_WERROR is on (CI).
+# rondo_warnings(target): the project's warning set, for every target of the project (libraries,
+# executables, tests, benchmarks, tools); errors when RONDO_WERROR is on (CI).
 function(rondo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow=local
+                                           -Wconversion -Wsign-conversion -Wold-style-cast
+                                           -Wnon-virtual-dtor -Woverloaded-virtual
+                                           -Wnull-dereference
                                            -Wno-unused-parameter -Wno-missing-field-initializers
                                            # GCC 12 at -O2 reports false overlaps and bounds in
                                            # inlined libstdc++ container code; the sanitizer build

@@ -108,15 +108,14 @@ def write_png(name, rows):
     (OUT / name).write_bytes(png)
 
 
-def block_layers(faces):
-    body = (120, 200, 255)
+def block_layers(faces, body=(120, 200, 255), rim=(230, 250, 255)):
     layers = []
     for f in faces:  # shadow first, to the bottom right
         layers.append((polygon(shifted(face_triangle(f, 0.06), 0.04, -0.04)), (0, 0, 0), 0.35))
     for f in faces:
         layers.append((polygon(face_triangle(f, 0.06)), shade(body, f), 1.0))
     for f in faces:
-        layers.append((polygon(face_bar(f)), shade((230, 250, 255), f), 1.0))
+        layers.append((polygon(face_bar(f)), shade(rim, f), 1.0))
     return layers
 
 

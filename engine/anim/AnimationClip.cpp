@@ -7,6 +7,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Content.h"
+#include "engine/core/InputFile.h"
 
 namespace engine {
 
@@ -45,12 +46,12 @@ std::vector<const char*> ChannelNames(AnimatedProperty p) {
 template <class V, class ReadValue>
 void ReadStepped(std::vector<std::pair<float, V>>& out, const Json& j, LoadContext& ctx,
                  ReadValue readValue) {
-    if (!j.is_array()) return ctx.Error("expected a list of [time, value], got " + j.dump());
+    if (!j.is_array()) return ctx.Error("expected a list of [time, value], got " + JsonExcerpt(j));
     for (size_t i = 0; i < j.size(); ++i) {
         FieldIndexScope scope(ctx, i);
         const Json& k = j[i];
         if (!k.is_array() || k.size() != 2 || !k[0].is_number()) {
-            ctx.Error("expected [time, value], got " + k.dump());
+            ctx.Error("expected [time, value], got " + JsonExcerpt(k));
             continue;
         }
         V value{};
@@ -62,7 +63,7 @@ void ReadStepped(std::vector<std::pair<float, V>>& out, const Json& j, LoadConte
 
 void ReadTrack(AnimationTrack& track, const Json& j, LoadContext& ctx) {
     if (!j.is_object() || !j.contains("property") || !j["property"].is_string())
-        return ctx.Error("a track needs {\"property\": name, ...}, got " + j.dump());
+        return ctx.Error("a track needs {\"property\": name, ...}, got " + JsonExcerpt(j));
     std::string prop = j["property"].get<std::string>();
     auto named = std::find_if(std::begin(PROPERTIES), std::end(PROPERTIES),
                               [&](const PropertyName& p) { return prop == p.name; });
@@ -80,12 +81,12 @@ void ReadTrack(AnimationTrack& track, const Json& j, LoadContext& ctx) {
             if (value.is_string())
                 track.path = value.get<std::string>();
             else
-                ctx.Error("expected a child path string, got " + value.dump());
+                ctx.Error("expected a child path string, got " + JsonExcerpt(value));
         } else if (key == "component") {
             const TypeInfo* type =
                 value.is_string() ? TypeRegistry::Find(value.get<std::string>()) : nullptr;
             if (!type)
-                ctx.Error("unknown component type " + value.dump());
+                ctx.Error("unknown component type " + JsonExcerpt(value));
             else
                 track.component = type;
         } else if (key == "keys" && (track.property == AnimatedProperty::Active ||
@@ -96,7 +97,7 @@ void ReadTrack(AnimationTrack& track, const Json& j, LoadContext& ctx) {
                 else if (v.is_number())
                     b = v.get<float>() >= 0.5f;
                 else
-                    return ctx.Error("expected true or false, got " + v.dump()), false;
+                    return ctx.Error("expected true or false, got " + JsonExcerpt(v)), false;
                 return true;
             });
             any = true;
@@ -132,7 +133,7 @@ void ReadEvent(AnimationEvent& e, const Json& j, LoadContext& ctx) {
     if (!j.is_object() || !j.contains("time") || !j["time"].is_number() ||
         !j.contains("operation") || !j["operation"].is_string())
         return ctx.Error("expected {\"time\": seconds, \"operation\": name, \"arg\": value}, got " +
-                         j.dump());
+                         JsonExcerpt(j));
     e.time = j["time"].get<float>();
     e.operation = j["operation"].get<std::string>();
     for (auto& [key, a] : j.items()) {
@@ -150,7 +151,7 @@ void ReadEvent(AnimationEvent& e, const Json& j, LoadContext& ctx) {
         else if (a.is_string())
             e.arg = a.get<std::string>();
         else
-            ctx.Error("an event argument is a number, true/false or a string, got " + a.dump());
+            ctx.Error("an event argument is a number, true/false or a string, got " + JsonExcerpt(a));
     }
 }
 
@@ -161,7 +162,7 @@ FieldInfo ListField(const char* name, ReadOne readOne, std::vector<T>& (*access)
     f.read = [name, readOne, access](Object& o, const Json& j, LoadContext& ctx) {
         auto& list = access(static_cast<AnimationClip&>(o));
         if (!j.is_array())
-            return ctx.Error(std::string("expected a list of ") + name + ", got " + j.dump());
+            return ctx.Error(std::string("expected a list of ") + name + ", got " + JsonExcerpt(j));
         for (size_t i = 0; i < j.size(); ++i) {
             FieldIndexScope scope(ctx, i);
             T item;
@@ -221,7 +222,7 @@ void AnimationClip::Reflect(TypeBuilder& t) {
     length.read = [](Object& o, const Json& j, LoadContext& ctx) {
         auto& clip = static_cast<AnimationClip&>(o);
         if (!j.is_number() || !std::isfinite(j.get<double>()) || j.get<double>() < 0)
-            return ctx.Error("expected a length in seconds (0 or more), got " + j.dump());
+            return ctx.Error("expected a length in seconds (0 or more), got " + JsonExcerpt(j));
         clip.SetLength(j.get<float>());
     };
     length.copy = [](Object& dst, const Object& src) {

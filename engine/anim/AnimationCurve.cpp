@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Content.h"
+#include "engine/core/InputFile.h"
 
 namespace engine {
 
@@ -39,7 +40,7 @@ struct ParsedKey {
 
 bool ReadNumber(const Json& j, const char* what, float& out, LoadContext& ctx) {
     if (!j.is_number()) {
-        ctx.Error(std::string(what) + " must be a number, got " + j.dump());
+        ctx.Error(std::string(what) + " must be a number, got " + JsonExcerpt(j));
         return false;
     }
     out = j.get<float>();
@@ -54,7 +55,7 @@ bool ReadKey(const Json& j, ParsedKey& out, LoadContext& ctx) {
     if (j.is_array()) {
         if (j.size() != 2 && j.size() != 4) {
             ctx.Error("a key is [time, value] or [time, value, inTangent, outTangent], got " +
-                      j.dump());
+                      JsonExcerpt(j));
             return false;
         }
         bool ok = ReadNumber(j[0], "time", out.key.time, ctx) &&
@@ -67,7 +68,7 @@ bool ReadKey(const Json& j, ParsedKey& out, LoadContext& ctx) {
         return ok;
     }
     if (!j.is_object() || !j.contains("time") || !j.contains("value")) {
-        ctx.Error("a key needs a time and a value, got " + j.dump());
+        ctx.Error("a key needs a time and a value, got " + JsonExcerpt(j));
         return false;
     }
     for (auto& [name, value] : j.items()) {
@@ -92,7 +93,7 @@ bool ReadKey(const Json& j, ParsedKey& out, LoadContext& ctx) {
 bool ReadFactory(const Json& args, size_t count, const char* form, float* out, LoadContext& ctx) {
     if (!args.is_array() || args.size() != count) {
         ctx.Error(std::string("\"") + form + "\" expects " + std::to_string(count) +
-                  " numbers, got " + args.dump());
+                  " numbers, got " + JsonExcerpt(args));
         return false;
     }
     for (size_t i = 0; i < count; ++i)
@@ -102,7 +103,7 @@ bool ReadFactory(const Json& args, size_t count, const char* form, float* out, L
 
 bool ReadKeyList(AnimationCurve& curve, const Json& j, LoadContext& ctx) {
     if (!j.is_array()) {
-        ctx.Error("expected a list of keys, got " + j.dump());
+        ctx.Error("expected a list of keys, got " + JsonExcerpt(j));
         return false;
     }
     std::vector<ParsedKey> parsed(j.size());
@@ -175,7 +176,7 @@ bool ReadAnimationCurve(AnimationCurve& curve, const Json& j, LoadContext& ctx) 
         ctx.Error(
             "expected a list of keys or one of {\"keys\"|\"linear\"|\"easeInOut\"|\"constant\": "
             "...}, got " +
-            j.dump());
+            JsonExcerpt(j));
         return false;
     }
     const std::string& form = j.begin().key();

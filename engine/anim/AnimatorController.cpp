@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Content.h"
+#include "engine/core/InputFile.h"
 
 namespace engine {
 
@@ -43,7 +44,7 @@ void InField(LoadContext& ctx, const std::string& suffix, F body) {
 
 bool ExpectObject(const Json& j, LoadContext& ctx, const char* what) {
     if (j.is_object()) return true;
-    ctx.Error(std::string("expected ") + what + ", got " + j.dump());
+    ctx.Error(std::string("expected ") + what + ", got " + JsonExcerpt(j));
     return false;
 }
 
@@ -173,7 +174,7 @@ void ReadTransition(AnimatorController& controller, const TransitionPlace& place
     if (conds == j.end()) return;
     InField(ctx, ".conditions", [&] {
         if (!conds->is_array())
-            return ctx.Error("expected a list of conditions, got " + conds->dump());
+            return ctx.Error("expected a list of conditions, got " + JsonExcerpt(*conds));
         t.conditions.resize(conds->size());
         for (size_t i = 0; i < conds->size(); ++i) {
             FieldIndexScope scope(ctx, i);
@@ -188,7 +189,7 @@ void ReadTransitions(AnimatorController& controller, TransitionPlace place, cons
     if (list == j.end()) return;
     InField(ctx, std::string(".") + key, [&] {
         if (!list->is_array())
-            return ctx.Error("expected a list of transitions, got " + list->dump());
+            return ctx.Error("expected a list of transitions, got " + JsonExcerpt(*list));
         auto& layer = controller.layers[place.layer];
         auto& transitions =
             place.any ? layer.anyStateTransitions : layer.states[place.state].transitions;
@@ -241,7 +242,7 @@ void ReadState(AnimatorState& s, const std::string& layerName, const Json& j, Lo
 }
 
 void ReadLayers(AnimatorController& c, const Json& j, LoadContext& ctx) {
-    if (!j.is_array()) return ctx.Error("expected a list of layers, got " + j.dump());
+    if (!j.is_array()) return ctx.Error("expected a list of layers, got " + JsonExcerpt(j));
     c.layers.clear();
     c.layers.resize(j.size());
     for (size_t li = 0; li < j.size(); ++li) {
@@ -343,7 +344,7 @@ void AnimatorController::Reflect(TypeBuilder& t) {
     params.name = "parameters";
     params.read = [](Object& o, const Json& j, LoadContext& ctx) {
         auto& c = static_cast<AnimatorController&>(o);
-        if (!j.is_array()) return ctx.Error("expected a list of parameters, got " + j.dump());
+        if (!j.is_array()) return ctx.Error("expected a list of parameters, got " + JsonExcerpt(j));
         c.parameters.assign(j.size(), {});
         for (size_t i = 0; i < j.size(); ++i) {
             FieldIndexScope scope(ctx, i);

@@ -8,6 +8,7 @@
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
+#include "engine/core/InputFile.h"
 
 namespace engine {
 
@@ -25,6 +26,7 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path, int targetRate,
                                                std::string& error) {
+    if (!CheckInputFile(path, error)) return nullptr;
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Content.h"
+#include "engine/core/InputFile.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -117,7 +118,7 @@ void FieldTraits<std::shared_ptr<AudioMixerGroup>, void>::Read(
         return;
     }
     if (!j.is_string())
-        return ContentFieldError(ctx, "expected \"mixer path#group\", got " + j.dump());
+        return ContentFieldError(ctx, "expected \"mixer path#group\", got " + JsonExcerpt(j));
     std::string text = j.get<std::string>();
     size_t hash = text.find('#');
     std::string mixerPath = text.substr(0, hash);

@@ -8,7 +8,9 @@
 #include <emscripten/eventloop.h>
 #endif
 
+#include "engine/core/DspClock.h"
 #include "engine/core/Log.h"
+#include "engine/core/Format.h"
 
 namespace engine {
 
@@ -39,10 +41,23 @@ AudioOutput::AudioOutput(AudioEngine& mixer, bool capture) : _mixer(mixer) {
 
 void AudioOutput::MixBlock(float* out, int frames) {
     _mixer.Mix(out, frames);
+    DspClock::Anchor(frames);
     if (_capture) _capture->Write(out, static_cast<size_t>(frames) * AudioEngine::CHANNELS);
 }
 
 namespace {
+
+const char* FormatName(SDL_AudioFormat f) {
+    switch (f) {
+        case AUDIO_F32LSB: return "32-bit float LE";
+        case AUDIO_F32MSB: return "32-bit float BE";
+        case AUDIO_S16LSB: return "16-bit LE";
+        case AUDIO_S16MSB: return "16-bit BE";
+        case AUDIO_S32LSB: return "32-bit LE";
+        case AUDIO_S32MSB: return "32-bit BE";
+        default: return "another sample format";
+    }
+}
 
 class SdlOutput final : public AudioOutput {
 public:
@@ -50,6 +65,7 @@ public:
     ~SdlOutput() override { Stop(); }
     void Stop() override {
         if (_device != 0) SDL_CloseAudioDevice(_device);
+        DspClock::Unanchor();
         if (_initialised) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         _device = 0;
         _initialised = false;
@@ -71,11 +87,21 @@ public:
         want.callback = &SdlOutput::Callback;
         want.userdata = this;
         SDL_AudioSpec have{};
-        _device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        // Rate, format and channels are the mixer's (SDL converts when the device differs); the
+        // buffer may change, since a device that insists on its own size underruns otherwise.
+        _device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
         if (_device == 0) {
             why = SDL_GetError();
             return false;
         }
+        const double buffer = 1000.0 * have.samples / std::max(have.freq, 1);
+        const char* driver = SDL_GetCurrentAudioDriver();
+        Debug::EngineLog(
+            LogType::Log,
+            Format("Audio: device opened through SDL's '{0}' driver: {1} Hz, {2} channels, {3}, "
+                   "{4}-frame buffer; latency about {5:f1} ms (this buffer and one more)",
+                   driver ? driver : "?", have.freq, static_cast<int>(have.channels),
+                   FormatName(have.format), have.samples, 2 * buffer));
         SDL_PauseAudioDevice(_device, 0);
         return true;
     }
@@ -99,7 +125,7 @@ public:
 #ifdef __EMSCRIPTEN__
         // The browser build has no threads: a timer on the page's event loop mixes instead.
         _timer = emscripten_set_interval([](void* self) { static_cast<NullOutput*>(self)->CatchUp(); },
-                                         HalfBlockMicroseconds() / 1000.0, this);
+                                         static_cast<double>(HalfBlockMicroseconds()) / 1000.0, this);
 #else
         _thread = std::thread([this] { Run(); });
 #endif
@@ -113,6 +139,7 @@ public:
 #else
         if (_thread.joinable()) _thread.join();
 #endif
+        DspClock::Unanchor();
     }
     const char* name() const override { return "null"; }
 

@@ -4,7 +4,9 @@
 
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/WavWriter.h"
+#include "engine/core/DspClock.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
@@ -30,6 +32,7 @@ AudioSystem::AudioSystem(Engine& engine) {
     _block.resize(static_cast<size_t>(used.dspBufferSize) * AudioEngine::CHANNELS);
     _starts.reserve(4096);
     g_instance = this;
+    _underrunsLogged = DspClock::underrunCount();
 
     const std::string& wavPath = engine.options().wavFile;
     if (!wavPath.empty()) {
@@ -74,20 +77,46 @@ void AudioSystem::OnFrameEnd() {
             const int n =
                 static_cast<int>(std::min<int64_t>(block, target - _mixer->mixedFrames()));
             _mixer->Mix(_block.data(), n);
-            if (_wav) _wav->Write(_block.data(), n);
+            WriteWav(n);
         }
     } else {
         DrainCapture();
+        LogUnderruns();
     }
     WriteTrace();
+}
+
+void AudioSystem::LogUnderruns() {
+    const uint64_t seen = DspClock::underrunCount();
+    if (seen <= _underrunsLogged) return;
+    if (seen - _underrunsLogged > DspClock::UNDERRUN_RING) {
+        Debug::EngineLog(LogType::Warning,
+                         Format("Audio: {0} underruns not shown", seen - _underrunsLogged -
+                                                                      DspClock::UNDERRUN_RING));
+        _underrunsLogged = seen - DspClock::UNDERRUN_RING;
+    }
+    for (; _underrunsLogged < seen; ++_underrunsLogged) {
+        const DspClock::Underrun u = DspClock::underrun(_underrunsLogged);
+        Debug::EngineLog(LogType::Warning,
+                         Format("Audio: underrun at DSP time {0:f3} s: the device had nothing to "
+                                "play for {1:f1} ms",
+                                u.dsp, 1000 * u.gap));
+    }
 }
 
 void AudioSystem::DrainCapture() {
     SampleRing* ring = _output ? _output->capture() : nullptr;
     if (!_wav || !ring) return;
     size_t n;
-    while ((n = ring->Read(_block.data(), _block.size())) > 0)
-        _wav->Write(_block.data(), static_cast<int>(n / AudioEngine::CHANNELS));
+    while ((n = ring->Read(_block.data(), _block.size())) > 0) WriteWav(static_cast<int>(n / AudioEngine::CHANNELS));
+}
+
+void AudioSystem::WriteWav(int frames) {
+    if (!_wav || _wav->Write(_block.data(), frames)) return;
+    // A full disk or a device that refuses more: the run reports it and the file stays as far
+    // as it was written.
+    if (Engine::HasCurrent()) Engine::Current().ReportOutputError(_wav->error());
+    _wav.reset();
 }
 
 void AudioSystem::WriteTrace() {
@@ -119,6 +148,7 @@ void AudioSystem::OnShutdown() {
                                  " frames that the game thread did not collect in time");
         _output.reset();
     }
+    if (_wav && !_wav->Close() && Engine::HasCurrent()) Engine::Current().ReportOutputError(_wav->error());
     _wav.reset();
     WriteTrace();
     if (g_instance == this) g_instance = nullptr;

@@ -47,6 +47,10 @@ public:
 private:
     void WriteTrace();
     void DrainCapture();
+    // One warning per underrun the real-time output saw since the last frame.
+    void LogUnderruns();
+    // Writes the first `frames` frames of the block to the WAV file; a failure is reported.
+    void WriteWav(int frames);
 
     AudioConfiguration _config;
     std::unique_ptr<AudioEngine> _mixer;
@@ -54,6 +58,7 @@ private:
     std::unique_ptr<AudioOutput> _output;  // null when headless
     std::vector<float> _block;
     std::vector<VoiceStartEvent> _starts;
+    uint64_t _underrunsLogged = 0;
 };
 
 // The global audio pause: every source falls silent and holds its place; the DSP clock runs on.

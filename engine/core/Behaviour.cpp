@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -39,6 +40,19 @@ void Behaviour::SetEnabled(bool value) {
     } else if (!value && _enabledCalled) {
         _enabledCalled = false;
         OnDisable();
+    }
+}
+
+void Behaviour::CallbackThrew(const char* callback, const char* what) {
+    std::string who = "'" + (HasGameObject() ? gameObject().name() : std::string("?")) + "' (" + TypeName() + ")";
+    Debug::EngineLog(LogType::Exception, std::string("Exception in ") + callback + " of " + who + ": " + what);
+    if (++_exceptions != MAX_EXCEPTIONS) return;
+    Debug::EngineLog(LogType::Error, who + " is disabled: its callbacks threw " + std::to_string(MAX_EXCEPTIONS) + " times");
+    try {
+        SetEnabled(false);
+    } catch (...) {
+        // OnDisable threw as well; the behaviour is off all the same.
+        _enabled = false;
     }
 }
 

@@ -8,6 +8,7 @@
 // after it, Start before the first FixedUpdate or Update. Trigger callbacks reach disabled
 // behaviours of active objects too, so a disabled component can still react to contacts.
 
+#include <exception>
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -52,6 +53,22 @@ public:
     bool awoken() const { return _awoken; }
     bool started() const { return _started; }
 
+    // Runs one of this behaviour's callbacks for the engine. An exception goes no further: it
+    // is logged with the object and the component, and a behaviour that has thrown
+    // MAX_EXCEPTIONS times is disabled.
+    template <class F>
+    void Guarded(const char* callback, F&& call) {
+        try {
+            call();
+        } catch (const std::exception& e) {
+            CallbackThrew(callback, e.what());
+        } catch (...) {
+            CallbackThrew(callback, "an exception that is not a std::exception");
+        }
+    }
+    static constexpr int MAX_EXCEPTIONS = 10;
+    int exceptionCount() const { return _exceptions; }
+
 private:
     friend class Engine;
     friend class GameObject;
@@ -60,6 +77,8 @@ private:
     bool _started = false;
     bool _enabledCalled = false;  // OnEnable ran and OnDisable has not
     int _slot = -1;               // index in the engine's behaviour list
+    int _exceptions = 0;          // thrown from callbacks so far
+    void CallbackThrew(const char* callback, const char* what);
 };
 
 }  // namespace engine

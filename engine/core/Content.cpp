@@ -1,15 +1,15 @@
 #include "engine/core/Content.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Cloner.h"
 #include "engine/core/ContentEvent.h"
 #include "engine/core/Engine.h"
+#include "engine/core/InputFile.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -58,7 +58,7 @@ void ReadObjectRef(const Json& j, LoadContext& ctx, const TypeInfo* wanted, std:
         return;
     }
     if (!j.is_object() || !j.contains("ref") || !j["ref"].is_number_integer()) {
-        return ctx.Error("expected {\"ref\": id} or null, got " + j.dump());
+        return ctx.Error("expected {\"ref\": id} or null, got " + JsonExcerpt(j));
     }
     int64_t id = j["ref"].get<int64_t>();
     std::string child = j.contains("child") && j["child"].is_string() ? j["child"].get<std::string>() : "";
@@ -92,7 +92,7 @@ void ReadObjectRef(const Json& j, LoadContext& ctx, const TypeInfo* wanted, std:
 
 std::shared_ptr<Asset> LoadAssetForField(const Json& j, LoadContext& ctx, const TypeInfo* wanted) {
     if (!j.is_string()) {
-        ctx.Error("expected an asset path, got " + j.dump());
+        ctx.Error("expected an asset path, got " + JsonExcerpt(j));
         return nullptr;
     }
     std::vector<std::string> errors;
@@ -113,6 +113,48 @@ std::string AssetDatabase::FullPath(std::string_view relative) const {
     fs::path p(relative);
     if (p.is_absolute() || _root.empty()) return p.string();
     return (fs::path(_root) / p).lexically_normal().string();
+}
+
+bool AssetDatabase::Resolve(std::string_view relative, std::string& full, std::string& error) const {
+    fs::path p(relative);
+    if (relative.empty()) {
+        error = "an empty path";
+        return false;
+    }
+    if (relative.find('\0') != std::string_view::npos) {
+        error = "a path with a NUL character";
+        return false;
+    }
+    if (_root.empty()) {  // no content folder (tests of single assets): paths as given
+        full = p.string();
+        return true;
+    }
+    if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) {
+        error = "'" + std::string(relative) + "': an absolute path is refused (content paths are relative to the content folder)";
+        return false;
+    }
+    for (const auto& part : p)
+        if (part == "..") {
+            error = "'" + std::string(relative) + "': '..' is refused (content paths stay inside the content folder)";
+            return false;
+        }
+    fs::path joined = (fs::path(_root) / p).lexically_normal();
+    std::error_code ec;
+    fs::path root = fs::canonical(_root, ec);
+    if (ec) {
+        error = "the content folder '" + _root + "' cannot be opened";
+        return false;
+    }
+    fs::path real = fs::weakly_canonical(joined, ec);
+    if (ec) real = joined;
+    auto r = root.begin(), f = real.begin();
+    for (; r != root.end(); ++r, ++f)
+        if (f == real.end() || *f != *r) {
+            error = "'" + std::string(relative) + "': leads outside the content folder through a symbolic link";
+            return false;
+        }
+    full = joined.string();
+    return true;
 }
 
 void AssetDatabase::RegisterImporter(std::string extension, Importer importer) {
@@ -139,9 +181,13 @@ std::shared_ptr<Asset> AssetDatabase::Load(std::string_view path, std::vector<st
     };
     if (std::find(_loading.begin(), _loading.end(), key) != _loading.end())
         return fail(key + ": refers to itself through its own references");
+    // Each nested asset is read while the one holding it is half read.
+    if (_loading.size() >= 32) return fail(key + ": assets nested more than 32 deep (a prefab in a prefab in ...)");
 
-    std::string full = FullPath(key);
-    if (!fs::exists(full)) return fail(key + ": no such content file");
+    std::string full, refused;
+    if (!Resolve(key, full, refused)) return fail(refused);
+    std::error_code existsError;
+    if (!fs::exists(full, existsError)) return fail(key + ": no such content file");
     LoadContext ctx(*this, key);
     std::shared_ptr<Asset> asset;
     _loading.push_back(key);
@@ -188,20 +234,10 @@ std::shared_ptr<Asset> AssetDatabase::Load(std::string_view path, std::vector<st
 // ---- ContentLoader -------------------------------------------------------------------------------
 
 bool ContentLoader::ParseFile(const std::string& fullPath, Json& out, std::string& error) {
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) {
-        error = fullPath + ": cannot be opened";
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    try {
-        out = Json::parse(ss.str(), nullptr, true, true);
-    } catch (const Json::parse_error& e) {
-        // nlohmann's message carries the line and column.
-        std::string msg = e.what();
-        size_t pos = msg.find("parse error");
-        error = fullPath + ": not valid JSON: " + (pos == std::string::npos ? msg : msg.substr(pos));
+    std::string text;
+    if (!ReadInputFile(fullPath, text, error)) return false;
+    if (!ParseJsonText(text, out, error)) {
+        error = fullPath + ": " + error;
         return false;
     }
     return true;
@@ -262,13 +298,21 @@ std::unique_ptr<Asset> ContentLoader::ReadAsset(const Json& j, LoadContext& ctx)
 
 namespace {
 
+// Positions and scales beyond this are surely slips; multiplied down a hierarchy they would
+// leave the range of a float.
+constexpr float MAX_WORLD = 1e6f;
+bool WithinWorld(const Vector3& v) {
+    return std::abs(v.x) <= MAX_WORLD && std::abs(v.y) <= MAX_WORLD && std::abs(v.z) <= MAX_WORLD;
+}
+
 void ReadTransform(GameObject& go, const Json& j, LoadContext& ctx) {
     Transform& t = go.transform();
     if (j.contains("position")) {
         ctx.fieldName = "position";
         Vector3 p = t.localPosition();
         FieldTraits<Vector3>::Read(p, j["position"], ctx);
-        t.SetLocalPosition(p);
+        if (WithinWorld(p)) t.SetLocalPosition(p);
+        else ctx.Error("expected coordinates from -1000000 to 1000000");
     }
     if (j.contains("rotation")) {
         ctx.fieldName = "rotation";
@@ -279,15 +323,17 @@ void ReadTransform(GameObject& go, const Json& j, LoadContext& ctx) {
     if (j.contains("scale")) {
         ctx.fieldName = "scale";
         auto& s = j["scale"];
+        Vector3 v = t.localScale();
         if (s.is_number()) {
-            float v = s.get<float>();
-            t.SetLocalScale({v, v, 1});
+            float f = 1;
+            FieldTraits<float>::Read(f, s, ctx);
+            v = {f, f, 1};
         } else {
-            Vector3 v = t.localScale();
             FieldTraits<Vector3>::Read(v, s, ctx);
             if (s.is_array() && s.size() == 2) v.z = 1;
-            t.SetLocalScale(v);
         }
+        if (WithinWorld(v)) t.SetLocalScale(v);
+        else ctx.Error("expected a scale from -1000000 to 1000000");
     }
     if (j.contains("active")) {
         ctx.fieldName = "active";
@@ -372,15 +418,34 @@ void ApplyOverrides(GameObject& root, const Json& overrides, LoadContext& ctx) {
 
 }  // namespace
 
-std::unique_ptr<GameObject> ContentLoader::ReadObject(const Json& j, LoadContext& ctx) {
-    if (!j.is_object()) {
-        ctx.Error("expected an object entry, got " + j.dump().substr(0, 60));
-        return nullptr;
-    }
-    std::string savedObject = ctx.objectName;
-    std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
-    ctx.objectName = name;
+namespace {
 
+// Names the object (and clears the field) in the context's messages while one object is read,
+// and restores the outer object's name however the reading ends.
+class ObjectScope {
+public:
+    ObjectScope(LoadContext& ctx, std::string name) : _ctx(ctx), _saved(std::move(ctx.objectName)) {
+        _ctx.objectName = std::move(name);
+    }
+    ~ObjectScope() {
+        _ctx.objectName = std::move(_saved);
+        _ctx.fieldName.clear();
+    }
+    ObjectScope(const ObjectScope&) = delete;
+    ObjectScope& operator=(const ObjectScope&) = delete;
+
+private:
+    LoadContext& _ctx;
+    std::string _saved;
+};
+
+void FieldError(LoadContext& ctx, const char* field, const std::string& message) {
+    ctx.fieldName = field;
+    ctx.Error(message);
+    ctx.fieldName.clear();
+}
+
+void CheckObjectKeys(const Json& j, LoadContext& ctx) {
     for (auto& [key, value] : j.items()) {
         if (std::find(std::begin(OBJECT_KEYS), std::end(OBJECT_KEYS), key) == std::end(OBJECT_KEYS)) {
             ctx.fieldName = key;
@@ -388,89 +453,94 @@ std::unique_ptr<GameObject> ContentLoader::ReadObject(const Json& j, LoadContext
             ctx.fieldName.clear();
         }
     }
+}
 
-    std::unique_ptr<GameObject> go;
-    if (j.contains("prefab")) {
-        ctx.fieldName = "prefab";
-        if (!j["prefab"].is_string()) {
-            ctx.Error("expected a prefab path");
-            ctx.objectName = savedObject;
-            return nullptr;
-        }
-        std::vector<std::string> errors;
-        auto prefab = ctx.assets.LoadPrefab(j["prefab"].get<std::string>(), &errors);
-        for (auto& e : errors) ctx.errors.push_back(ctx.Where() + ": " + e);
-        ctx.fieldName.clear();
-        if (!prefab) {
-            if (errors.empty()) ctx.Error("'" + j["prefab"].get<std::string>() + "' is not a prefab");
-            ctx.objectName = savedObject;
-            return nullptr;
-        }
-        // A detached clone of the template; references inside it point at the clone.
-        RefRemap map;
-        go = Cloner::CloneTree(prefab->root(), map);
-        Cloner::Rewire(*go, map);
-        Cloner::Attached(*go);
-        go->SetName(j.contains("name") ? name : prefab->root().name());
-        if (j.contains("override")) ApplyOverrides(*go, j["override"], ctx);
-    } else {
-        go = std::make_unique<GameObject>(name);
+// A detached clone of the prefab's template with the entry's overrides; null when the prefab
+// cannot be had.
+std::unique_ptr<GameObject> InstantiatePrefab(const Json& j, const std::string& name, LoadContext& ctx) {
+    if (!j["prefab"].is_string()) {
+        FieldError(ctx, "prefab", "expected a prefab path");
+        return nullptr;
     }
+    const std::string path = j["prefab"].get<std::string>();
+    std::vector<std::string> errors;
+    auto prefab = ctx.assets.LoadPrefab(path, &errors);
+    ctx.fieldName = "prefab";
+    for (auto& e : errors) ctx.errors.push_back(ctx.Where() + ": " + e);
+    if (!prefab && errors.empty()) ctx.Error("'" + path + "' is not a prefab");
+    ctx.fieldName.clear();
+    if (!prefab) return nullptr;
+    // References inside the clone point at the clone.
+    RefRemap map;
+    auto go = Cloner::CloneTree(prefab->root(), map);
+    Cloner::Rewire(*go, map);
+    Cloner::Attached(*go);
+    go->SetName(j.contains("name") ? name : prefab->root().name());
+    if (j.contains("override")) ApplyOverrides(*go, j["override"], ctx);
+    return go;
+}
+
+void ReadComponents(GameObject& go, const Json& list, LoadContext& ctx) {
+    if (!list.is_array()) return FieldError(ctx, "components", "expected a list of components");
+    for (auto& cj : list) {
+        if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+            FieldError(ctx, "components", "each component needs {\"type\": \"TypeName\", ...}");
+            continue;
+        }
+        std::string typeName = cj["type"].get<std::string>();
+        const TypeInfo* type = TypeRegistry::Find(typeName);
+        std::unique_ptr<Object> obj = type && type->create ? type->create() : nullptr;
+        auto* comp = dynamic_cast<Component*>(obj.get());
+        if (!comp || dynamic_cast<Transform*>(comp)) {
+            FieldError(ctx, "components", "unknown component type '" + typeName + "'");
+            continue;
+        }
+        obj.release();
+        ContentLoader::AttachComponent(go, std::unique_ptr<Component>(comp), cj, ctx);
+    }
+}
+
+void ReadChildren(GameObject& go, const Json& list, LoadContext& ctx) {
+    if (!list.is_array()) return FieldError(ctx, "children", "expected a list of objects");
+    for (auto& cj : list) {
+        auto child = ContentLoader::ReadObject(cj, ctx);
+        if (child) ContentLoader::AdoptChild(go, std::move(child));
+    }
+}
+
+}  // namespace
+
+void ContentLoader::AttachComponent(GameObject& go, std::unique_ptr<Component> comp, const Json& j, LoadContext& ctx) {
+    Component& c = *comp;
+    c._gameObject = &go;
+    RegisterLocal(j, c, ctx);
+    ReadFields(c, j, ctx, {"type", "id"});
+    go._components.push_back(std::move(comp));
+    c.OnAttached();
+}
+
+void ContentLoader::AdoptChild(GameObject& parent, std::unique_ptr<GameObject> child) {
+    child->transform()._parent = &parent.transform();
+    parent.transform()._children.push_back(&child->transform());
+    parent._ownedChildren.push_back(std::move(child));
+}
+
+std::unique_ptr<GameObject> ContentLoader::ReadObject(const Json& j, LoadContext& ctx) {
+    if (!j.is_object()) {
+        ctx.Error("expected an object entry, got " + JsonExcerpt(j));
+        return nullptr;
+    }
+    std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
+    ObjectScope scope(ctx, name);
+    CheckObjectKeys(j, ctx);
+
+    std::unique_ptr<GameObject> go =
+        j.contains("prefab") ? InstantiatePrefab(j, name, ctx) : std::make_unique<GameObject>(name);
+    if (!go) return nullptr;
     RegisterLocal(j, *go, ctx);
     ReadTransform(*go, j, ctx);
-
-    if (j.contains("components")) {
-        auto& list = j["components"];
-        if (!list.is_array()) {
-            ctx.fieldName = "components";
-            ctx.Error("expected a list of components");
-            ctx.fieldName.clear();
-        } else {
-            for (auto& cj : list) {
-                if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
-                    ctx.fieldName = "components";
-                    ctx.Error("each component needs {\"type\": \"TypeName\", ...}");
-                    ctx.fieldName.clear();
-                    continue;
-                }
-                std::string typeName = cj["type"].get<std::string>();
-                const TypeInfo* type = TypeRegistry::Find(typeName);
-                std::unique_ptr<Object> obj = type && type->create ? type->create() : nullptr;
-                auto* comp = dynamic_cast<Component*>(obj.get());
-                if (!comp || dynamic_cast<Transform*>(comp)) {
-                    ctx.fieldName = "components";
-                    ctx.Error("unknown component type '" + typeName + "'");
-                    ctx.fieldName.clear();
-                    continue;
-                }
-                obj.release();
-                std::unique_ptr<Component> owned(comp);
-                comp->_gameObject = go.get();
-                RegisterLocal(cj, *comp, ctx);
-                ReadFields(*comp, cj, ctx, {"type", "id"});
-                go->_components.push_back(std::move(owned));
-                comp->OnAttached();
-            }
-        }
-    }
-
-    if (j.contains("children")) {
-        auto& list = j["children"];
-        if (!list.is_array()) {
-            ctx.fieldName = "children";
-            ctx.Error("expected a list of objects");
-            ctx.fieldName.clear();
-        } else {
-            for (auto& cj : list) {
-                auto child = ReadObject(cj, ctx);
-                if (!child) continue;
-                child->transform()._parent = &go->transform();
-                go->transform()._children.push_back(&child->transform());
-                go->_ownedChildren.push_back(std::move(child));
-            }
-        }
-    }
-    ctx.objectName = savedObject;
+    if (j.contains("components")) ReadComponents(*go, j["components"], ctx);
+    if (j.contains("children")) ReadChildren(*go, j["children"], ctx);
     return go;
 }
 
@@ -478,8 +548,12 @@ bool ContentLoader::LoadSceneObjects(AssetDatabase& assets, const std::string& p
                                      std::vector<std::unique_ptr<GameObject>>& roots,
                                      std::vector<std::string>& errors) {
     Json j;
-    std::string error;
-    if (!ParseFile(assets.FullPath(path), j, error)) {
+    std::string full, error;
+    if (!assets.Resolve(path, full, error)) {
+        errors.push_back(path + ": " + error);
+        return false;
+    }
+    if (!ParseFile(full, j, error)) {
         errors.push_back(error);
         return false;
     }
@@ -507,16 +581,17 @@ bool ContentLoader::LoadSceneObjects(AssetDatabase& assets, const std::string& p
 
 // ---- ContentEvent ----------------------------------------------------------------------------------
 
-void ContentEvent::Invoke() const {
+void ContentEvent::Invoke(const OperationArg& dynamicArg) const {
     for (const Call& c : _calls) {
         Object* target = c.target.get();
         if (!target) continue;
+        const OperationArg& arg = std::holds_alternative<std::monostate>(c.arg) ? dynamicArg : c.arg;
         if (auto* go = dynamic_cast<GameObject*>(target)) {
-            if (!go->CallOperation(c.operation, c.arg))
+            if (!go->CallOperation(c.operation, arg))
                 Debug::LogWarning("Event: '" + go->name() + "' has no operation '" + c.operation + "'");
             continue;
         }
-        if (auto* op = target->GetType().FindOperation(c.operation)) op->call(*target, c.arg);
+        if (auto* op = target->GetType().FindOperation(c.operation)) op->call(*target, arg);
         else Debug::LogWarning("Event: " + std::string(target->TypeName()) + " has no operation '" + c.operation + "'");
     }
     _listeners.Invoke();

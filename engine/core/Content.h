@@ -53,6 +53,10 @@ public:
 
     const std::string& contentRoot() const { return _root; }
     std::string FullPath(std::string_view relative) const;
+    // The file a content path names, kept inside the content folder: absolute paths, ".." and
+    // symbolic links that lead out are refused (links within the folder are followed). False
+    // with `error` saying why; the file itself is never read here.
+    bool Resolve(std::string_view relative, std::string& full, std::string& error) const;
 
     // Loads (once) and returns the asset at `path`, or null with the error in `errors`.
     std::shared_ptr<Asset> Load(std::string_view path, std::vector<std::string>* errors = nullptr);
@@ -85,6 +89,10 @@ public:
                                  std::vector<std::string>& errors);
     // One object tree from JSON (used for prefabs and scenes).
     static std::unique_ptr<GameObject> ReadObject(const Json& j, LoadContext& ctx);
+    // The steps of ReadObject that reach into objects: a read component joins `go`, a read
+    // child joins `parent`.
+    static void AttachComponent(GameObject& go, std::unique_ptr<Component> comp, const Json& j, LoadContext& ctx);
+    static void AdoptChild(GameObject& parent, std::unique_ptr<GameObject> child);
     // Fills the fields of `target` from the members of `j` except `skip`.
     static void ReadFields(Object& target, const Json& j, LoadContext& ctx,
                            std::initializer_list<std::string_view> skip);

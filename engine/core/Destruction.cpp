@@ -23,7 +23,7 @@ namespace {
 void CallDestroyCallbacks(GameObject& go) {
     for (auto& c : go.components()) {
         auto* b = dynamic_cast<Behaviour*>(c.get());
-        if (b && b->awoken()) b->OnDestroy();
+        if (b && b->awoken()) b->Guarded("OnDestroy", [b] { b->OnDestroy(); });
     }
     auto children = go.transform().children();
     for (Transform* c : children) CallDestroyCallbacks(c->gameObject());
@@ -50,9 +50,9 @@ void Engine::DestroyNow(Object& o) {
         Ref<Behaviour> alive(b);
         if (b->_enabledCalled) {
             b->_enabledCalled = false;
-            b->OnDisable();
+            b->Guarded("OnDisable", [b] { b->OnDisable(); });
         }
-        if (alive && b->_awoken) b->OnDestroy();
+        if (alive && b->_awoken) b->Guarded("OnDestroy", [b] { b->OnDestroy(); });
         if (!alive) return;
     }
     auto& list = go._components;

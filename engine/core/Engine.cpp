@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/InputFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
@@ -49,7 +50,12 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)) {
     assert(!g_current && "one Engine at a time");
     g_current = this;
     _assets = std::make_unique<AssetDatabase>(_options.contentDir);
+    // Absolute once, here: every save path and the cloud copy's folder are joined to it.
     app.dataPath = _options.dataDir.empty() ? DefaultDataPath() : _options.dataDir;
+    std::error_code absError;
+    if (auto abs = std::filesystem::absolute(app.dataPath, absError); !absError)
+        app.dataPath = abs.lexically_normal().string();
+    if (app.dataPath.size() > 1 && app.dataPath.back() == '/') app.dataPath.pop_back();
     app.language = _options.language.value_or(EnvironmentLanguage());
     app.wallStart = _options.wallClock.value_or(DateTime::FromParts(2026, 1, 1, 12, 0, 0, 0, DateTimeKind::Utc));
     if (!_options.headless && !_options.wallClock) app.wallStart = DateTime::UtcNow();
@@ -61,12 +67,25 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)) {
 }
 
 Engine::~Engine() {
+    Shutdown();
+    g_current = nullptr;
+}
+
+void Engine::ReportOutputError(const std::string& message) {
+    if (!_outputError.empty()) return;
+    _outputError = message;
+    if (!_options.headless) Debug::EngineLog(LogType::Error, message);
+}
+
+void Engine::Shutdown() {
+    if (_shutDown) return;
+    _shutDown = true;
     ShutdownScenes();
     for (auto it = _systems.rbegin(); it != _systems.rend(); ++it) (*it)->OnShutdown();
     _systems.clear();
     _assets->Clear();
     Trace::Close();
-    g_current = nullptr;
+    if (!Trace::error().empty()) ReportOutputError(Trace::error());
 }
 
 Engine& Engine::Current() {
@@ -90,7 +109,12 @@ bool Engine::Initialize(std::string& error) {
             }
             for (auto& s : j["scenes"]) {
                 if (!s.is_string()) {
-                    error = buildPath + ": field 'scenes': expected a path string, got " + s.dump();
+                    error = buildPath + ": field 'scenes': expected a path string, got " + JsonExcerpt(s);
+                    return false;
+                }
+                std::string full, refused;
+                if (!_assets->Resolve(s.get<std::string>(), full, refused)) {
+                    error = buildPath + ": field 'scenes': " + refused;
                     return false;
                 }
                 _buildList.push_back({SceneNameFromPath(s.get<std::string>()), s.get<std::string>()});

@@ -36,6 +36,10 @@ struct EngineOptions {
     std::string wavFile;
     std::string inputFile;
     std::vector<ScreenshotRequest> screenshots;
+    // A content scene (path in the content folder) opened beside the game's own start-up, as
+    // an editor opens the scene being worked on; the game's start-up claims "--scene" when it
+    // takes care of it.
+    std::string editorScene;
     bool installModules = true;  // false: core only (unit tests of the core)
 };
 
@@ -53,13 +57,28 @@ public:
     bool Initialize(std::string& error);
 
     const EngineOptions& options() const { return _options; }
+    // Set once the build list is known, before the first scene loads.
+    void SetEditorScene(std::string path) { _options.editorScene = std::move(path); }
     ProjectSettings& settings() { return _settings; }
     AssetDatabase& assets() { return *_assets; }
 
+    // The most fixed steps one frame runs, whatever the settings.
+    static constexpr long long MAX_FIXED_STEPS = 10000;
     // One frame of `realDelta` seconds (clamped to the maximum frame delta).
     void Frame(double realDelta);
-    // Headless: `count` frames at the fixed rate.
+    // Headless: `count` frames at the fixed rate (fewer when the game quits or an output fails).
     void RunFrames(long long count);
+    // Holds the game thread for `seconds`, as a busy device does: headless the next frame lasts
+    // that long, in real time the thread sleeps now.
+    void Stall(double seconds);
+    // Ends the run: scenes, systems and output files are closed (the destructor does it
+    // otherwise). Output errors met while closing are reported too.
+    void Shutdown();
+
+    // A file the run was asked to write (--trace, --wav, --screenshot) failed. The first such
+    // error is kept for the exit status; a headless run stops at it.
+    void ReportOutputError(const std::string& message);
+    const std::string& outputError() const { return _outputError; }
 
     template <class T, class... Args>
     T& AddSystem(Args&&... args) {
@@ -113,6 +132,9 @@ public:
     AsyncOperationPtr QueueLoad(int buildIndex, LoadSceneMode mode);
     AsyncOperationPtr QueueUnload(int handle);
     Scene LoadNow(int buildIndex, LoadSceneMode mode);
+    // A scene file by its content path, in the build list or not (build index -1 then).
+    AsyncOperationPtr QueueLoad(const std::string& path, LoadSceneMode mode);
+    Scene LoadNow(const std::string& path, LoadSceneMode mode);
     bool UnloadNow(int handle);
     Scene CreateScene(std::string name);
 
@@ -126,6 +148,10 @@ public:
         double time = 0, unscaledTime = 0, deltaTime = 0, unscaledDeltaTime = 0;
         double fixedTime = 0, fixedDeltaTime = 0.02, timeScale = 1, maximumDeltaTime = 1.0 / 3.0;
         double realtime = 0;
+        // DSP instants of the frame and of the fixed step running (see Time::dspTime).
+        double frameDsp = 0, stepDsp = 0, dspOffset = 0;
+        double frameInstant = 0;  // the instant the frame's time stands for
+        double stall = 0;  // headless: the length of the next frame, when above 0
         long long frameCount = 0;
         bool inFixedStep = false;
     } clock;
@@ -146,6 +172,8 @@ private:
     void ResumeRoutines();
     void FlushDestroyed();
     void ActivateLoadedScene(SceneData& scene, LoadSceneMode mode);
+    Scene LoadFile(const std::string& name, const std::string& path, int buildIndex,
+                   LoadSceneMode mode);
     void ShutdownScenes();
 
     EngineOptions _options;
@@ -176,11 +204,14 @@ private:
         int handle;
         LoadSceneMode mode;
         AsyncOperationPtr op;
+        std::string path;  // a load by path when set
     };
     std::vector<PendingSceneOp> _sceneOps;
 
     std::vector<std::unique_ptr<EngineSystem>> _systems;
     std::vector<std::string> _claimedOptions;
+    std::string _outputError;
+    bool _shutDown = false;
 };
 
 }  // namespace engine

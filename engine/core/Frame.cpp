@@ -1,7 +1,11 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
 
+#include "engine/core/DspClock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Trace.h"
 
@@ -14,24 +18,50 @@ void Engine::Frame(double realDelta) {
     clock.deltaTime = clock.unscaledDeltaTime * clock.timeScale;
     clock.unscaledTime += clock.unscaledDeltaTime;
     double frameTime = clock.time + clock.deltaTime;
+    // The DSP instant this frame stands for: headless, the frame's unscaled time, which the mixer
+    // reaches by the end of the frame; with a real-time output, the device's position now plus
+    // the mixer lead. It never goes back, also when the device starts after the first frames.
+    const bool device = DspClock::anchored();
+    const double dsp = std::max(clock.frameInstant, device ? DspClock::Estimate() + _settings.audio.mixerLead
+                                                       : clock.unscaledTime);
+    // Steps map their fixed time onto the DSP clock by this offset (0 headless at time scale 1).
+    // Headless, the frame itself reads what the mixer has reached: the end of the last frame.
+    clock.dspOffset = dsp - frameTime;
+    const double rate = DspClock::sampleRate();
+    clock.frameDsp =
+        device ? dsp : std::round((clock.unscaledTime - clock.unscaledDeltaTime) * rate) / rate;
+    clock.frameInstant = dsp;
 
     RunScenes();
     for (auto& s : _systems) s->OnFrameStart();
 
-    // Fixed steps catch the fixed clock up with the frame's scaled time.
+    // Fixed steps catch the fixed clock up with the frame's scaled time, but no more of them
+    // than the maximum frame time holds: after a longer stall the fixed clock skips ahead
+    // instead of running steps for ever.
     const double step = clock.fixedDeltaTime;
     double savedTime = clock.time;
+    const double scale = std::max(1.0, clock.timeScale);
+    const long long maxSteps =
+        std::clamp(static_cast<long long>(std::ceil(clock.maximumDeltaTime * scale / step)) + 1, 1LL, MAX_FIXED_STEPS);
+    long long steps = 0;
     while (clock.fixedTime + step <= frameTime + 1e-9) {
+        if (steps++ == maxSteps) {
+            clock.fixedTime = frameTime - std::fmod(frameTime - clock.fixedTime, step);
+            break;
+        }
         RunPendingStarts();
         clock.fixedTime += step;
         clock.inFixedStep = true;
         clock.time = clock.fixedTime;
+        // Each step sees its own instant: its fixed time mapped onto the DSP clock by the
+        // frame's offset between the two, so a slow frame does not leave its steps behind.
+        clock.stepDsp = clock.fixedTime + clock.dspOffset;
         double savedDelta = clock.deltaTime;
         clock.deltaTime = step;
         size_t n = _behaviours.size();
         for (size_t i = 0; i < n; ++i) {
             Behaviour* b = _behaviours[i];
-            if (b && b->_started && b->isActiveAndEnabled()) b->FixedUpdate();
+            if (b && b->_started && b->isActiveAndEnabled()) b->Guarded("FixedUpdate", [b] { b->FixedUpdate(); });
         }
         for (auto& s : _systems) s->OnFixedStep();
         clock.deltaTime = savedDelta;
@@ -44,20 +74,21 @@ void Engine::Frame(double realDelta) {
     size_t n = _behaviours.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = _behaviours[i];
-        if (b && b->_started && b->isActiveAndEnabled()) b->Update();
+        if (b && b->_started && b->isActiveAndEnabled()) b->Guarded("Update", [b] { b->Update(); });
     }
     ResumeRoutines();
     for (auto& s : _systems) s->OnAfterUpdate();
     n = _behaviours.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = _behaviours[i];
-        if (b && b->_started && b->isActiveAndEnabled()) b->LateUpdate();
+        if (b && b->_started && b->isActiveAndEnabled()) b->Guarded("LateUpdate", [b] { b->LateUpdate(); });
     }
     for (auto& s : _systems) s->OnRender();
     FlushDestroyed();
     for (auto& s : _systems) s->OnFrameEnd();
 
     Trace::Flush();
+    if (!Trace::error().empty()) ReportOutputError(Trace::error());
 
     if (_behavioursDirty) {
         std::erase(_behaviours, nullptr);
@@ -68,7 +99,19 @@ void Engine::Frame(double realDelta) {
 
 void Engine::RunFrames(long long count) {
     double dt = 1.0 / _options.fps;
-    for (long long i = 0; i < count && !app.quit; ++i) Frame(dt);
+    for (long long i = 0; i < count && !app.quit && _outputError.empty(); ++i) {
+        double length = clock.stall > 0 ? clock.stall : dt;
+        clock.stall = 0;
+        Frame(length);
+    }
+}
+
+void Engine::Stall(double seconds) {
+    if (!(seconds > 0)) return;
+    if (_options.headless)
+        clock.stall = seconds;
+    else
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
 void Engine::RunPendingStarts() {
@@ -79,7 +122,7 @@ void Engine::RunPendingStarts() {
         if (!b || b->_started) continue;
         if (!b->isActiveAndEnabled()) continue;  // starts when it is next enabled
         b->_started = true;
-        b->Start();
+        b->Guarded("Start", [b] { b->Start(); });
     }
     _pendingStart.clear();
 }
@@ -106,14 +149,16 @@ void Engine::NotifyLayerChanged(GameObject& go) {
 void Engine::SetFocus(bool focused) {
     app.focused = focused;
     for (size_t i = 0; i < _behaviours.size(); ++i)
-        if (Behaviour* b = _behaviours[i]; b && b->isActiveAndEnabled()) b->OnApplicationFocus(focused);
+        if (Behaviour* b = _behaviours[i]; b && b->isActiveAndEnabled())
+            b->Guarded("OnApplicationFocus", [b, focused] { b->OnApplicationFocus(focused); });
     focusChanged.Invoke(focused);
 }
 
 void Engine::SetPause(bool paused) {
     app.paused = paused;
     for (size_t i = 0; i < _behaviours.size(); ++i)
-        if (Behaviour* b = _behaviours[i]; b && b->isActiveAndEnabled()) b->OnApplicationPause(paused);
+        if (Behaviour* b = _behaviours[i]; b && b->isActiveAndEnabled())
+            b->Guarded("OnApplicationPause", [b, paused] { b->OnApplicationPause(paused); });
     pauseChanged.Invoke(paused);
 }
 

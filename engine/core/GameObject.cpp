@@ -47,11 +47,11 @@ Component& GameObject::Attach(std::unique_ptr<Component> component) {
         Ref<Behaviour> alive(b);
         if (!b->_awoken) {
             b->_awoken = true;
-            b->Awake();
+            b->Guarded("Awake", [b] { b->Awake(); });
         }
         if (alive && b->_enabled && !b->_enabledCalled && _activeInHierarchy) {
             b->_enabledCalled = true;
-            b->OnEnable();
+            b->Guarded("OnEnable", [b] { b->OnEnable(); });
             if (!b->_started) Engine::Current().QueueStart(*b);
         }
     }
@@ -91,16 +91,16 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
             if (now) {
                 if (!b->_awoken) {
                     b->_awoken = true;
-                    b->Awake();
+                    b->Guarded("Awake", [b] { b->Awake(); });
                 }
                 if (alive && _activeInHierarchy && b->_enabled && !b->_enabledCalled) {
                     b->_enabledCalled = true;
-                    b->OnEnable();
+                    b->Guarded("OnEnable", [b] { b->OnEnable(); });
                     if (!b->_started) Engine::Current().QueueStart(*b);
                 }
             } else if (b->_enabledCalled) {
                 b->_enabledCalled = false;
-                b->OnDisable();
+                b->Guarded("OnDisable", [b] { b->OnDisable(); });
                 if (Engine::HasCurrent()) Engine::Current().StopRoutines(*b);
             } else if (Engine::HasCurrent()) {
                 Engine::Current().StopRoutines(*b);

@@ -4,6 +4,7 @@
 
 #include "engine/core/Content.h"
 #include "engine/core/Engine.h"
+#include "engine/core/InputFile.h"
 
 namespace engine {
 
@@ -37,23 +38,39 @@ bool ProjectSettings::Parse(const nlohmann::json& j, const std::string& file, st
         for (auto* k : KNOWN) known |= key == k;
         if (!known) return fail(key, "unknown field");
     }
+    const char* at = "?";  // the field being read, for a type error's message
     try {
         if (j.contains("fixedStep")) {
+            at = "fixedStep";
             fixedStep = j["fixedStep"].get<double>();
-            if (!(fixedStep > 0)) return fail("fixedStep", "must be greater than 0");
+            if (!(fixedStep >= MIN_FIXED_STEP && fixedStep <= MAX_FIXED_STEP))
+                return fail("fixedStep", "expected seconds from 0.0001 to 1");
         }
-        if (j.contains("maximumDeltaTime")) maximumDeltaTime = j["maximumDeltaTime"].get<double>();
-        if (j.contains("dragThreshold")) dragThreshold = j["dragThreshold"].get<float>();
+        if (j.contains("maximumDeltaTime")) {
+            at = "maximumDeltaTime";
+            maximumDeltaTime = j["maximumDeltaTime"].get<double>();
+            if (!(maximumDeltaTime >= fixedStep && maximumDeltaTime <= 10))
+                return fail("maximumDeltaTime", "expected seconds from the fixed step to 10");
+        }
+        if (j.contains("dragThreshold")) {
+            at = "dragThreshold";
+            dragThreshold = j["dragThreshold"].get<float>();
+            if (!(dragThreshold >= 0 && dragThreshold <= 10000))
+                return fail("dragThreshold", "expected pixels from 0 to 10000");
+        }
         if (j.contains("layers")) {
+            at = "layers";
             auto& l = j["layers"];
             if (!l.is_array() || l.size() > LAYER_COUNT) return fail("layers", "expected a list of at most 32 names");
             for (size_t i = 0; i < l.size(); ++i) layers[i] = l[i].get<std::string>();
         }
         if (j.contains("sortingLayers")) {
+            at = "sortingLayers";
             sortingLayers = j["sortingLayers"].get<std::vector<std::string>>();
             if (sortingLayers.empty()) sortingLayers = {"Default"};
         }
         if (j.contains("layerCollisionMatrix")) {
+            at = "layerCollisionMatrix";
             // {"Ball": ["Block", "Slider"], ...}: only the listed pairs collide.
             auto& m = j["layerCollisionMatrix"];
             if (!m.is_object()) return fail("layerCollisionMatrix", "expected {layer: [layers]}");
@@ -68,17 +85,53 @@ bool ProjectSettings::Parse(const nlohmann::json& j, const std::string& file, st
                 }
             }
         }
+        if (int ignored = NameToLayer("Ignore Raycast"); ignored >= 0)
+            eventMask = ~(1u << ignored);
+        if (j.contains("input")) {
+            const auto& in = j.at("input");
+            if (!in.is_object()) return fail("input", "expected an object");
+            for (auto& [key, value] : in.items())
+                if (key != "eventMask") return fail("input." + key, "unknown field");
+            if (in.contains("eventMask")) {
+                const auto& m = in.at("eventMask");
+                if (!m.is_array()) return fail("input.eventMask", "expected a list of layer names");
+                eventMask = 0;
+                for (size_t i = 0; i < m.size(); ++i) {
+                    const auto& name = m.at(i);
+                    int layer = name.is_string() ? NameToLayer(name.get<std::string>()) : -1;
+                    if (layer < 0) return fail("input.eventMask", "unknown layer " + JsonExcerpt(name));
+                    eventMask |= 1u << layer;
+                }
+            }
+        }
         if (j.contains("audio")) {
+            at = "audio";
             auto& a = j["audio"];
-            audio.sampleRate = a.value("sampleRate", audio.sampleRate);
-            audio.dspBufferSize = a.value("dspBufferSize", audio.dspBufferSize);
-            audio.realVoices = a.value("realVoices", audio.realVoices);
-            audio.virtualVoices = a.value("virtualVoices", audio.virtualVoices);
+            if (!a.is_object()) return fail("audio", "expected an object");
+            // Whole numbers only: a fraction or a huge number would not convert to an int.
+            auto whole = [&](const char* key, int& out) {
+                if (!a.contains(key)) return true;
+                const auto& v = a[key];
+                if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 1000000) return false;
+                out = v.get<int>();
+                return true;
+            };
+            if (!whole("sampleRate", audio.sampleRate) || !whole("dspBufferSize", audio.dspBufferSize) ||
+                !whole("realVoices", audio.realVoices) || !whole("virtualVoices", audio.virtualVoices))
+                return fail("audio", "expected whole numbers for sampleRate, dspBufferSize, realVoices and virtualVoices");
+            audio.mixerLead = a.value("mixerLead", audio.mixerLead);
+            if (!(audio.mixerLead >= 0 && audio.mixerLead <= 1))
+                return fail("audio", "mixerLead must be from 0 to 1 second");
             audio.speakerMode = a.value("speakerMode", audio.speakerMode);
-            if (audio.sampleRate < 8000 || audio.dspBufferSize < 16) return fail("audio", "sample rate or buffer size out of range");
+            if (audio.sampleRate < 8000 || audio.sampleRate > 192000 || audio.dspBufferSize < 16 ||
+                audio.dspBufferSize > 16384)
+                return fail("audio", "expected a sample rate from 8000 to 192000 Hz and a buffer of 16 to 16384 frames");
+            if (audio.realVoices < 1 || audio.realVoices > 4096 || audio.virtualVoices < 0 ||
+                audio.virtualVoices > 65536)
+                return fail("audio", "expected 1 to 4096 real voices and 0 to 65536 virtual voices");
         }
     } catch (const std::exception& e) {
-        return fail("?", e.what());
+        return fail(at, e.what());
     }
     return true;
 }

@@ -16,6 +16,9 @@ namespace engine {
 struct AudioSettings {
     int sampleRate = 48000;
     int dspBufferSize = 512;
+    // With a sound device, how far the game's DSP instants run ahead of the mixer: a frame at
+    // 30 fps plus a fixed step, so that notes found in any step of a slow frame are still ahead.
+    double mixerLead = 0.06;
     int realVoices = 32;
     int virtualVoices = 512;
     std::string speakerMode = "Stereo";
@@ -24,6 +27,8 @@ struct AudioSettings {
 struct ProjectSettings {
     static constexpr int LAYER_COUNT = 32;
 
+    // A fixed step outside this range is refused: shorter ones would take a frame forever.
+    static constexpr double MIN_FIXED_STEP = 0.0001, MAX_FIXED_STEP = 1;
     double fixedStep = 0.02;
     double maximumDeltaTime = 1.0 / 3.0;
     std::array<std::string, LAYER_COUNT> layers{};
@@ -32,6 +37,9 @@ struct ProjectSettings {
     std::vector<std::string> sortingLayers{"Default"};
     AudioSettings audio;
     float dragThreshold = 10;  // pixels
+    // Layers whose colliders receive pointer events ("input": {"eventMask": [names]}); all but
+    // "Ignore Raycast" when not given.
+    uint32_t eventMask = 0xFFFFFFFFu;
 
     ProjectSettings();
     // Reads `path`; on a problem fills `error` ("file: message") and keeps defaults.

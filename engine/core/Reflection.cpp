@@ -1,11 +1,14 @@
 #include "engine/core/Reflection.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Content.h"
+#include "engine/core/InputFile.h"
 
 namespace engine {
 
@@ -61,18 +64,38 @@ long long JsonInteger(const Json& j) { return j.get<long long>(); }
 std::string JsonString(const Json& j) { return j.get<std::string>(); }
 size_t JsonSize(const Json& j) { return j.size(); }
 const Json& JsonAt(const Json& j, size_t index) { return j[index]; }
-std::string JsonDump(const Json& j) { return j.dump(); }
+// Bounded: an error text never carries a whole bad value.
+std::string JsonDump(const Json& j) { return JsonExcerpt(j); }
 const Json* JsonMember(const Json& j, const char* key) {
     if (!j.is_object()) return nullptr;
     auto it = j.find(key);
     return it == j.end() ? nullptr : &*it;
 }
 
+namespace {
+// False when `j`, a number, lies beyond `max` either way (a double too large for a float
+// would become infinite).
+bool NumberFits(const Json& j, double max) {
+    double d = j.get<double>();
+    return std::isfinite(d) && d <= max && d >= -max;
+}
+}  // namespace
+
 template <class T>
 void ReadNumberField(T& v, const Json& j, LoadContext& ctx) {
-    if (!j.is_number()) return ContentFieldError(ctx, "expected a number, got " + j.dump());
+    if (!j.is_number()) return ContentFieldError(ctx, "expected a number, got " + JsonExcerpt(j));
     if constexpr (std::is_integral_v<T>) {
-        if (!j.is_number_integer()) return ContentFieldError(ctx, "expected an integer, got " + j.dump());
+        if (!j.is_number_integer()) return ContentFieldError(ctx, "expected an integer, got " + JsonExcerpt(j));
+        // Out of the field's range a number would wrap round to some other value.
+        bool fits = j.is_number_unsigned()
+                        ? j.get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<T>::max())
+                        : j.get<long long>() >= static_cast<long long>(std::numeric_limits<T>::min()) &&
+                              (std::is_unsigned_v<T> ||
+                               j.get<long long>() <= static_cast<long long>(std::numeric_limits<T>::max()));
+        if (!fits) return ContentFieldError(ctx, "the number " + JsonExcerpt(j) + " does not fit this field");
+    } else {
+        if (!NumberFits(j, static_cast<double>(std::numeric_limits<T>::max())))
+            return ContentFieldError(ctx, "the number " + JsonExcerpt(j) + " is too large");
     }
     v = j.get<T>();
 }
@@ -92,17 +115,19 @@ template void ReadNumberField(double&, const Json&, LoadContext&);
 template void ReadNumberField(long double&, const Json&, LoadContext&);
 
 void FieldTraits<bool>::Read(bool& v, const Json& j, LoadContext& ctx) {
-    if (!j.is_boolean()) return ContentFieldError(ctx, "expected true or false, got " + j.dump());
+    if (!j.is_boolean()) return ContentFieldError(ctx, "expected true or false, got " + JsonExcerpt(j));
     v = j.get<bool>();
 }
 
 void FieldTraits<std::string>::Read(std::string& v, const Json& j, LoadContext& ctx) {
-    if (!j.is_string()) return ContentFieldError(ctx, "expected a string, got " + j.dump());
+    if (!j.is_string()) return ContentFieldError(ctx, "expected a string, got " + JsonExcerpt(j));
     v = j.get<std::string>();
 }
 
 bool ReadFloats(const Json& j, float* out, int minCount, int maxCount) {
+    constexpr double FLOAT_MAX = std::numeric_limits<float>::max();
     if (j.is_number() && minCount <= 1) {
+        if (!NumberFits(j, FLOAT_MAX)) return false;
         out[0] = j.get<float>();
         return true;
     }
@@ -110,7 +135,7 @@ bool ReadFloats(const Json& j, float* out, int minCount, int maxCount) {
     int n = static_cast<int>(j.size());
     if (n < minCount || n > maxCount) return false;
     for (int i = 0; i < n; ++i) {
-        if (!j[static_cast<size_t>(i)].is_number()) return false;
+        if (!j[static_cast<size_t>(i)].is_number() || !NumberFits(j[static_cast<size_t>(i)], FLOAT_MAX)) return false;
         out[i] = j[static_cast<size_t>(i)].get<float>();
     }
     return true;
@@ -128,17 +153,17 @@ void FieldTraits<Quaternion>::Read(Quaternion& q, const Json& j, LoadContext& ct
         return;
     }
     float e[3] = {};
-    if (!ReadFloats(j, e, 3, 3)) return ctx.Error("expected degrees about z or [x, y, z] degrees, got " + j.dump());
+    if (!ReadFloats(j, e, 3, 3)) return ctx.Error("expected degrees about z or [x, y, z] degrees, got " + JsonExcerpt(j));
     q = Quaternion::Euler(e[0], e[1], e[2]);
 }
 
 void FieldTraits<Color>::Read(Color& c, const Json& j, LoadContext& ctx) {
     if (j.is_string()) {
-        if (!Color::TryParseHtml(j.get<std::string>().c_str(), c)) ctx.Error("bad colour " + j.dump());
+        if (!Color::TryParseHtml(j.get<std::string>().c_str(), c)) ctx.Error("bad colour " + JsonExcerpt(j));
         return;
     }
     float f[4] = {0, 0, 0, 1};
-    if (!ReadFloats(j, f, 3, 4)) return ctx.Error("expected \"#rrggbb\" or [r, g, b, a], got " + j.dump());
+    if (!ReadFloats(j, f, 3, 4)) return ctx.Error("expected \"#rrggbb\" or [r, g, b, a], got " + JsonExcerpt(j));
     c = {f[0], f[1], f[2], f[3]};
 }
 
@@ -160,7 +185,8 @@ bool Color::TryParseHtml(const char* text, Color& out) {
         }
         v[i] = b;
     }
-    out = {v[0] / 255.0f, v[1] / 255.0f, v[2] / 255.0f, v[3] / 255.0f};
+    auto unit = [](unsigned b) { return static_cast<float>(b) / 255.0f; };
+    out = {unit(v[0]), unit(v[1]), unit(v[2]), unit(v[3])};
     return true;
 }
 

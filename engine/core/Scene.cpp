@@ -1,5 +1,7 @@
 #include "engine/core/Scene.h"
 
+#include <filesystem>
+
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -48,7 +50,13 @@ AsyncOperationPtr Engine::QueueLoad(int buildIndex, LoadSceneMode mode) {
         return nullptr;
     }
     auto op = std::make_shared<AsyncOperation>();
-    _sceneOps.push_back({true, buildIndex, 0, mode, op});
+    _sceneOps.push_back({true, buildIndex, 0, mode, op, {}});
+    return op;
+}
+
+AsyncOperationPtr Engine::QueueLoad(const std::string& path, LoadSceneMode mode) {
+    auto op = std::make_shared<AsyncOperation>();
+    _sceneOps.push_back({true, -1, 0, mode, op, path});
     return op;
 }
 
@@ -59,7 +67,7 @@ AsyncOperationPtr Engine::QueueUnload(int handle) {
         return nullptr;
     }
     auto op = std::make_shared<AsyncOperation>();
-    _sceneOps.push_back({false, -1, handle, LoadSceneMode::Additive, op});
+    _sceneOps.push_back({false, -1, handle, LoadSceneMode::Additive, op, {}});
     return op;
 }
 
@@ -69,7 +77,7 @@ void Engine::RunScenes() {
     _sceneOps.clear();
     for (auto& op : ops) {
         if (op.load) {
-            Scene s = LoadNow(op.buildIndex, op.mode);
+            Scene s = op.path.empty() ? LoadNow(op.buildIndex, op.mode) : LoadNow(op.path, op.mode);
             op.op->Finish(!s.IsValid());
         } else {
             op.op->Finish(!UnloadNow(op.handle));
@@ -84,13 +92,28 @@ Scene Engine::LoadNow(int buildIndex, LoadSceneMode mode) {
         return {};
     }
     const BuildScene& b = _buildList[static_cast<size_t>(buildIndex)];
+    return LoadFile(b.name, b.path, buildIndex, mode);
+}
+
+Scene Engine::LoadNow(const std::string& path, LoadSceneMode mode) {
+    int buildIndex = -1;
+    for (size_t i = 0; i < _buildList.size(); ++i)
+        if (_buildList[i].path == path) buildIndex = static_cast<int>(i);
+    // The name is the file name without folders and extensions, as in the build list.
+    std::string name = std::filesystem::path(path).filename().string();
+    name = name.substr(0, name.find('.'));
+    return LoadFile(name, path, buildIndex, mode);
+}
+
+Scene Engine::LoadFile(const std::string& name, const std::string& path, int buildIndex,
+                       LoadSceneMode mode) {
     auto data = std::make_unique<SceneData>();
     data->handle = _nextSceneHandle++;
-    data->name = b.name;
-    data->path = b.path;
+    data->name = name;
+    data->path = path;
     data->buildIndex = buildIndex;
     std::vector<std::string> errors;
-    if (!ContentLoader::LoadSceneObjects(*_assets, b.path, data->roots, errors)) {
+    if (!ContentLoader::LoadSceneObjects(*_assets, path, data->roots, errors)) {
         for (auto& e : errors) Debug::EngineLog(LogType::Error, e);
         return {};
     }

@@ -67,6 +67,12 @@ AsyncOperationPtr SceneManager::LoadSceneAsync(std::string_view name, LoadSceneM
 AsyncOperationPtr SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
     return Engine::Current().QueueLoad(buildIndex, mode);
 }
+AsyncOperationPtr SceneManager::LoadSceneAsyncFromPath(const std::string& path, LoadSceneMode mode) {
+    return Engine::Current().QueueLoad(path, mode);
+}
+Scene SceneManager::LoadSceneFromPath(const std::string& path, LoadSceneMode mode) {
+    return Engine::Current().LoadNow(path, mode);
+}
 AsyncOperationPtr SceneManager::UnloadSceneAsync(Scene scene) { return Engine::Current().QueueUnload(scene.handle()); }
 AsyncOperationPtr SceneManager::UnloadSceneAsync(std::string_view name) {
     return Engine::Current().QueueUnload(GetSceneByName(name).handle());

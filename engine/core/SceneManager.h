@@ -45,6 +45,12 @@ public:
     // Loads now, for start-up and tests. Returns the scene, invalid on failure.
     static Scene LoadScene(int buildIndex, LoadSceneMode mode = LoadSceneMode::Additive);
     static Scene LoadScene(std::string_view name, LoadSceneMode mode = LoadSceneMode::Additive);
+    // A scene file by its path in the content folder, whether it is in the build list or not
+    // (build index -1 then), as an editor opens a scene.
+    static AsyncOperationPtr LoadSceneAsyncFromPath(const std::string& path,
+                                                    LoadSceneMode mode = LoadSceneMode::Additive);
+    static Scene LoadSceneFromPath(const std::string& path,
+                                   LoadSceneMode mode = LoadSceneMode::Additive);
     // An empty scene made at run time.
     static Scene CreateScene(std::string name);
     static void MoveGameObjectToScene(GameObject& object, Scene scene);

@@ -72,7 +72,7 @@ std::string Utf16ToUtf8(std::u16string_view s) {
 
 size_t Utf16Length(std::string_view utf8) {
     size_t n = 0;
-    for (size_t i = 0; i < utf8.size();) n += NextCodePoint(utf8, i) >= 0x10000 ? 2 : 1;
+    for (size_t i = 0; i < utf8.size();) n += NextCodePoint(utf8, i) >= 0x10000 ? 2u : 1u;
     return n;
 }
 

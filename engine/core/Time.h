@@ -14,12 +14,18 @@ public:
     static double fixedDeltaTime();     // fixed step length, default 0.02 s
     static void SetFixedDeltaTime(double seconds);
     static double timeScale();
+    // From 0 to MAX_TIME_SCALE; other values are kept within it.
     static void SetTimeScale(double scale);
+    static constexpr double MAX_TIME_SCALE = 100;
     static double maximumDeltaTime();   // longest frame counted, default 1/3 s
     static void SetMaximumDeltaTime(double seconds);
     static long long frameCount();
     static double realtimeSinceStartup();
     static bool inFixedTimeStep();
+    // The DSP instant the game reads: inside a fixed step the step's own instant (its fixed time
+    // on the DSP clock), elsewhere the frame's. Headless it is the unscaled clock; with a
+    // real-time output, the device position estimated at the start of the frame.
+    static double dspTime();
 };
 
 }  // namespace engine

@@ -14,9 +14,11 @@ public:
     static void Write(const TraceRecord& record);
     static bool Open(const std::string& path);
     // Pushes buffered lines to the file; the engine does it at the end of every frame so that a
-    // run that is killed keeps its trace up to the last frame.
+    // run that is killed keeps its trace up to the last frame. Only whole lines reach the file.
     static void Flush();
     static void Close();
+    // The first write error ("" while none): the trace stops there, the run reports it.
+    static const std::string& error();
 };
 
 }  // namespace engine

@@ -20,6 +20,10 @@ bool HasHandler(const GameObject& go) {
     return false;
 }
 
+bool HasHoverHandler(const GameObject& go) {
+    return HasHandler<IPointerEnterHandler>(go) || HasHandler<IPointerExitHandler>(go);
+}
+
 bool HasDragHandler(const GameObject& go) {
     return HasHandler<IBeginDragHandler>(go) || HasHandler<IDragHandler>(go) ||
            HasHandler<IEndDragHandler>(go);
@@ -51,6 +55,14 @@ void Execute(GameObject* go, Call call) {
 }
 
 }  // namespace
+
+GameObject* EventSystem::HandlerObject(GameObject* hit) {
+    GameObject* handler = FindUp(hit, [](const GameObject& g) {
+        return HasHandler<IPointerDownHandler>(g) || HasHandler<IPointerUpHandler>(g) ||
+               HasHandler<IPointerClickHandler>(g) || HasHoverHandler(g) || HasDragHandler(g);
+    });
+    return handler ? handler : hit;
+}
 
 EventSystem::EventSystem() {
     _pointers.reserve(12);
@@ -141,6 +153,7 @@ void EventSystem::PointerDown(int pointerId, Vector2 screen) {
     p.pressed = true;
 
     GameObject* over = Raycast(d);
+    UpdateHover(p, over);
     GameObject* press = FindHandler<IPointerDownHandler>(over);
     Execute<IPointerDownHandler>(press, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
     if (!press) press = FindHandler<IPointerClickHandler>(over);
@@ -158,9 +171,23 @@ void EventSystem::PointerDown(int pointerId, Vector2 screen) {
 void EventSystem::PointerMove(int pointerId, Vector2 screen) {
     Pointer& p = Get(pointerId);
     UpdatePosition(p.data, screen);
-    if (!p.pressed) return;
-    Raycast(p.data);
+    if (!p.pressed) {
+        if (pointerId < 0) UpdateHover(p, Raycast(p.data));
+        return;
+    }
+    UpdateHover(p, Raycast(p.data));
     ProcessDrag(p.data);
+}
+
+void EventSystem::UpdateHover(Pointer& p, GameObject* over) {
+    if (p.data.pointerId >= 0) return;
+    GameObject* target = FindUp(over, HasHoverHandler);
+    GameObject* old = p.hovered.get();
+    if (target == old) return;
+    p.hovered = target;
+    Execute<IPointerExitHandler>(old, [&](IPointerExitHandler& h) { h.OnPointerExit(p.data); });
+    Execute<IPointerEnterHandler>(target,
+                                  [&](IPointerEnterHandler& h) { h.OnPointerEnter(p.data); });
 }
 
 void EventSystem::ProcessDrag(PointerEventData& d) {
@@ -192,6 +219,7 @@ void EventSystem::PointerUp(int pointerId, Vector2 screen) {
     }
     p.pressed = false;
     GameObject* over = Raycast(d);
+    UpdateHover(p, over);
     GameObject* press = d.pointerPress.get();
     Execute<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
     if (press && d.eligibleForClick && FindHandler<IPointerClickHandler>(over) == press)

@@ -9,6 +9,9 @@
 // the drag threshold (project setting "dragThreshold", pixels) becomes a drag of the object that
 // handles begin-drag, drag or end-drag; that object keeps the drag until the release, wherever
 // the pointer goes.
+//
+// Hover: the mouse (not a touch) enters the nearest object with an enter or exit handler under
+// it and exits it when it moves off, whether a button is held or not.
 
 #include <vector>
 
@@ -33,6 +36,9 @@ public:
     void PointerMove(int pointerId, Vector2 screen);
     void PointerUp(int pointerId, Vector2 screen);
 
+    // The object that takes pointer events for `hit`: the nearest one at or above it with any
+    // pointer handler, else `hit` itself.
+    static GameObject* HandlerObject(GameObject* hit);
     // The object under a screen point, as a press there would find it, or nullptr.
     GameObject* RaycastTop(Vector2 screen);
     // The pointer's data (the last press while it is up), or nullptr when never seen.
@@ -47,11 +53,14 @@ private:
         PointerEventData data;
         bool pressed = false;
         Ref<GameObject> lastPress;
+        Ref<GameObject> hovered;  // the mouse only
     };
     Pointer& Get(int pointerId);
     GameObject* Raycast(PointerEventData& data);
     void UpdatePosition(PointerEventData& data, Vector2 screen);
     void ProcessDrag(PointerEventData& data);
+    // Sends exit and enter when the mouse's object under it changed; `over` is the raycast hit.
+    void UpdateHover(Pointer& p, GameObject* over);
 
     std::vector<Pointer> _pointers;
     std::vector<IRaycaster*> _raycasters;  // by priority, highest first

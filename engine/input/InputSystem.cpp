@@ -9,6 +9,8 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/input/ScreenMapping.h"
+#include "engine/physics/Collider2D.h"
+#include "engine/physics/Physics2D.h"
 #include "engine/platform/EventPump.h"
 
 namespace engine {
@@ -296,6 +298,9 @@ void InputSystem::Apply(const RawInputEvent& e) {
         case K::Focus:
             Engine::Current().SetFocus(e.value);
             break;
+        case K::Stall:
+            Engine::Current().Stall(e.seconds);
+            break;
         case K::Pause:
             Engine::Current().SetPause(e.value);
             break;
@@ -320,8 +325,14 @@ void InputSystem::Trace(const RawInputEvent& e) {
             Vector3 w = ScreenMapping::Main().ScreenToWorldPoint(e.screen);
             r["world"] = {w.x, w.y};
             const PointerEventData* d = _events.GetPointer(e.pointerId);
-            GameObject* hit = d ? d->pointerCurrentRaycast.get() : nullptr;
+            GameObject* hit =
+                EventSystem::HandlerObject(d ? d->pointerCurrentRaycast.get() : nullptr);
             r["hit"] = hit ? hit->name() : "";
+            // Everything under the pointer, whether it takes pointer events or not.
+            Physics2D::PointerRaycast({w.x, w.y}, _traceHits, Physics2D::ALL_LAYERS);
+            TraceRecord under = TraceRecord::array();
+            for (Collider2D* c : _traceHits) under.push_back(c->gameObject().name());
+            r["under"] = std::move(under);
             break;
         }
         case K::KeyDown:
@@ -332,6 +343,10 @@ void InputSystem::Trace(const RawInputEvent& e) {
         case K::Pause:
             r["event"] = e.kind == K::Focus ? "focus" : "pause";
             r["value"] = e.value;
+            break;
+        case K::Stall:
+            r["event"] = "stall";
+            r["seconds"] = e.seconds;
             break;
         default:
             return;

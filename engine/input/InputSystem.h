@@ -21,6 +21,8 @@ union SDL_Event;
 
 namespace engine {
 
+class Collider2D;
+
 class InputSystem final : public EngineSystem {
 public:
     InputSystem();
@@ -65,6 +67,7 @@ private:
 
     EventSystem _events;
     PhysicsRaycaster _physicsRaycaster;
+    std::vector<Collider2D*> _traceHits;  // scratch for the trace's "under"
     ScriptedInput _script;
     bool _hasScript = false;
     Subscription _pump;

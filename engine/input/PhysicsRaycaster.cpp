@@ -8,9 +8,7 @@
 namespace engine {
 
 void PhysicsRaycaster::Raycast(const PointerEventData& e, std::vector<RaycastResult>& out) {
-    uint32_t mask = Physics2D::ALL_LAYERS;
-    int ignored = Engine::Current().settings().NameToLayer("Ignore Raycast");
-    if (ignored >= 0) mask &= ~(1u << ignored);
+    const uint32_t mask = Engine::Current().settings().eventMask;
     Vector3 world = e.worldPosition;
     Physics2D::PointerRaycast({world.x, world.y}, _hits, mask);
     for (Collider2D* c : _hits)

@@ -1,6 +1,7 @@
 #pragma once
 // Finds scene objects under the pointer through their 2D colliders (priority 0), front-most
-// (smallest z) first. Objects on the layer "Ignore Raycast" are not hit.
+// (smallest z) first. Only colliders on the project's event mask layers are hit (by default
+// every layer but "Ignore Raycast").
 
 #include <vector>
 

@@ -7,12 +7,13 @@
 namespace engine {
 
 struct RawInputEvent {
-    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Focus, Pause };
+    enum class Kind { PointerDown, PointerMove, PointerUp, KeyDown, KeyUp, Focus, Pause, Stall };
     Kind kind = Kind::PointerMove;
     int pointerId = -1;  // -1 the mouse, 0, 1, ... touches
     Vector2 screen;      // pixels, y down
     KeyCode key = KeyCode::None;
     bool value = false;  // focus gained / paused
+    double seconds = 0;  // how long a stall holds the game thread
     bool scripted = false;
 
     // A press or a release: at most one of them per pointer reaches each frame.

@@ -22,16 +22,19 @@ public:
         : _width(width), _height(height), _size(orthographicSize) {}
     Vector3 ScreenToWorldPoint(Vector2 p) const override {
         float unitsPerPixel = 2 * _size / static_cast<float>(_height);
-        return {(p.x - _width * 0.5f) * unitsPerPixel, (_height * 0.5f - p.y) * unitsPerPixel, 0};
+        return {(p.x - HalfWidth()) * unitsPerPixel, (HalfHeight() - p.y) * unitsPerPixel, 0};
     }
     Vector2 WorldToScreenPoint(Vector3 w) const override {
         float pixelsPerUnit = static_cast<float>(_height) / (2 * _size);
-        return {w.x * pixelsPerUnit + _width * 0.5f, _height * 0.5f - w.y * pixelsPerUnit};
+        return {w.x * pixelsPerUnit + HalfWidth(), HalfHeight() - w.y * pixelsPerUnit};
     }
     int pixelWidth() const override { return _width; }
     int pixelHeight() const override { return _height; }
 
 private:
+    float HalfWidth() const { return static_cast<float>(_width) * 0.5f; }
+    float HalfHeight() const { return static_cast<float>(_height) * 0.5f; }
+
     int _width, _height;
     float _size;
 };

@@ -1,156 +1,156 @@
 #include "engine/input/ScriptedInput.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
+#include <cmath>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/InputFile.h"
 #include "engine/core/Log.h"
 #include "engine/input/ScreenMapping.h"
 
 namespace engine {
 
-namespace {
-
 using Json = nlohmann::json;
 
-// Reports one bad event and tells the caller to skip it.
-class EventReader {
+// Points beyond this are surely a slip; they would reach the cameras as infinities.
+constexpr double MAX_COORDINATE = 1e6;
+
+// Reads one event: each kind reads its own fields. A fault is reported with the file, the
+// event's index and the field, and the event is skipped.
+class ScriptedInput::Reader {
 public:
-    EventReader(const std::string& file, size_t index) : _file(file), _index(index) {}
-    bool Fail(const std::string& field, const std::string& message) {
-        Debug::LogError(_file + ": event " + std::to_string(_index) + ", field '" + field +
-                        "': " + message);
+    Reader(const std::string& file, size_t index, const Json& j) : _file(file), _index(index), _j(j) {}
+
+    bool Fail(const std::string& field, const std::string& message) const {
+        Debug::LogError(_file + ": event " + std::to_string(_index) + ", field '" + field + "': " + message);
         return false;
     }
-    bool Vec(const Json& j, const char* field, Vector2& out) {
-        if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
-            return Fail(field, "expected [x, y], got " + j.dump());
-        out = {j[0].get<float>(), j[1].get<float>()};
-        return true;
+    std::string Got(const char* field) const { return _j.contains(field) ? JsonExcerpt(_j[field]) : "nothing"; }
+
+    bool Read(Event& e) const {
+        if (!_j.is_object()) return Fail("(event)", "expected an object, got " + JsonExcerpt(_j));
+        static const char* FIELDS[] = {"time", "kind", "world", "screen", "to", "duration", "key", "value", "pointer"};
+        bool ok = true;
+        for (auto& [key, value] : _j.items())
+            if (std::none_of(std::begin(FIELDS), std::end(FIELDS), [&k = key](const char* f) { return k == f; }))
+                ok = Fail(key, "unknown field");
+        if (!ok || !Seconds("time", "expected seconds >= 0", e.time)) return false;
+
+        struct KindEntry {
+            const char* name;
+            Kind kind;
+            bool (Reader::*read)(Event&) const;
+        };
+        static const KindEntry KINDS[] = {
+            {"tap", Kind::Tap, &Reader::PointerEvent},     {"down", Kind::Down, &Reader::PointerEvent},
+            {"up", Kind::Up, &Reader::PointerEvent},       {"move", Kind::Move, &Reader::PointerEvent},
+            {"drag", Kind::Drag, &Reader::DragEvent},      {"key", Kind::Key, &Reader::KeyEvent},
+            {"focus", Kind::Focus, &Reader::SwitchEvent}, {"pause", Kind::Pause, &Reader::SwitchEvent},
+            {"stall", Kind::Stall, &Reader::StallEvent}};
+        std::string kind = _j.contains("kind") && _j["kind"].is_string() ? _j["kind"].get<std::string>() : "";
+        auto found = std::find_if(std::begin(KINDS), std::end(KINDS), [&](auto& k) { return kind == k.name; });
+        if (found == std::end(KINDS))
+            return Fail("kind", "expected tap, down, up, move, drag, key, focus, pause or stall, got " + Got("kind"));
+        e.kind = found->kind;
+        return (this->*found->read)(e);
     }
 
 private:
+    bool Seconds(const char* field, const char* expected, double& out) const {
+        if (!_j.contains(field) || !_j[field].is_number() || !(_j[field].get<double>() >= 0))
+            return Fail(field, std::string(expected) + ", got " + Got(field));
+        out = _j[field].get<double>();
+        return true;
+    }
+    bool Vec(const char* field, Vector2& out) const {
+        const Json& v = _j[field];
+        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number())
+            return Fail(field, "expected [x, y], got " + JsonExcerpt(v));
+        double x = v[0].get<double>(), y = v[1].get<double>();
+        if (!(std::abs(x) <= MAX_COORDINATE && std::abs(y) <= MAX_COORDINATE))
+            return Fail(field, "expected coordinates from -1000000 to 1000000");
+        out = {static_cast<float>(x), static_cast<float>(y)};
+        return true;
+    }
+    // tap, down, up, move: one point, world or screen, and the pointer.
+    bool PointerEvent(Event& e) const {
+        if (_j.contains("world") == _j.contains("screen"))
+            return Fail("world", "expected one of \"world\": [x, y] or \"screen\": [x, y]");
+        e.at.world = _j.contains("world");
+        if (!Vec(e.at.world ? "world" : "screen", e.at.value)) return false;
+        if (_j.contains("pointer")) {
+            const Json& p = _j["pointer"];
+            if (!p.is_number_integer() || p.get<int64_t>() < -1 || p.get<int64_t>() > MAX_TOUCH)
+                return Fail("pointer", "expected -1 (the mouse) or a touch number from 0 to " +
+                                           std::to_string(MAX_TOUCH) + ", got " + JsonExcerpt(p));
+            e.pointerId = p.get<int>();
+        }
+        return true;
+    }
+    // drag: the pointer's fields, where it ends and how long it takes.
+    bool DragEvent(Event& e) const {
+        if (!PointerEvent(e)) return false;
+        e.to.world = e.at.world;
+        if (!_j.contains("to")) return Fail("to", "a drag needs the point it ends at");
+        return Vec("to", e.to.value) && Seconds("duration", "expected seconds >= 0", e.duration);
+    }
+    bool KeyEvent(Event& e) const {
+        std::string key = _j.contains("key") && _j["key"].is_string() ? _j["key"].get<std::string>() : "";
+        if (key != "escape" && key != "back") return Fail("key", "expected \"escape\" or \"back\", got " + Got("key"));
+        e.key = KeyCode::Escape;
+        return true;
+    }
+    // focus and pause: true or false.
+    bool SwitchEvent(Event& e) const {
+        if (!_j.contains("value") || !_j["value"].is_boolean()) return Fail("value", "expected true or false");
+        e.value = _j["value"].get<bool>();
+        return true;
+    }
+
+    // stall: the game thread is held, as a busy device holds it.
+    bool StallEvent(Event& e) const {
+        const Json* d = _j.contains("duration") ? &_j["duration"] : nullptr;
+        if (!d || !d->is_number() || !(d->get<double>() > 0) || d->get<double>() > 10)
+            return Fail("duration", "a stall lasts more than 0 and at most 10 seconds");
+        e.duration = d->get<double>();
+        return true;
+    }
+
+    static constexpr int64_t MAX_TOUCH = 63;
     const std::string& _file;
     size_t _index;
+    const Json& _j;
 };
 
-}  // namespace
-
 bool ScriptedInput::Load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        Debug::LogError("Input script '" + path + "' could not be read");
+    std::string text, error;
+    if (!ReadInputFile(path, text, error)) {
+        Debug::LogError("Input script '" + path + "' could not be read: " + error);
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return Parse(text.str(), path);
+    return Parse(text, path);
 }
 
 bool ScriptedInput::Parse(const std::string& text, const std::string& file) {
     _events.clear();
     _drags.clear();
     _next = 0;
-    Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded() || !root.is_array()) {
+    Json root;
+    std::string error;
+    if (!ParseJsonText(text, root, error, false)) {
+        Debug::LogError(file + ": expected a JSON list of input events (" + error + ")");
+        return false;
+    }
+    if (!root.is_array()) {
         Debug::LogError(file + ": expected a JSON list of input events");
         return false;
     }
-    static const std::pair<const char*, Kind> KINDS[] = {
-        {"tap", Kind::Tap},   {"down", Kind::Down}, {"up", Kind::Up},       {"move", Kind::Move},
-        {"drag", Kind::Drag}, {"key", Kind::Key},   {"focus", Kind::Focus}, {"pause", Kind::Pause}};
-    static const char* FIELDS[] = {"time",     "kind", "world", "screen", "to",
-                                   "duration", "key",  "value", "pointer"};
-
     for (size_t i = 0; i < root.size(); ++i) {
-        const Json& j = root[i];
-        EventReader r(file, i);
-        if (!j.is_object()) {
-            r.Fail("(event)", "expected an object, got " + j.dump());
-            continue;
-        }
-        bool ok = true;
-        for (auto& [key, value] : j.items())
-            if (std::none_of(std::begin(FIELDS), std::end(FIELDS),
-                             [&k = key](const char* f) { return k == f; }))
-                ok = r.Fail(key, "unknown field");
-        if (!ok) continue;
-
         Event e;
-        if (!j.contains("time") || !j["time"].is_number() || j["time"].get<double>() < 0) {
-            r.Fail("time", "expected seconds >= 0, got " +
-                               (j.contains("time") ? j["time"].dump() : "nothing"));
-            continue;
-        }
-        e.time = j["time"].get<double>();
-        std::string kind =
-            j.contains("kind") && j["kind"].is_string() ? j["kind"].get<std::string>() : "";
-        auto found = std::find_if(std::begin(KINDS), std::end(KINDS),
-                                  [&](auto& k) { return kind == k.first; });
-        if (found == std::end(KINDS)) {
-            r.Fail("kind", "expected tap, down, up, move, drag, key, focus or pause, got " +
-                               (j.contains("kind") ? j["kind"].dump() : "nothing"));
-            continue;
-        }
-        e.kind = found->second;
-
-        bool pointer = e.kind == Kind::Tap || e.kind == Kind::Down || e.kind == Kind::Up ||
-                       e.kind == Kind::Move || e.kind == Kind::Drag;
-        if (pointer) {
-            if (j.contains("world") == j.contains("screen")) {
-                r.Fail("world", "expected one of \"world\": [x, y] or \"screen\": [x, y]");
-                continue;
-            }
-            e.at.world = j.contains("world");
-            if (!r.Vec(j[e.at.world ? "world" : "screen"], e.at.world ? "world" : "screen",
-                       e.at.value))
-                continue;
-            if (j.contains("pointer")) {
-                if (!j["pointer"].is_number_integer() || j["pointer"].get<int>() < -1) {
-                    r.Fail("pointer", "expected -1 (the mouse) or a touch number >= 0, got " +
-                                          j["pointer"].dump());
-                    continue;
-                }
-                e.pointerId = j["pointer"].get<int>();
-            }
-        }
-        if (e.kind == Kind::Drag) {
-            e.to.world = e.at.world;
-            if (!j.contains("to")) {
-                r.Fail("to", "a drag needs the point it ends at");
-                continue;
-            }
-            if (!r.Vec(j["to"], "to", e.to.value)) continue;
-            if (!j.contains("duration") || !j["duration"].is_number() ||
-                j["duration"].get<double>() < 0) {
-                r.Fail("duration", "expected seconds >= 0");
-                continue;
-            }
-            e.duration = j["duration"].get<double>();
-        }
-        if (e.kind == Kind::Key) {
-            std::string key =
-                j.contains("key") && j["key"].is_string() ? j["key"].get<std::string>() : "";
-            if (key != "escape" && key != "back") {
-                r.Fail("key", "expected \"escape\" or \"back\", got " +
-                                  (j.contains("key") ? j["key"].dump() : "nothing"));
-                continue;
-            }
-            e.key = KeyCode::Escape;
-        }
-        if (e.kind == Kind::Focus || e.kind == Kind::Pause) {
-            if (!j.contains("value") || !j["value"].is_boolean()) {
-                r.Fail("value", "expected true or false");
-                continue;
-            }
-            e.value = j["value"].get<bool>();
-        }
-        _events.push_back(e);
+        if (Reader(file, i, root[i]).Read(e)) _events.push_back(e);
     }
-    std::stable_sort(_events.begin(), _events.end(),
-                     [](const Event& a, const Event& b) { return a.time < b.time; });
+    std::stable_sort(_events.begin(), _events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
     return true;
 }
 
@@ -216,6 +216,11 @@ void ScriptedInput::Emit(double now, std::vector<RawInputEvent>& out) {
                 r.key = e.key;
                 out.push_back(r);
                 r.kind = K::KeyUp;
+                out.push_back(r);
+                break;
+            case Kind::Stall:
+                r.kind = K::Stall;
+                r.seconds = e.duration;
                 out.push_back(r);
                 break;
             case Kind::Focus:

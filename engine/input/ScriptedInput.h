@@ -8,7 +8,8 @@
 //    {"time": 4, "kind": "focus", "value": false}]
 //
 // Kinds: tap (down and up at one point), down, up, move, drag (down, a move each frame over
-// "duration" seconds, up at "to"), key ("escape" or "back"), focus and pause (true/false).
+// "duration" seconds, up at "to"), key ("escape" or "back"), focus and pause (true/false),
+// stall (one frame that lasts "duration" seconds, as when the device is busy elsewhere).
 // Points are "world": [x, y] (converted through the main camera when delivered) or
 // "screen": [x, y] (pixels, y down). "pointer" picks the pointer: -1 the mouse (default),
 // 0, 1, ... touches.
@@ -33,7 +34,7 @@ public:
     size_t eventCount() const { return _events.size(); }
 
 private:
-    enum class Kind { Tap, Down, Up, Move, Drag, Key, Focus, Pause };
+    enum class Kind { Tap, Down, Up, Move, Drag, Key, Focus, Pause, Stall };
     struct Point {
         bool world = true;
         Vector2 value;
@@ -51,6 +52,7 @@ private:
         Event event;
         double start;
     };
+    class Reader;  // reads one event of the file, by kind
     static Vector2 ToScreen(const Point& p);
     static RawInputEvent Pointer(RawInputEvent::Kind kind, int pointerId, Vector2 screen);
 

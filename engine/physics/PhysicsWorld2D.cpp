@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/InputFile.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Rigidbody2D.h"
 
@@ -20,6 +21,23 @@ PhysicsWorld2D* g_world = nullptr;
 // Box2D welds polygon points closer than half its linear slop; anything thinner is empty.
 constexpr float MIN_EXTENT = 0.5f * b2_linearSlop;
 constexpr float POSE_TOLERANCE = 1e-5f;
+
+// Box2D asserts on values that are not finite and loses its precision far from the origin, so
+// what reaches it lies within MAX_EXTENT: a value beyond is clamped, and said once a world.
+constexpr float MAX_EXTENT = 100000;
+bool g_rangeWarned = false;
+
+float Sane(float v, const Component& who) {
+    if (std::isfinite(v) && std::abs(v) <= MAX_EXTENT) return v;
+    if (!g_rangeWarned) {
+        g_rangeWarned = true;
+        Debug::EngineLog(LogType::Warning, "Physics: '" + who.gameObject().name() + "' (" + who.TypeName() +
+                                               ") has a position, size or speed beyond 100000 units or not a "
+                                               "number; it is clamped");
+    }
+    return std::isfinite(v) ? std::clamp(v, -MAX_EXTENT, MAX_EXTENT) : 0.0f;
+}
+b2Vec2 Sane(float x, float y, const Component& who) { return {Sane(x, who), Sane(y, who)}; }
 
 Collider2D* ColliderOf(b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
@@ -92,6 +110,7 @@ PhysicsWorld2D::PhysicsWorld2D(ProjectSettings& settings)
     _world->SetAllowSleeping(false);
     _world->SetContactFilter(_filter.get());
     g_world = this;
+    g_rangeWarned = false;
 }
 
 PhysicsWorld2D::~PhysicsWorld2D() {
@@ -197,8 +216,8 @@ void PhysicsWorld2D::CreateFixtures(Collider2D& c) {
     if (!target) {
         b2BodyDef def;
         def.type = b2_staticBody;
-        def.position.Set(position.x, position.y);
-        def.angle = angle;
+        def.position = Sane(position.x, position.y, c);
+        def.angle = Sane(angle, c);
         c._staticBody = _world->CreateBody(&def);
         target = c._staticBody;
     }
@@ -215,9 +234,9 @@ void PhysicsWorld2D::CreateFixtures(Collider2D& c) {
         if (piece.circle) {
             b2CircleShape circle;
             Vector2 p = ToFrame(frame, t.TransformPoint({piece.center.x, piece.center.y, 0}));
-            circle.m_p.Set(p.x, p.y);
+            circle.m_p = Sane(p.x, p.y, c);
             circle.m_radius =
-                piece.radius * std::max(std::abs(c._builtScale.x), std::abs(c._builtScale.y));
+                Sane(piece.radius * std::max(std::abs(c._builtScale.x), std::abs(c._builtScale.y)), c);
             if (!(circle.m_radius > MIN_EXTENT)) continue;
             def.shape = &circle;
             c._fixtures.push_back(target->CreateFixture(&def));
@@ -227,7 +246,7 @@ void PhysicsWorld2D::CreateFixtures(Collider2D& c) {
         int n = std::min(piece.count, ShapePiece::MAX_POINTS);
         for (int i = 0; i < n; ++i) {
             Vector2 p = ToFrame(frame, t.TransformPoint({piece.points[i].x, piece.points[i].y, 0}));
-            points[i].Set(p.x, p.y);
+            points[i] = Sane(p.x, p.y, c);
         }
         if (!UsablePolygon(points, n)) continue;
         b2PolygonShape polygon;
@@ -285,13 +304,13 @@ void PhysicsWorld2D::CreateBody(Rigidbody2D& b) {
     Vector3 p = t.position();
     b2BodyDef def;
     def.type = b._bodyType == RigidbodyType2D::Static ? b2_staticBody : b2_dynamicBody;
-    def.position.Set(p.x, p.y);
-    def.angle = AngleOf(t.rotation());
+    def.position = Sane(p.x, p.y, b);
+    def.angle = Sane(AngleOf(t.rotation()), b);
     def.fixedRotation = true;
     def.allowSleep = false;
     def.gravityScale = b._bodyType == RigidbodyType2D::Dynamic ? b._gravityScale : 0;
     if (b._bodyType != RigidbodyType2D::Static)
-        def.linearVelocity.Set(b._velocity.x, b._velocity.y);
+        def.linearVelocity = Sane(b._velocity.x, b._velocity.y, b);
     b._b2 = _world->CreateBody(&def);
     b._written = {p.x, p.y};
     b._writtenAngle = def.angle;
@@ -332,7 +351,7 @@ void PhysicsWorld2D::ForgetBody(Rigidbody2D& b) {
 
 void PhysicsWorld2D::TeleportBody(Rigidbody2D& b, Vector2 position) {
     if (!b._b2) return;
-    b._b2->SetTransform(b2Vec2(position.x, position.y), b._b2->GetAngle());
+    b._b2->SetTransform(Sane(position.x, position.y, b), b._b2->GetAngle());
     b._written = position;
 }
 
@@ -340,7 +359,7 @@ void PhysicsWorld2D::ApplyBodyType(Rigidbody2D& b) {
     if (!b._b2) return;
     bool isStatic = b._bodyType == RigidbodyType2D::Static;
     if (!isStatic && b._b2->GetType() == b2_staticBody)
-        b._b2->SetLinearVelocity(b2Vec2(b._velocity.x, b._velocity.y));
+        b._b2->SetLinearVelocity(Sane(b._velocity.x, b._velocity.y, b));
     b._b2->SetType(isStatic ? b2_staticBody : b2_dynamicBody);
     b._b2->SetGravityScale(b._bodyType == RigidbodyType2D::Dynamic ? b._gravityScale : 0);
     b._b2->SetFixedRotation(true);
@@ -355,7 +374,7 @@ void PhysicsWorld2D::SyncBody(Rigidbody2D& b) {
     Vector3 p = t.position();
     float angle = AngleOf(t.rotation());
     if (p.x != b._written.x || p.y != b._written.y || angle != b._writtenAngle) {
-        b._b2->SetTransform(b2Vec2(p.x, p.y), angle);
+        b._b2->SetTransform(Sane(p.x, p.y, b), Sane(angle, b));
         b._written = {p.x, p.y};
         b._writtenAngle = angle;
     }
@@ -371,7 +390,7 @@ void PhysicsWorld2D::SyncCollider(Collider2D& c) {
         float angle = AngleOf(t.rotation());
         b2Vec2 at = c._staticBody->GetPosition();
         if (!rebuild && (p.x != at.x || p.y != at.y || angle != c._staticBody->GetAngle()))
-            c._staticBody->SetTransform(b2Vec2(p.x, p.y), angle);
+            c._staticBody->SetTransform(Sane(p.x, p.y, c), Sane(angle, c));
     } else if (!rebuild) {
         // A collider on a child of its body: the child may have moved inside the body.
         b2Body* body = c._fixtures.front()->GetBody();
@@ -403,7 +422,7 @@ void PhysicsWorld2D::OnFixedStep() {
         b2Vec2 p = b->_b2->GetPosition();
         b2Vec2 next;
         if (b->_movePending) {
-            next.Set(b->_moveTarget.x, b->_moveTarget.y);
+            next = Sane(b->_moveTarget.x, b->_moveTarget.y, *b);
             b->_movePending = false;
         } else {
             b2Vec2 v = b->_b2->GetLinearVelocity();
@@ -411,7 +430,7 @@ void PhysicsWorld2D::OnFixedStep() {
                 v += (dt * b->_gravityScale) * gravity;
                 b->_b2->SetLinearVelocity(v);
             }
-            next = p + dt * v;
+            next = Sane(p.x + dt * v.x, p.y + dt * v.y, *b);
         }
         if (next == p) continue;
         b->_b2->SetTransform(next, b->_b2->GetAngle());
@@ -640,7 +659,7 @@ void InstallPhysics(Engine& e) {
             world.SetGravity({g[0], g[1]});
         else
             Debug::LogError("project.json: field 'physics.gravity': expected [x, y], got " +
-                            physics["gravity"].dump());
+                            JsonExcerpt(physics["gravity"]));
     }
 }
 }  // namespace

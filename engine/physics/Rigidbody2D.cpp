@@ -86,6 +86,7 @@ Vector2 Rigidbody2D::velocity() const {
 
 void Rigidbody2D::SetVelocity(Vector2 v) {
     if (_bodyType == RigidbodyType2D::Static) return;
+    if (!std::isfinite(v.x) || !std::isfinite(v.y)) v = {};  // Box2D asserts on either
     _velocity = v;
     if (_b2) _b2->SetLinearVelocity(b2Vec2(v.x, v.y));
 }

@@ -1,8 +1,10 @@
 #include "engine/render/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/render/EnabledList.h"
 #include "engine/render/Screen.h"
 
@@ -58,7 +60,16 @@ const std::vector<Camera*>& Camera::allCameras() {
     return Cameras::items();
 }
 
+float Camera::viewSize() const {
+    if (!std::isfinite(orthographicSize)) return 5;
+    return std::clamp(orthographicSize, MIN_ORTHOGRAPHIC_SIZE, MAX_ORTHOGRAPHIC_SIZE);
+}
+
 void Camera::OnEnable() {
+    if (viewSize() != orthographicSize)
+        Debug::EngineLog(LogType::Warning, "Camera '" + gameObject().name() + "': orthographicSize " +
+                                               std::to_string(orthographicSize) + " is outside 0.01 to 100000; " +
+                                               std::to_string(viewSize()) + " is used");
     Cameras::Add(this);
     UpdateScreenMapping();
 }
@@ -81,17 +92,17 @@ float Camera::aspect() const {
     return static_cast<float>(pixelWidth()) / static_cast<float>(pixelHeight());
 }
 float Camera::unitsPerPixel() const {
-    return 2 * orthographicSize / static_cast<float>(pixelHeight());
+    return 2 * viewSize() / static_cast<float>(pixelHeight());
 }
 
 Rect Camera::worldRect() const {
     Vector3 p = transform().position();
-    float h = orthographicSize, w = orthographicSize * aspect();
+    float h = viewSize(), w = h * aspect();
     return {p.x - w, p.y - h, 2 * w, 2 * h};
 }
 
 Vector3 Camera::ViewportToWorldPoint(Vector2 v) const {
-    float h = orthographicSize, w = orthographicSize * aspect();
+    float h = viewSize(), w = h * aspect();
     Vector3 local{(v.x * 2 - 1) * w, (v.y * 2 - 1) * h, 0};
     Vector3 world = transform().position() + transform().rotation() * local;
     world.z = 0;
@@ -100,7 +111,7 @@ Vector3 Camera::ViewportToWorldPoint(Vector2 v) const {
 
 Vector2 Camera::WorldToViewportPoint(Vector3 world) const {
     Vector3 local = transform().rotation().Inverse() * (world - transform().position());
-    float h = orthographicSize, w = orthographicSize * aspect();
+    float h = viewSize(), w = h * aspect();
     return {(local.x / w + 1) * 0.5f, (local.y / h + 1) * 0.5f};
 }
 

@@ -34,6 +34,10 @@ public:
     static const std::vector<Camera*>& allCameras();
 
     float orthographicSize = 5;  // world units from the centre to the top edge
+    // The size the camera draws with: orthographicSize kept within a range that maps every
+    // point to a finite pixel (a warning says so when the camera is enabled).
+    static constexpr float MIN_ORTHOGRAPHIC_SIZE = 0.01f, MAX_ORTHOGRAPHIC_SIZE = 100000;
+    float viewSize() const;
     Color backgroundColor{0.19f, 0.3f, 0.47f, 1};
     CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
     TransparencySortMode transparencySortMode = TransparencySortMode::Default;

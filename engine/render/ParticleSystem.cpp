@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/InputFile.h"
 #include "engine/render/RenderContext.h"
 
 namespace engine {
@@ -29,7 +30,7 @@ void FieldTraits<MinMaxFloat>::Read(MinMaxFloat& v, const Json& j, LoadContext& 
     } else if (ReadFloats(j, f, 2, 2)) {
         v = MinMaxFloat(std::min(f[0], f[1]), std::max(f[0], f[1]));
     } else {
-        ContentFieldError(ctx, "expected a number or [min, max], got " + j.dump());
+        ContentFieldError(ctx, "expected a number or [min, max], got " + JsonExcerpt(j));
     }
 }
 
@@ -101,7 +102,7 @@ ParticleSystem::ParticleSystem() {
 
 void ParticleSystem::Awake() {
     _rng = randomSeed != 0 ? randomSeed
-                           : 0x9E3779B9u ^ static_cast<uint32_t>(GetInstanceID() * 2654435761u);
+                           : 0x9E3779B9u ^ static_cast<uint32_t>(GetInstanceID()) * 2654435761u;
     if (_rng == 0) _rng = 1;
     if (main.playOnAwake) Play(false);
 }

@@ -70,7 +70,7 @@ void RenderContext::BeginCamera(const Camera& camera) {
     _camY = p.y;
     _cos = std::cos(angle);
     _sin = std::sin(angle);
-    _ppu = static_cast<float>(_height) / (2 * std::max(camera.orthographicSize, 1e-4f));
+    _ppu = static_cast<float>(_height) / (2 * camera.viewSize());
     _halfW = static_cast<float>(_width) * 0.5f;
     _halfH = static_cast<float>(_height) * 0.5f;
     // A rotated camera sees up to its diagonal in every direction.

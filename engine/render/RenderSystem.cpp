@@ -1,7 +1,11 @@
 #include "engine/render/RenderSystem.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 #include <filesystem>
 #include <thread>
 
@@ -350,7 +354,9 @@ void RenderSystem::OnFrameEnd() {
     const double now = Time::unscaledTime();
     for (size_t i = 0; i < _pendingShots.size();) {
         if (_pendingShots[i].time <= now + 1e-9) {
-            SaveScreenshot(_pendingShots[i].file);
+            // Asked for on the command line: a failure is the run's failure.
+            if (std::string error = WriteScreenshot(_pendingShots[i].file); !error.empty())
+                _engine.ReportOutputError(error);
             _pendingShots.erase(_pendingShots.begin() + static_cast<std::ptrdiff_t>(i));
         } else {
             ++i;
@@ -418,12 +424,37 @@ Color RenderSystem::ReadPixel(int x, int y) const {
     return {r / 255.0f, g / 255.0f, b / 255.0f, 1};
 }
 
-bool RenderSystem::SaveScreenshot(const std::string& file) {
-    if (!ReadFrame(_readBuffer)) {
-        Debug::EngineLog(LogType::Error, "Could not read the frame for screenshot '" + file +
-                                             "': " + SDL_GetError());
-        return false;
+namespace {
+// Writes all of `bytes` to `file`; "" or the error.
+std::string WriteWhole(const std::string& file, const std::vector<uint8_t>& bytes) {
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return std::strerror(errno);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            std::string why = n == 0 ? "nothing written" : std::strerror(errno);
+            ::close(fd);
+            return why;
+        }
+        done += static_cast<size_t>(n);
     }
+    if (::close(fd) != 0) return std::strerror(errno);
+    return "";
+}
+}  // namespace
+
+bool RenderSystem::SaveScreenshot(const std::string& file) {
+    std::string error = WriteScreenshot(file);
+    if (error.empty()) return true;
+    Debug::EngineLog(LogType::Error, error);
+    return false;
+}
+
+std::string RenderSystem::WriteScreenshot(const std::string& file) {
+    if (!ReadFrame(_readBuffer))
+        return "Could not read the frame for screenshot '" + file + "': " + SDL_GetError();
     // RGB only: blending onto the target leaves alpha below 255, which viewers show as holes.
     size_t n = static_cast<size_t>(_width) * static_cast<size_t>(_height);
     for (size_t i = 0; i < n; ++i) {
@@ -434,11 +465,16 @@ bool RenderSystem::SaveScreenshot(const std::string& file) {
     std::error_code ec;
     auto parent = std::filesystem::path(file).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    if (!stbi_write_png(file.c_str(), _width, _height, 3, _readBuffer.data(), _width * 3)) {
-        Debug::EngineLog(LogType::Error, "Could not write screenshot '" + file + "'");
-        return false;
-    }
-    return true;
+    std::vector<uint8_t> png;
+    auto append = [](void* context, void* data, int size) {
+        auto* out = static_cast<std::vector<uint8_t>*>(context);
+        out->insert(out->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
+    };
+    if (!stbi_write_png_to_func(append, &png, _width, _height, 3, _readBuffer.data(), _width * 3))
+        return "Could not encode screenshot '" + file + "'";
+    if (std::string why = WriteWhole(file, png); !why.empty())
+        return "Could not write screenshot '" + file + "': " + why;
+    return "";
 }
 
 RONDO_ENGINE_MODULE(RenderSystem, 50, [](Engine& e) {

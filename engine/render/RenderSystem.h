@@ -77,6 +77,8 @@ public:
     Color ReadPixel(int x, int y) const;
     // Writes the present frame as an RGB PNG; false (logged) on failure.
     bool SaveScreenshot(const std::string& file);
+    // Writes the frame as a PNG; "" or the error.
+    std::string WriteScreenshot(const std::string& file);
     long long framesDrawn() const { return _framesDrawn; }
 
     // Null when no target could be made (logged).

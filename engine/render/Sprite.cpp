@@ -6,6 +6,7 @@
 #include <stb_image.h>
 
 #include "engine/core/Content.h"
+#include "engine/core/InputFile.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -123,10 +124,11 @@ bool Sprite::Draw() {
         return false;
     }
     SpriteAtlas::Slot slot = SpriteAtlas::Shared().Allocate(w, h);
-    const Vector2 half{w * 0.5f - 1.0f, h * 0.5f - 1.0f};
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    const Vector2 half{fw * 0.5f - 1.0f, fh * 0.5f - 1.0f};
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            Vector2 p{x + 0.5f - w * 0.5f, h * 0.5f - (y + 0.5f)};
+            Vector2 p{static_cast<float>(x) + 0.5f - fw * 0.5f, fh * 0.5f - (static_cast<float>(y) + 0.5f)};
             float coverage = 0;
             ShapeCoverage(shape, p, half, *this, coverage);
             // Transparent pixels keep the colour so that filtering never darkens edges.
@@ -143,8 +145,24 @@ bool Sprite::Draw() {
 // PNG (and other stb formats) as a whole-image sprite at 100 pixels per unit.
 class SpriteImporter {
 public:
+    static constexpr int MAX_IMAGE_SIDE = 8192;
     static std::shared_ptr<Asset> Import(const std::string& fullPath, LoadContext& ctx) {
         int w = 0, h = 0, n = 0;
+        std::string error;
+        if (!CheckInputFile(fullPath, error)) {
+            ctx.Error(error);
+            return nullptr;
+        }
+        // The size first: a small file may claim a picture too big to hold.
+        if (!stbi_info(fullPath.c_str(), &w, &h, &n)) {
+            ctx.Error(std::string("could not read the image: ") + stbi_failure_reason());
+            return nullptr;
+        }
+        if (w < 1 || h < 1 || w > MAX_IMAGE_SIDE || h > MAX_IMAGE_SIDE) {
+            ctx.Error("the image is " + std::to_string(w) + " x " + std::to_string(h) + " pixels; at most " +
+                      std::to_string(MAX_IMAGE_SIDE) + " on a side are read");
+            return nullptr;
+        }
         unsigned char* data = stbi_load(fullPath.c_str(), &w, &h, &n, 4);
         if (!data) {
             ctx.Error(std::string("could not read the image: ") + stbi_failure_reason());

@@ -68,7 +68,9 @@ private:
 
 template <class T>
 void CloudSyncedFile<T>::Sync(std::function<void()> syncComplete) {
-    Load();
+    // Once loaded, what is in memory is the newest: a save that failed (a full or read-only
+    // disk) must not fall back to the older file; the next save tries again.
+    if (!_hasLoaded) Load();
     ++_syncs;
     auto cloudCopy = std::make_shared<T>();
     std::weak_ptr<int> alive = _alive;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Platform/Locator.h"
+#include "engine/core/InputFile.h"
 #include "engine/core/Log.h"
 
 namespace {
@@ -40,8 +41,15 @@ bool SavedData::Load() {
     std::string path = SavePath();
     if (!files.Exists(path)) return false;
     std::optional<std::string> text = files.Read(path);
-    if (!text) return false;
-    return Deserialize(*text);
+    if (text && Deserialize(*text)) return true;
+    // Unreadable: moved aside before anything can be written over it.
+    std::string kept = files.SetAside(path);
+    if (!kept.empty())
+        engine::Debug::LogWarning("Load Game: '" + path + "' cannot be read; it is kept as '" + kept +
+                                  "' and the defaults are used");
+    else
+        engine::Debug::LogWarning("Load Game: '" + path + "' cannot be read and could not be set aside");
+    return false;
 }
 
 void SavedData::Save() {
@@ -55,8 +63,9 @@ std::string SavedData::Serialize() const {
 }
 
 bool SavedData::Deserialize(const std::string& serialized) {
-    Json in = Json::parse(serialized, nullptr, /*allow_exceptions=*/false);
-    if (!in.is_object()) {
+    Json in;
+    std::string error;
+    if (!engine::ParseJsonText(serialized, in, error, false) || !in.is_object()) {
         engine::Debug::LogWarning("Load Game: '" + SavePath() +
                                   "' does not hold a JSON object; defaults are kept");
         return false;
@@ -66,8 +75,7 @@ bool SavedData::Deserialize(const std::string& serialized) {
 }
 
 void SavedData::ReportField(const char* key, const char* expected, const Json& got) const {
-    std::string shown = got.dump(-1, ' ', true, Json::error_handler_t::replace);
-    if (shown.size() > 40) shown = shown.substr(0, 40) + "...";
+    std::string shown = engine::JsonExcerpt(got, 40);
     engine::Debug::LogWarning("Load Game: '" + SavePath() + "': field '" + key + "' expected " +
                               expected + ", got " + shown + "; the field keeps its value");
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "Platform/DataFolder.h"
 #include "Platform/Exception.h"
 #include "Platform/FileManager.h"
 #include "Platform/Locator.h"
@@ -19,7 +20,13 @@ void CloudStoreLocal::Reflect(engine::TypeBuilder& t) {
 }
 
 bool CloudStoreLocal::TryInitialize(std::string&) {
-    _rootPath = FileManager::Combine(engine::Application::persistentDataPath(), LocalStorePath);
+    const std::string& data = engine::Application::persistentDataPath();
+    _rootPath = FileManager::Combine(data, LocalStorePath);
+    // Without a data folder the store is empty and keeps nothing; that was reported once.
+    if (!DataFolderUsable(data)) {
+        AssertConnection();
+        return true;
+    }
     fs::create_directories(_rootPath);  // throws on failure: reported as the error text
     AssertConnection();
     return true;

@@ -18,6 +18,7 @@ public:
         WriteFile(Combine(SavePath(), path), content);
     }
     void Delete(const std::string& path) final { DeleteFile(Combine(SavePath(), path)); }
+    std::string SetAside(const std::string& path) final;
 
     // The folder against which relative names are resolved.
     virtual std::string SavePath() const = 0;
@@ -31,6 +32,8 @@ protected:
     virtual std::optional<std::string> ReadFile(const std::string& fullPath) = 0;
     virtual void WriteFile(const std::string& fullPath, const std::string& content) = 0;
     virtual void DeleteFile(const std::string& fullPath) = 0;
+    // Renames a file; false when it could not be.
+    virtual bool RenameFile(const std::string& fromFullPath, const std::string& toFullPath);
 };
 
 }  // namespace Platform

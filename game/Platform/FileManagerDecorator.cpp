@@ -40,6 +40,12 @@ void FileManagerDecorator::Write(const std::string& path, const std::string& con
     LogContents(content);
 }
 
+std::string FileManagerDecorator::SetAside(const std::string& path) {
+    std::string kept = Target().SetAside(path);
+    LogFormat("SetAside '{0}': '{1}'", {path, kept});
+    return kept;
+}
+
 void FileManagerDecorator::Delete(const std::string& path) {
     LogFormat("DeleteFile '{0}'", {path});
     Target().Delete(path);

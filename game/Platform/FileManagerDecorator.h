@@ -16,6 +16,7 @@ public:
     std::optional<std::string> Read(const std::string& path) override;
     void Write(const std::string& path, const std::string& content) override;
     void Delete(const std::string& path) override;
+    std::string SetAside(const std::string& path) override;
 
 private:
     IFileManager& Target() const;

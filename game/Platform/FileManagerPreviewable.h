@@ -19,6 +19,7 @@ public:
         Target().Write(path, content);
     }
     void Delete(const std::string& path) override { Target().Delete(path); }
+    std::string SetAside(const std::string& path) override { return Target().SetAside(path); }
 
 private:
     IFileManager& Target() const;

@@ -16,6 +16,11 @@ public:
     virtual std::optional<std::string> Read(const std::string& path) = 0;
     virtual void Write(const std::string& path, const std::string& content) = 0;
     virtual void Delete(const std::string& path) = 0;
+    // Moves a file that cannot be read out of the way ("Progression.dat" to
+    // "Progression.dat.bad", or ".bad.2" and on when that is taken), so that the next write
+    // cannot destroy what may still be recovered. The name it now has; empty when it could
+    // not be moved.
+    virtual std::string SetAside(const std::string&) { return ""; }
 };
 
 }  // namespace Platform

@@ -75,7 +75,10 @@ expect 2 "${h[@]}" --input "$tmp/in.input.json" --trace "$tmp/link.json"
 expect 2 "${h[@]}" --input "$tmp/in.input.json" --wav "$tmp/hard.json"
 ln "$content/build.json" "$tmp/content-link.json"
 expect 2 "${h[@]}" --trace "$tmp/content-link.json"
-[ "$(cat "$tmp/in.input.json")" = "[]" ]
+mkdir -p "$tmp/data"
+echo '{"levelUnlocked": 5}' > "$tmp/data/Progression.dat"
+expect 2 "${h[@]}" --trace "$tmp/data/Progression.dat"
+[ "$(cat "$tmp/in.input.json")" = "[]" ] && grep -q levelUnlocked "$tmp/data/Progression.dat"
 # Nothing was written by the refused runs.
 [ ! -e "$tmp/same" ] && [ ! -e "$tmp/a.png" ] && [ ! -e "$tmp/late.png" ] && [ ! -e "$content/new-file.wav" ]
 

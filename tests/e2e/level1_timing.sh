@@ -35,9 +35,10 @@ python3 - "$tmp/clicks" <<'PY'
 import json, pathlib, struct, sys, wave
 root = pathlib.Path(sys.argv[1])
 for clip in list(root.glob("audio/**/*.ogg")):
+    click = clip.parent.name != "music"  # the backing music and ambience loop on: silent here
     with wave.open(str(clip.with_suffix(".wav")), "wb") as w:
         w.setnchannels(1); w.setsampwidth(2); w.setframerate(48000)
-        w.writeframes(struct.pack("<h", 20000) + bytes(2 * 4799))
+        w.writeframes(struct.pack("<h", 20000 if click else 0) + bytes(2 * 4799))
     clip.unlink()
 for asset in root.glob("**/*.json"):
     text = asset.read_text()
@@ -64,7 +65,9 @@ def near(a, b):
     return abs(a - b) < 1e-9
 
 a = rows("a")
-emits, hits, sounds, voices = kind(a, "emit"), kind(a, "collision"), kind(a, "sound"), kind(a, "voice")
+# Voices of the pieces; the music state machine's own (object "Music") loop under them.
+notes = lambda rs: [v for v in kind(rs, "voice") if v["source"] != "Music"]
+emits, hits, sounds, voices = kind(a, "emit"), kind(a, "collision"), kind(a, "sound"), notes(a)
 
 # Taps: each press lands on the object aimed at; emitters toggle, blocks turn.
 taps = json.load(open(taps_file))
@@ -132,7 +135,7 @@ for s in sounds:
 c = rows("c")
 strip = lambda rs: [(r["kind"], r.get("clock"), r.get("block")) for r in rs if r["kind"] in ("emit", "collision", "retire")]
 if strip(c) != strip(a): fail("the level with clicks for clips took another course")
-click_frames = sorted({v["frame"] for v in kind(c, "voice")})
+click_frames = sorted({v["frame"] for v in notes(c)})
 if click_frames != sorted(frames): fail("the click run started voices at other frames")
 with wave.open(f"{tmp}/out-c.wav") as w:
     if w.getframerate() != rate or w.getnchannels() != 2: fail("unexpected WAV format")

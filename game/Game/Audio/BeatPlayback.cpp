@@ -31,7 +31,8 @@ void BeatPlayback::Update() {
     const double now = config->metronome.Clock();
     const auto count = static_cast<long long>(players.size());
     // Instants are computed from step 0 each time so that they never drift off the grid.
-    for (double at = _first + _step * step; at - now <= step; at = _first + _step * step) {
+    for (double at = _first + static_cast<double>(_step) * step; at - now <= step;
+         at = _first + static_cast<double>(_step) * step) {
         if (!loop && _step >= count) {
             _done = true;
             return;

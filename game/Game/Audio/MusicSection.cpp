@@ -149,8 +149,8 @@ void MusicSection::OnStateEnter(engine::Animator& animator,
                                 const engine::AnimatorStateInfo& stateInfo, int layerIndex) {
     if (!Prepare(animator, layerIndex)) return;
     sequencer->OnLoopEnter(*this, stateInfo);
-    if (!section) return;
-    engine::AudioSource& s = *source;
+    if (!section || !source) return;
+    engine::AudioSource& s = *source.get();
     s.SetVolume(section->volume);
     if (s.clip()) {
         const int64_t length = s.clip()->samples();

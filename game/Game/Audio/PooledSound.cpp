@@ -33,9 +33,12 @@ void PooledSound::PlaySound(Sound& sound, ::TimedObject timedObject, float volum
     _timedObject = timedObject;
     _inUse = true;
     const double t = timedObject.time();
-    const double now = DspClockSource::Now();
-    const bool scheduled = now < t;
-    const double start = scheduled ? t : DspClockSource::Now();
+    // Late or not is the mixer's question: a step's instant runs ahead of what it has mixed, so
+    // a note found a moment after its instant (a chain of collisions resolved in one step) can
+    // still start exactly.
+    const double now = DspClockSource::MixerNow();
+    const bool scheduled = now <= t;
+    const double start = scheduled ? t : DspClockSource::MixerNow();
     std::shared_ptr<engine::AudioClip> clip = sound.Clip();  // one draw for a random pool
     _endTime = start + AudioExtensions::LengthDouble(clip.get());
     if (engine::Trace::enabled()) {
@@ -46,6 +49,7 @@ void PooledSound::PlaySound(Sound& sound, ::TimedObject timedObject, float volum
         r["voice"] = gameObject().name();
         r["time"] = t;
         r["start"] = start;
+        r["mixer"] = now;  // how far the mixer had got when it was asked for
         engine::Trace::Write(r);
     }
     engine::AudioSource* source = _source.get();

@@ -10,6 +10,7 @@
 #include "Game/Audio/SoundManager.h"
 #include "Game/Effects/PositionedParticles.h"
 #include "engine/core/Content.h"
+#include "engine/core/InputFile.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -53,7 +54,7 @@ engine::FieldInfo VisualEffectField() {
         if (self.visualEffectPrefab && self.visualEffectPrefab->HasRoot() &&
             !self.visualEffectPrefab->root().GetComponent<engine::ParticleSystem>()) {
             engine::ContentFieldError(ctx,
-                                      "prefab " + j.dump() + " has no ParticleSystem on its root");
+                                      "prefab " + engine::JsonExcerpt(j) + " has no ParticleSystem on its root");
             self.visualEffectPrefab.reset();
         }
     };

@@ -248,6 +248,9 @@ void Ball::Retire() {
     }
     SetActive(false);
     config.reset();
+    // A ball retired in mid-air must jump again when the pool hands it out next time.
+    _jumping = false;
+    Drop();
     currentCollisionBlock.Reset();
     cHead = cTail = 0;
     for (Collision& c : collisionBuffer) c.Reset();
@@ -304,6 +307,18 @@ void Ball::CalculateCollision(int index, engine::Vector2 point, double clock) {
     }
 }
 
+void Ball::TraceCollision(const Collision& c, const Block& block) const {
+    engine::TraceRecord line{{"kind", "collision"},
+                               {"ball", gameObject().name()},
+                             {"block", block.gameObject().name()},
+                             {"point", {c.point.x, c.point.y}},
+                             {"clock", c.clock},
+                             {"comingFrom", DirectionName(c.comingFrom)},
+                             {"headingFor", DirectionName(c.headingFor)}};
+    if (const char* decision = block.CollisionDecision(c)) line["decision"] = decision;
+    engine::Trace::Write(line);
+}
+
 void Ball::AdvanceTime() {
     if (cHead == cTail) return;
     int resolutions = 0;
@@ -319,15 +334,7 @@ void Ball::AdvanceTime() {
                 examine = false;
             } else {
                 currentCollisionBlock = block;
-                if (engine::Trace::enabled()) {
-                    engine::Trace::Write({{"kind", "collision"},
-                                          {"ball", gameObject().name()},
-                                          {"block", block->gameObject().name()},
-                                          {"point", {c.point.x, c.point.y}},
-                                          {"clock", c.clock},
-                                          {"comingFrom", DirectionName(c.comingFrom)},
-                                          {"headingFor", DirectionName(c.headingFor)}});
-                }
+                if (engine::Trace::enabled()) TraceCollision(c, *block);
                 block->PrepareCollision(c);
             }
         }

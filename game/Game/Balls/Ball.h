@@ -101,6 +101,7 @@ public:
     void SetActive(bool value);
     void SetElevate(bool value);
     void SetJumping(bool value);
+    bool Jumping() const { return _jumping; }
 
     // Called by the ball pool after it has placed the ball at the emission point.
     void Initialize(std::shared_ptr<RhythmConfig> rhythm, ColorType ballColor);
@@ -134,6 +135,7 @@ private:
     void UpdateTrail(bool getNew);
     void Retire();
     void AdvanceTime();
+    void TraceCollision(const Collision& c, const Block& block) const;
     void CalculateCollisionPoint(engine::Vector2& point, double& clock) const;
     void CalculateCollision(int index, engine::Vector2 point, double clock);
     void CollisionResolved(int index, bool remove);

@@ -31,6 +31,11 @@ public:
     virtual void PrepareCollision(Ball::Collision collision);
     // True: done, the ball is released. False: the block holds the ball and is asked again.
     virtual bool ResolveCollision(Ball::Collision collision);
+    // What the block will do with the ball, for the trace ("jump", "left", ...); null when the
+    // block only has one way of meeting a ball.
+    virtual const char* CollisionDecision(const Ball::Collision& /*collision*/) const {
+        return nullptr;
+    }
 
     bool IsApproaching(const Ball& ball, engine::Vector2 collisionPoint) const;
     bool WillCollide(const Ball::Collision& collision) const;

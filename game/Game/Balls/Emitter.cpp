@@ -63,8 +63,11 @@ void Emitter::OnDisable() {
     SetEmitting(false);
 }
 
-void Emitter::OnPointerClick(engine::PointerEventData& /*e*/) {
+void Emitter::OnPointerDown(engine::PointerEventData& /*e*/) {
     SetEmitting(!emitting);
+    if (engine::Trace::enabled())
+        engine::Trace::Write(
+            {{"kind", "toggle"}, {"emitter", gameObject().name()}, {"emitting", emitting}});
     if (SoundPlayer* player = toggleSound.get()) player->Play();
 }
 

@@ -16,7 +16,7 @@ class ParticleSystem;
 class AssetSwap;
 class SoundPlayer;
 
-class Emitter : public engine::Behaviour, public engine::IPointerClickHandler {
+class Emitter : public engine::Behaviour, public engine::IPointerDownHandler {
     RONDO_OBJECT(Emitter, engine::Behaviour)
 public:
     engine::Ref<engine::GameObject> activeState;
@@ -41,7 +41,9 @@ public:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnPointerClick(engine::PointerEventData& e) override;
+    // A tap toggles the emitter as the finger lands, like a block's turn: every piece acts on
+    // the press, which is the moment a player taps to the beat.
+    void OnPointerDown(engine::PointerEventData& e) override;
 
     static void Reflect(engine::TypeBuilder& t);
 

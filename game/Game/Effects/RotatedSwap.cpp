@@ -36,8 +36,10 @@ void RotatedSwap::ApplyCurrent() {
     if (_destroyed) return;
     // A swap used before its object woke (a template being set up) looks its parts up now.
     if (!_lookedUp) Awake();
-    if (rotatedAnimator && _animator) _animator->SetController(rotatedAnimator->GetAsset(_currentDirection));
-    if (rotatedSprite && _spriteRenderer) _spriteRenderer->sprite = rotatedSprite->GetAsset(_currentDirection);
+    if (auto* animator = _animator.get(); rotatedAnimator && animator)
+        animator->SetController(rotatedAnimator->GetAsset(_currentDirection));
+    if (auto* renderer = _spriteRenderer.get(); rotatedSprite && renderer)
+        renderer->sprite = rotatedSprite->GetAsset(_currentDirection);
 }
 
 void RotatedSwap::Reflect(engine::TypeBuilder& t) {

@@ -8,6 +8,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/PolygonCollider2D.h"
 
@@ -35,6 +36,12 @@ void RotatableBlock::AlignOrientation() {
 }
 
 void RotatableBlock::OnPointerDown(engine::PointerEventData& /*e*/) {
+    if (_turning && engine::Time::unscaledTime() - _turnStart > MAX_TURN_SECONDS) _turning = false;
+    if (_turning) {
+        if (_queuedTurns < MAX_QUEUED_TURNS) ++_queuedTurns;
+        TraceTurn(true);
+        return;
+    }
     Rotate(static_cast<int>(Rotation()));
 }
 
@@ -42,7 +49,20 @@ void RotatableBlock::Rotate(int steps) {
     SetFaceDirections(Directions::Rotate(FaceDirections(), steps));
     if (SoundPlayer* player = rotateSound.get()) player->Play();
     if (engine::BoxCollider2D* box = blockCollider.get()) box->SetEnabled(false);
-    if (engine::Animator* a = animator.get()) a->SetTrigger(AnimatorParameters::Rotate);
+    engine::Animator* a = animator.get();
+    if (a) a->SetTrigger(AnimatorParameters::Rotate);
+    // Without an animation the turn is over at once: nothing would report its end.
+    _turning = a && a->isActiveAndEnabled() && a->controller();
+    _turnStart = engine::Time::unscaledTime();
+    TraceTurn(false);
+}
+
+void RotatableBlock::TraceTurn(bool queued) const {
+    if (!engine::Trace::enabled()) return;
+    engine::Trace::Write({{"kind", "turn"},
+                          {"block", gameObject().name()},
+                          {"queued", queued},
+                          {"faces", static_cast<int>(FaceDirections())}});
 }
 
 void RotatableBlock::EnableRotateCollider() {
@@ -58,6 +78,11 @@ void RotatableBlock::RotationDone() {
     // The turn animates the old picture round to the new facing; at rest the facing's own
     // variant takes over (its light and shadow do not turn with the block).
     AlignOrientation();
+    _turning = false;
+    if (_queuedTurns > 0) {
+        --_queuedTurns;
+        Rotate(static_cast<int>(Rotation()));
+    }
 }
 
 bool RotatableBlock::WillCollideInternal(const Ball::Collision& collision) const {
@@ -90,15 +115,22 @@ bool RotatableBlock::BounceBack(const Ball::Collision& collision) {
     Ball* ball = collision.ball.get();
     if (!ball || !collision.config) return true;
     double now = engine::Time::fixedTime();
+    double step = engine::Time::fixedDeltaTime();
     float t = BounceProgress(collision, now);
     engine::Vector2 direction = ball->MoveDirection();
-    if (t < 1) {
-        float previous = BounceProgress(collision, now - engine::Time::fixedDeltaTime());
-        if (t >= 0.5f && previous < 0.5f)
-            ball->SplitTrail(collision.point + direction * movementCurve.Evaluate(0.5f));
+    // The ball leaves in the last step before the bounce ends (anchored at its end instant, so
+    // its path is the same): whatever it meets there at that instant is then known before the
+    // instant, and its note is asked for ahead of time like every other.
+    float previous = BounceProgress(collision, now - step);
+    bool deepest = t >= 0.5f && previous < 0.5f;
+    engine::Vector2 turningPoint = collision.point + direction * movementCurve.Evaluate(0.5f);
+    if (t < 1 && BounceProgress(collision, now + step) < 1) {
+        if (deepest) ball->SplitTrail(turningPoint);
         ball->MoveTo(collision.point + direction * movementCurve.Evaluate(t));
         return false;
     }
+    // A bounce shorter than two steps may leave before its middle was held: split it here.
+    if (previous < 0.5f) ball->SplitTrail(turningPoint);
     double leave = collision.clock + 0.5 * collision.config->UnitDuration();
     ball->ChangeDirection(collision.point, leave, -direction, false);
     return true;

@@ -28,7 +28,11 @@ public:
     engine::Ref<engine::BoxCollider2D> blockCollider;
     engine::Ref<engine::PolygonCollider2D> rotateCollider;
 
+    // A tap turns the block; a tap while it turns is kept and turns it again when the turn is
+    // done, so the picture always shows the facing that balls meet.
     void OnPointerDown(engine::PointerEventData& e) override;
+    bool Turning() const { return _turning; }
+    int QueuedTurns() const { return _queuedTurns; }
     virtual Direction FaceDirections() const = 0;
     virtual void SetFaceDirections(Direction value) = 0;
     virtual Directions::Rotation Rotation() const = 0;
@@ -52,7 +56,17 @@ public:
 
     static void Reflect(engine::TypeBuilder& t);
 
+    // Taps kept while a turn runs; more are dropped (a quarter block turns round once).
+    static constexpr int MAX_QUEUED_TURNS = 3;
+    // A turn whose animation never reports its end is taken as done after this long.
+    static constexpr double MAX_TURN_SECONDS = 2.0;
+
 private:
+    void TraceTurn(bool queued) const;
+    bool _turning = false;
+    int _queuedTurns = 0;
+    double _turnStart = 0;
+
     // Progress of the bounce at fixed-step time `fixedTime`, in [0, 1].
     static float BounceProgress(const Ball::Collision& collision, double fixedTime);
     bool BounceBack(const Ball::Collision& collision);

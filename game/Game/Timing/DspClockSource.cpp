@@ -1,9 +1,22 @@
 #include "Game/Timing/DspClockSource.h"
 
 #include "engine/core/DspClock.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 
 double DspClockSource::Now() {
-    return _override ? _override->Clock() : engine::DspClock::time();
+    if (_override) return _override->Clock();
+    // A fixed step reads its own instant; so does a frame with a sound device. Headless, the
+    // frame reads the mixer's clock itself.
+    if (!engine::Engine::HasCurrent()) return engine::DspClock::time();
+    if (engine::Time::inFixedTimeStep() || engine::DspClock::anchored())
+        return engine::Time::dspTime();
+    return engine::DspClock::time();
+}
+
+double DspClockSource::MixerNow() {
+    if (_override) return _override->Clock();
+    return engine::DspClock::MixerNow();
 }
 
 void DspClockSource::Override(const IClock<double>* clock) {

@@ -6,8 +6,11 @@
 
 class DspClockSource {
 public:
-    // Seconds on the DSP clock.
+    // Seconds on the DSP clock: the instant of the fixed step or frame that is running.
     static double Now();
+    // How far the mixer has got: a play for an instant before this starts late. The game's own
+    // instants run ahead of it (by a frame headless, by the mixer lead with a sound device).
+    static double MixerNow();
     // Replaces the engine's clock with `clock` until it is called again with nullptr. The
     // clock is not owned and must outlive its use.
     static void Override(const IClock<double>* clock);

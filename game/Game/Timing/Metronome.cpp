@@ -6,6 +6,7 @@
 
 #include "Game/Timing/DspClockSource.h"
 #include "engine/core/Format.h"
+#include "engine/core/InputFile.h"
 
 void Metronome::SetBPM(float value) {
     bpm = value;
@@ -64,7 +65,7 @@ double Metronome::ClosestBeatFractionClock(double fraction) const {
 }
 
 void engine::FieldTraits<Metronome>::Read(Metronome& m, const Json& j, LoadContext& ctx) {
-    if (!j.is_object()) return ContentFieldError(ctx, "expected an object, got " + j.dump());
+    if (!j.is_object()) return ContentFieldError(ctx, "expected an object, got " + JsonExcerpt(j));
     ReadStructFields(j, ctx, {"bpm", "beatsPerBar"}, [&](const std::string& key, const Json& v) {
         if (key == "bpm") {
             float value = m.bpm;

@@ -9,13 +9,18 @@
 #include <fstream>
 #include <sstream>
 
+#include "Platform/DataFolder.h"
 #include "Platform/Exception.h"
 #include "engine/core/Application.h"
+#include "engine/core/InputFile.h"
 #include "engine/core/Log.h"
 
 namespace Platform::Native {
 
 namespace fs = std::filesystem;
+
+// Save files are a few hundred bytes; a larger one is not ours.
+constexpr size_t SAVE_FILE_LIMIT = size_t{16} << 20;
 
 namespace {
 
@@ -73,17 +78,27 @@ std::string FileManagerNative::SavePath() const {
     return engine::Application::persistentDataPath();
 }
 
+bool FileManagerNative::Usable(const std::string& fullPath) const {
+    std::string folder = SavePath();
+    if (!fullPath.starts_with(folder)) return true;
+    return DataFolderUsable(folder);
+}
+
 bool FileManagerNative::FileExists(const std::string& fullPath) {
+    if (!Usable(fullPath)) return false;
     std::error_code ec;
     return fs::is_regular_file(fullPath, ec);
 }
 
 std::optional<std::string> FileManagerNative::ReadFile(const std::string& fullPath) {
-    std::ifstream stream(fullPath, std::ios::binary);
-    if (!stream) {
-        engine::Debug::LogWarning("Load Game: " + ErrnoText("Could not open", fullPath));
+    if (!Usable(fullPath)) return std::nullopt;
+    // Only a regular file of sane size: a FIFO or device in its place must not block the game.
+    std::string bytes, error;
+    if (!engine::ReadInputFile(fullPath, bytes, error, SAVE_FILE_LIMIT)) {
+        engine::Debug::LogWarning("Load Game: " + error);
         return std::nullopt;
     }
+    std::istringstream stream(bytes, std::ios::binary);
     try {
         return ReadFile(stream);
     } catch (const std::exception& e) {
@@ -93,6 +108,7 @@ std::optional<std::string> FileManagerNative::ReadFile(const std::string& fullPa
 }
 
 void FileManagerNative::WriteFile(const std::string& fullPath, const std::string& content) {
+    if (!Usable(fullPath)) return;
     std::string error;
     try {
         std::ostringstream encoded(std::ios::binary);
@@ -105,10 +121,17 @@ void FileManagerNative::WriteFile(const std::string& fullPath, const std::string
 }
 
 void FileManagerNative::DeleteFile(const std::string& fullPath) {
+    if (!Usable(fullPath)) return;
     std::error_code ec;
     fs::remove(fullPath, ec);
     // The game does not throw across its parts: a delete that fails is reported instead.
     if (ec) engine::Debug::LogWarning("Delete Game: '" + fullPath + "': " + ec.message());
+}
+
+std::string FileManagerNative::ReadAll(std::istream& stream) {
+    std::ostringstream bytes;
+    bytes << stream.rdbuf();
+    return bytes.str();
 }
 
 }  // namespace Platform::Native

@@ -22,10 +22,15 @@ public:
     static std::string TemporaryPath(const std::string& fullPath) { return fullPath + ".tmp"; }
 
 protected:
+    // Everything left in `stream`.
+    static std::string ReadAll(std::istream& stream);
     bool FileExists(const std::string& fullPath) override;
     std::optional<std::string> ReadFile(const std::string& fullPath) override;
     void WriteFile(const std::string& fullPath, const std::string& content) override;
     void DeleteFile(const std::string& fullPath) override;
+
+    // False for a file in a data folder that cannot be used (warned about once).
+    bool Usable(const std::string& fullPath) const;
 
     // The encoding on an open stream. Bad content throws Platform::Exception.
     virtual std::string ReadFile(std::istream& stream) = 0;

@@ -40,8 +40,7 @@ std::string FileManagerNativeBinary::DecodeFile(const std::string& fileBytes) co
 }
 
 std::string FileManagerNativeBinary::ReadFile(std::istream& stream) {
-    std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    return DecodeFile(bytes);
+    return DecodeFile(ReadAll(stream));
 }
 
 void FileManagerNativeBinary::WriteFile(std::ostream& stream, const std::string& content) {

@@ -21,8 +21,7 @@ std::string FileManagerNativeText::DecodeFile(const std::string& bytes) {
 }
 
 std::string FileManagerNativeText::ReadFile(std::istream& stream) {
-    std::string bytes((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
-    return DecodeFile(bytes);
+    return DecodeFile(ReadAll(stream));
 }
 
 void FileManagerNativeText::WriteFile(std::ostream& stream, const std::string& content) {

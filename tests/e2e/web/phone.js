@@ -240,28 +240,32 @@ async function openPage(browser, url) {
   return { page, targetId };
 }
 
-// The content as it ships: whether the game starts on its title, and the level's camera.
+// The content as it ships: whether the game starts on its title, the meta camera that shows the
+// title, and the view the first level gives that camera (its SceneCamera), if it has one.
 function readContent() {
   const content = path.join(__dirname, '../../../content');
   const build = JSON.parse(fs.readFileSync(path.join(content, 'build.json')));
   const hasTitle = build.scenes.some((s) => /\/Title\.scene\.json$/.test(s));
-  for (const name of ['Meta', 'Level1']) {
+  const cameraIn = (name, type) => {
     const file = path.join(content, 'scenes', name + '.scene.json');
-    if (!fs.existsSync(file)) continue;
+    if (!fs.existsSync(file)) return undefined;
     const scene = JSON.parse(fs.readFileSync(file));
-    const object = scene.objects.find((o) => (o.components || []).some((c) => c.type === 'Camera'));
-    if (!object) continue;
-    const size = object.components.find((c) => c.type === 'Camera').orthographicSize;
-    return { hasTitle, camera: { x: object.position[0], y: object.position[1], size } };
-  }
-  fail('no camera in the meta scene or Level1');
+    const object = scene.objects.find((o) => (o.components || []).some((c) => c.type === type));
+    if (!object) return undefined;
+    const size = object.components.find((c) => c.type === type).orthographicSize;
+    return { x: object.position[0], y: object.position[1], size };
+  };
+  const titleCamera = cameraIn('Meta', 'Camera') || cameraIn('Level1', 'Camera');
+  const camera = cameraIn('Level1', 'SceneCamera') || titleCamera;
+  if (!camera) fail('no camera in the meta scene or Level1');
+  return { hasTitle, titleCamera, camera };
 }
 
 const traceHas = (test) => `Module.readTrace().split('\\n').filter(l => l).map(l => JSON.parse(l)).some(e => ${test})`;
 const saveFiles = `Module.FS.readdir('/save').filter(f => f !== '.' && f !== '..').sort()`;
 
 async function main() {
-  const { hasTitle, camera } = readContent();
+  const { hasTitle, titleCamera, camera } = readContent();
   const fromTitle = hasTitle && !scene;
   const server = await startServer();
   const port = server.address().port;
@@ -284,7 +288,7 @@ async function main() {
       await page.waitFor(traceHas(`e.kind === 'scene' && e.name === 'Title'`), 'the title');
       await sleep(1500);
       await page.screenshot(path.join(outDir, 'web-phone-title.png'));
-      first = toScreen([3, 2], camera);
+      first = toScreen([3, 2], titleCamera);
       await page.tap(first.x, first.y);
     }
     const emitter = toScreen([1, 0.5], camera);
@@ -321,8 +325,16 @@ async function main() {
       }
     }
     fs.rmSync(path.join(outDir, 'web-phone-shot.png'), { force: true });
-    await page.waitFor(`Module.readTrace().split('\\n').filter(l => l.includes('"kind":"collision"')).length >= 2`,
-                       'balls to collide', 20000);
+    const collided = `Module.readTrace().split('\\n').filter(l => l.includes('"kind":"collision"')).length >= 2`;
+    for (const start = Date.now(); !(await page.eval(collided).catch(() => false));) {
+      if (Date.now() - start > 20000) {
+        const seen = {};
+        for (const e of await page.traceEvents()) seen[e.kind] = (seen[e.kind] || 0) + 1;
+        const taps = (await page.traceEvents()).filter((e) => e.kind === 'input').map((e) => e.event + ' ' + e.hit);
+        fail('timed out waiting for balls to collide; the trace holds ' + JSON.stringify(seen) + ', input ' + JSON.stringify(taps));
+      }
+      await sleep(100);
+    }
     const events = await page.traceEvents();
     const count = (kind) => events.filter((e) => e.kind === kind).length;
     const hits = events.filter((e) => e.kind === 'input' && e.event === 'down').map((e) => e.hit);

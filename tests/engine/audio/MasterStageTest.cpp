@@ -64,7 +64,7 @@ TEST(MasterStage, PileUpStaysUnderTheCeilingAndStartsOnItsFrame) {
         AudioEngine mixer({RATE, c.block, 16, 16});
         for (int i = 0; i < 8; ++i)
             mixer.Play(mixer.AcquireVoice(),
-                       Note(ConstantClip(RATE / 2, 0.9f), c.start, -0.5f + 0.125f * i));
+                       Note(ConstantClip(RATE / 2, 0.9f), c.start, -0.5f + 0.125f * static_cast<float>(i)));
         const auto out = RenderStereo(mixer, RATE, c.block);
         const float ceiling = mixer.master().ceiling();
         for (int64_t f = 0; f < c.start; ++f)

@@ -84,6 +84,7 @@ TEST(MutatedContent, TheFirstLevelNeverCrashesWhateverIsChanged) {
         ASSERT_TRUE(e.Initialize(error)) << error;
         testsupport::LogCapture errors({LogType::Error, LogType::Exception});
         SceneManager::LoadScene("Level1");
+        SceneManager::LoadScene("Meta");  // beside it, as rondo --scene Level1 opens it
         e.RunFrames(30);
         withErrors += !errors.texts.empty();
     }

@@ -88,11 +88,28 @@ TEST(ContentErrorsInSettings, ProjectSettingsNameTheField) {
     ProjectSettings s;
     std::string error;
     EXPECT_FALSE(s.Parse(nlohmann::json::parse(R"({"fixedStep": -1})"), "project.json", error));
-    EXPECT_EQ(error, "project.json: field 'fixedStep': must be greater than 0");
+    EXPECT_EQ(error, "project.json: field 'fixedStep': expected seconds from 0.0001 to 1");
     EXPECT_FALSE(s.Parse(nlohmann::json::parse(R"({"layerCollisionMatrix": {"Lava": []}})"), "project.json", error));
     EXPECT_EQ(error, "project.json: field 'layerCollisionMatrix': unknown layer 'Lava'");
     EXPECT_FALSE(s.Parse(nlohmann::json::parse(R"({"fixedstep": 1})"), "project.json", error));
     EXPECT_EQ(error, "project.json: field 'fixedstep': unknown field");
+    EXPECT_FALSE(s.Parse(nlohmann::json::parse(R"({"input": {"eventMask": ["Default", "Lava"]}})"), "project.json", error));
+    EXPECT_EQ(error, "project.json: field 'input.eventMask': unknown layer \"Lava\"");
+    EXPECT_FALSE(s.Parse(nlohmann::json::parse(R"({"audio": {"mixerLead": -0.1}})"), "project.json", error));
+    EXPECT_EQ(error, "project.json: field 'audio': mixerLead must be from 0 to 1 second");
+}
+
+TEST(ContentErrorsInSettings, TheEventMaskHoldsTheNamedLayersOnly) {
+    ProjectSettings s;
+    std::string error;
+    auto layers = R"("layers": ["Default", "TransparentFX", "Ignore Raycast", "Ball", "Block"])";
+    ASSERT_TRUE(s.Parse(nlohmann::json::parse(std::string("{") + layers + "}"), "p.json", error)) << error;
+    EXPECT_EQ(s.eventMask, ~(1u << 2)) << "by default every layer but Ignore Raycast";
+    ASSERT_TRUE(s.Parse(nlohmann::json::parse(std::string("{") + layers +
+                                              R"(, "input": {"eventMask": ["Default", "Block"]}})"),
+                        "p.json", error))
+        << error;
+    EXPECT_EQ(s.eventMask, (1u << 0) | (1u << 4));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 // Fixed steps against frame deltas and time scales, and every kind of routine wait.
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 #include "Recorder.h"
@@ -51,6 +53,47 @@ TEST_P(FixedSteps, CountForFrameDeltasAndTimeScale) {
 
 INSTANTIATE_TEST_SUITE_P(Table, FixedSteps, ::testing::ValuesIn(STEP_CASES),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// Notes the DSP instant each fixed step and each frame read.
+class DspReader : public Behaviour {
+    RONDO_OBJECT(DspReader, Behaviour)
+public:
+    std::vector<std::pair<double, double>> steps;   // (fixed time, DSP instant)
+    std::vector<std::pair<double, double>> frames;  // (unscaled time, DSP instant)
+    void FixedUpdate() override { steps.push_back({Time::fixedTime(), Time::dspTime()}); }
+    void Update() override { frames.push_back({Time::unscaledTime(), Time::dspTime()}); }
+};
+
+// Headless, every step reads the instant of its own fixed time, whatever the frame length (a
+// long frame included); a frame reads what the mixer has reached, the end of the last frame. A pause shifts both clocks
+// apart by its length and no step is left behind.
+TEST(DspInstants, EachFixedStepReadsItsOwnInstantAtAnyFrameLength) {
+    for (double fps : {30.0, 45.0, 60.0, 144.0}) {
+        Engine e(testsupport::TestOptions());
+        std::string error;
+        ASSERT_TRUE(e.Initialize(error));
+        e.CreateScene("T");
+        auto& r = GameObject::Create("R").AddComponent<DspReader>();
+        for (int i = 0; i < fps; ++i) e.Frame(i == fps / 2 ? 0.1 : 1.0 / fps);
+        const double pausedAt = Time::time();
+        Time::SetTimeScale(0);
+        for (int i = 0; i < 10; ++i) e.Frame(1.0 / fps);
+        Time::SetTimeScale(1);
+        for (int i = 0; i < 10; ++i) e.Frame(1.0 / fps);
+        ASSERT_GT(r.steps.size(), 50u) << fps;
+        const double pause = 10 / fps;
+        for (auto [fixed, dsp] : r.steps) {
+            const double shift = fixed > pausedAt + 1e-9 ? pause : 0;
+            EXPECT_NEAR(dsp, fixed + shift, 1e-9) << fps << " fps, step at " << fixed;
+        }
+        double previous = 0;
+        for (auto [unscaled, dsp] : r.frames) {
+            EXPECT_NEAR(dsp, previous, 0.5 / 48000) << fps << " fps: the mixer's start of the frame";
+            EXPECT_DOUBLE_EQ(dsp * 48000, std::round(dsp * 48000)) << "on the sample grid";
+            previous = unscaled;
+        }
+    }
+}
 
 class Waiter : public Behaviour {
     RONDO_OBJECT(Waiter, Behaviour)

@@ -62,6 +62,15 @@ public:
     }
 };
 
+// Records the mouse entering and leaving.
+class HoverLog : public Behaviour, public IPointerEnterHandler, public IPointerExitHandler {
+    RONDO_OBJECT(HoverLog, Behaviour)
+public:
+    std::vector<std::string>* calls = nullptr;
+    void OnPointerEnter(PointerEventData&) override { calls->push_back("enter " + gameObject().name()); }
+    void OnPointerExit(PointerEventData&) override { calls->push_back("exit " + gameObject().name()); }
+};
+
 class PointerTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
@@ -222,6 +231,43 @@ TEST_F(PointerTest, DoubleTapCountsClicks) {
     EXPECT_EQ(button.last.clickCount, 2);
     RunUntil(1.2);
     EXPECT_EQ(button.last.clickCount, 1) << "too late for a double tap";
+}
+
+TEST_F(PointerTest, TheEventMaskLetsATapThroughABallToThePieceUnderIt) {
+    ProjectSettings& settings = eng().settings();
+    settings.layers[6] = "Ball";
+    settings.layers[7] = "Block";
+    auto& piece = Target<PointerLog>("Piece", {0.5f, 0.5f});
+    piece.gameObject().SetLayer(7);
+    // A ball made later over the piece: without a mask it is the first hit.
+    auto& ball = Target<PointerLog>("Ball", {0.5f, 0.5f}, {0.4f, 0.4f});
+    ball.gameObject().SetLayer(6);
+    Script(R"([{"time": 0.1, "kind": "tap", "world": [0.5, 0.5]},
+               {"time": 0.5, "kind": "tap", "world": [0.5, 0.5]}])");
+    RunUntil(0.3);
+    EXPECT_EQ(ball.calls.size(), 3u) << "every layer takes pointer events by default";
+    EXPECT_TRUE(piece.calls.empty());
+    settings.eventMask = (1u << 0) | (1u << 7);
+    RunUntil(0.7);
+    EXPECT_EQ(ball.calls.size(), 3u);
+    EXPECT_EQ(piece.calls, (std::vector<std::string>{"down@30", "up@31", "click@31"}));
+}
+
+TEST_F(PointerTest, TheMouseEntersAndLeavesWhatItMovesOverTouchesDoNot) {
+    std::vector<std::string> calls;
+    auto& a = Target<HoverLog>("A", {0, 0});
+    auto& b = Target<HoverLog>("B", {2, 0});
+    a.calls = b.calls = &calls;
+    GameObject& child = GameObject::Create("Child of A");
+    child.transform().SetParent(&a.transform(), false);
+    child.AddComponent<BoxCollider2D>().SetSize({0.5f, 0.5f});
+    Script(R"([{"time": 0.1, "kind": "move", "world": [0, 0]},
+               {"time": 0.2, "kind": "move", "world": [0.1, 0]},
+               {"time": 0.3, "kind": "drag", "world": [0, 0], "to": [2, 0], "duration": 0.2},
+               {"time": 0.8, "kind": "move", "world": [5, 5]},
+               {"time": 1.0, "kind": "tap", "world": [0, 0], "pointer": 0}])");
+    RunUntil(1.2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"enter A", "exit A", "enter B", "exit B"}));
 }
 
 }  // namespace

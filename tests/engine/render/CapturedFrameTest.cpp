@@ -39,7 +39,13 @@ protected:
         Start(options);
         if (HasFatalFailure()) return {};
         RenderSystem::Instance()->SetDrawEveryFrame(everyFrame);
-        EXPECT_TRUE(SceneManager::LoadScene(c.scene, LoadSceneMode::Additive).IsValid());
+        // As rondo --scene opens it: a level with the meta scene beside it (its camera, pools and
+        // sound manager); the showcase, outside the build list, by its path.
+        std::string path = std::string("scenes/") + c.scene + ".scene.json";
+        EXPECT_TRUE(SceneManager::LoadSceneFromPath(path).IsValid());
+        if (std::string(c.scene).starts_with("Level")) {
+            EXPECT_TRUE(SceneManager::LoadScene("Meta").IsValid());
+        }
         RunUntil(c.time + 0.05);
         framesDrawn = RenderSystem::Instance()->framesDrawn();
         engine_.reset();

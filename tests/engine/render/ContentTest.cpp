@@ -29,7 +29,8 @@ protected:
 
 TEST_F(RenderContentTest, DemoSceneLoadsEveryFieldAndDraws) {
     RenderSystem::Instance()->SetResolution(1280, 720);
-    Scene s = SceneManager::LoadScene("RenderDemo");
+    // The showcase is not part of the game: it is opened by its path, as --scene RenderDemo does.
+    Scene s = SceneManager::LoadSceneFromPath("scenes/RenderDemo.scene.json");
     ASSERT_TRUE(s.IsValid());
     EXPECT_TRUE(messages.empty()) << messages.front();
     Step();

@@ -67,7 +67,7 @@ TEST_P(UIScreenTest, AnchoredRectanglesFollowTheScreen) {
     auto& bar = MakeImage({0, 0}, {1, 0}, {0, 5}, {0, 10}, Color::green());
     Step();
     const float s = canvas->scaleFactor();
-    EXPECT_NEAR(s, c.height / 180.0f, 1e-5f);  // matches the height by default
+    EXPECT_NEAR(s, static_cast<float>(c.height) / 180.0f, 1e-5f);  // matches the height by default
     Rect r = corner.gameObject().GetComponent<RectTransform>()->rect();
     EXPECT_NEAR(r.xMax() * s, static_cast<float>(c.width), 1e-3f);
     EXPECT_NEAR(r.yMax() * s, static_cast<float>(c.height), 1e-3f);

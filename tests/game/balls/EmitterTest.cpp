@@ -145,10 +145,10 @@ TEST_F(EmitterTest, AnEmitterThatIsOffIgnoresEmitAndATapSwitchesIt) {
     EXPECT_FALSE(manager->IsActive(emitter)) << "stored as off, it waits for a tap";
 
     engine::PointerEventData tap;
-    emitter.OnPointerClick(tap);
+    emitter.OnPointerDown(tap);
     EXPECT_TRUE(emitter.Emitting());
     EXPECT_TRUE(manager->IsActive(emitter));
-    emitter.OnPointerClick(tap);
+    emitter.OnPointerDown(tap);
     EXPECT_FALSE(manager->IsActive(emitter));
 
     StepUntil(manager->nextEmitClock);

@@ -65,7 +65,7 @@ TEST_F(ShippedMusicTest, EveryPartIsASeamlessStereoLoopOfWholeBarsWithItsTrigger
             EXPECT_LE(peak, 0.75f) << state.name << ": loops sit at -3 dBFS (Vorbis adds a little)";
             EXPECT_GT(differs, 0.05f) << state.name << ": stereo, not two copies";
             // The last frame runs into the first as into any other frame.
-            for (int ch = 0; ch < 2; ++ch)
+            for (size_t ch = 0; ch < 2; ++ch)
                 EXPECT_LT(std::fabs(s[2 * (n - 1) + ch] - s[ch]), 0.1f * peak)
                     << state.name << " channel " << ch << ": a seam";
         }

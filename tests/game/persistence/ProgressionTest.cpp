@@ -157,4 +157,84 @@ TEST_F(ProgressionTest, CorruptCloudCopyIsAnErrorAndLocalProgressStays) {
     EXPECT_EQ(Cloud(), ProgressText(4, 4));
 }
 
+// ---- save data is never lost -------------------------------------------------------------------
+
+TEST_F(ProgressionTest, AFailedSaveKeepsTheProgressInMemoryAndTheNextSaveWritesIt) {
+    WriteBytes(InData("Progression.dat"), ProgressText(5, 5));
+    Progression p;
+    p.Sync(nullptr);
+    ASSERT_EQ(p.LevelUnlocked(), 5);
+    // The file manager writes beside the file and renames: a folder there makes every write fail,
+    // as a full or read-only disk would.
+    std::filesystem::create_directories(InData("Progression.dat.tmp"));
+    p.SetCurrentLevel(7);
+    EXPECT_EQ(p.LevelUnlocked(), 7);
+    EXPECT_EQ(p.CurrentLevel(), 7);
+    EXPECT_EQ(Local(), ProgressText(5, 5));
+    EXPECT_FALSE(EngineLines("Warning").empty());
+
+    std::filesystem::remove_all(InData("Progression.dat.tmp"));
+    p.Save();
+    EXPECT_EQ(Local(), ProgressText(7, 7));
+}
+
+TEST_F(ProgressionTest, AnUnreadableFileIsKeptAsideBeforeAnythingIsWrittenOverIt) {
+    cloud->simulateOffline = true;
+    const std::string garbage = "\x01\x02 not a save file";
+    for (const char* kept : {"Progression.dat.bad", "Progression.dat.bad.2"}) {
+        WriteBytes(InData("Progression.dat"), garbage);
+        Progression p;
+        p.SetCurrentLevel(1);
+        EXPECT_EQ(Local(), ProgressText(1, 1));
+        EXPECT_EQ(ReadBytes(InData(kept)), garbage) << kept;
+        bool logged = false;
+        for (auto& l : EngineLines("Warning"))
+            logged |= l.text.find(std::string("kept as '") + kept + "'") != std::string::npos;
+        EXPECT_TRUE(logged) << kept;
+    }
+}
+
+class DataPathTest : public ProgressionTest {
+protected:
+    void TearDown() override {
+        ProgressionTest::TearDown();
+        std::filesystem::remove_all(relative);
+    }
+    // The engine again, on a data folder named relative to the working folder.
+    void RestartOn(const std::string& dataDir) {
+        auto options = testsupport::TestOptions();
+        options.dataDir = dataDir;
+        Start(options);
+        MakeLocator(std::make_shared<Platform::Native::FileManagerNativeText>(), cloud);
+        cloud->Initialize(nullptr, nullptr);
+    }
+    std::string relative = "rondo-relative-" + testsupport::PerTestPath("").filename().string();
+};
+
+TEST_F(DataPathTest, ARelativeDataFolderIsResolvedOnceAndTheCloudCopyIsWritten) {
+    std::filesystem::remove_all(relative);
+    RestartOn(relative);
+    EXPECT_TRUE(std::filesystem::path(DataPath()).is_absolute()) << DataPath();
+    Progression p;
+    p.SetCurrentLevel(3);
+    EXPECT_EQ(ReadBytes(relative + "/Progression.dat"), ProgressText(3, 3));
+    EXPECT_EQ(ReadBytes(relative + "/CloudStoreLocal/Progression.dat"), ProgressText(3, 3));
+    EXPECT_FALSE(std::filesystem::exists(relative + "/" + relative));
+}
+
+TEST_F(DataPathTest, WithoutHomeTheDefaultFolderIsAbsoluteToo) {
+    std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    std::string xdg = std::getenv("XDG_DATA_HOME") ? std::getenv("XDG_DATA_HOME") : "";
+    ::unsetenv("HOME");
+    ::unsetenv("XDG_DATA_HOME");
+    RestartOn("");
+    if (!home.empty()) ::setenv("HOME", home.c_str(), 1);
+    if (!xdg.empty()) ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    relative = DataPath();
+    EXPECT_TRUE(std::filesystem::path(DataPath()).is_absolute()) << DataPath();
+    Progression p;
+    p.SetCurrentLevel(2);
+    EXPECT_EQ(ReadBytes(DataPath() + "/CloudStoreLocal/Progression.dat"), ProgressText(2, 2));
+}
+
 }  // namespace

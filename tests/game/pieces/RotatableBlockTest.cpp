@@ -5,6 +5,9 @@
 
 #include "Game/Pieces/HalfBlock.h"
 #include "Game/Pieces/QuarterBlock.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/PolygonCollider2D.h"
 #include "game/balls/BallWorld.h"
 
@@ -210,6 +213,32 @@ TEST_F(RotatableBlockTest, TapsTurnTheFacingAndFullTurnsRestoreIt) {
     EXPECT_EQ(half.faceOrientation, Orientation::NE);
 }
 
+TEST_F(RotatableBlockTest, ATapDuringATurnTurnsTheBlockWhenTheTurnIsDone) {
+    QuarterBlock& block = MakeRotatable<QuarterBlock>();
+    auto& animator = block.gameObject().AddComponent<engine::Animator>();
+    animator.SetController(std::make_shared<engine::AnimatorController>());
+    block.animator = &animator;
+    engine::PointerEventData tap;
+    block.OnPointerDown(tap);
+    EXPECT_EQ(block.faceDirection, Direction::Right);
+    ASSERT_TRUE(block.Turning());
+    for (int i = 0; i < 5; ++i) block.OnPointerDown(tap);
+    EXPECT_EQ(block.faceDirection, Direction::Right) << "the facing waits for the picture";
+    EXPECT_EQ(block.QueuedTurns(), RotatableBlock::MAX_QUEUED_TURNS);
+    // The turn animation's end event, once per turn.
+    const Direction next[] = {Direction::Down, Direction::Left, Direction::Up};
+    for (Direction d : next) {
+        block.RotationDone();
+        EXPECT_EQ(block.faceDirection, d);
+        EXPECT_TRUE(block.Turning());
+        EXPECT_FALSE(block.blockCollider.get()->enabled()) << "off again for the kept turn";
+    }
+    block.RotationDone();
+    EXPECT_FALSE(block.Turning());
+    EXPECT_TRUE(block.blockCollider.get()->enabled());
+    EXPECT_EQ(block.faceDirection, Direction::Up);
+}
+
 TEST_F(RotatableBlockTest, TheTurningSweepRemovesABallItMeets) {
     QuarterBlock& block = MakeRotatable<QuarterBlock>(true);
     auto& sweepGo = engine::GameObject::Create("Sweep");
@@ -226,13 +255,13 @@ TEST_F(RotatableBlockTest, TheTurningSweepRemovesABallItMeets) {
     ASSERT_TRUE(ball.Active());
 
     block.Rotate(1);
-    EXPECT_FALSE(block.blockCollider->enabled()) << "no contacts with the box while turning";
+    EXPECT_FALSE(block.blockCollider.get()->enabled()) << "no contacts with the box while turning";
     block.EnableRotateCollider();
     Steps(3);
     EXPECT_FALSE(ball.Active()) << "the sweep removed it";
     block.DisableRotateCollider();
     block.RotationDone();
-    EXPECT_TRUE(block.blockCollider->enabled());
+    EXPECT_TRUE(block.blockCollider.get()->enabled());
     EXPECT_FALSE(sweep.enabled());
 }
 

@@ -18,7 +18,8 @@ namespace {
 std::string Hex(const std::string& bytes) {
     static const char* digits = "0123456789ABCDEF";
     std::string out;
-    for (unsigned char b : bytes) {
+    for (char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
         if (!out.empty()) out += ' ';
         out += digits[b >> 4];
         out += digits[b & 15];

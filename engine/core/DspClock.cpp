@@ -1,0 +1,68 @@
+#include "engine/core/DspClock.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace engine {
+
+namespace {
+// How fast the offset may fall when the device plays slower than the wall clock says. Real
+// devices drift by well under 0.1 %; 0.2 % also lets the estimate settle after an underrun.
+constexpr double OFFSET_DRIFT_PER_SECOND = 0.002;
+// A device asks for its first blocks in a burst and starts playing when it has them: no dropout
+// is judged before this many blocks.
+constexpr int PRIMING_BLOCKS = 16;
+int g_blocksSinceReset = 0;  // audio thread
+}  // namespace
+
+void DspClock::Reset(int sampleRate) {
+    _sampleRate.store(sampleRate > 0 ? sampleRate : 48000, std::memory_order_relaxed);
+    _frames.store(0, std::memory_order_release);
+    _anchored.store(false, std::memory_order_release);
+    _lastEstimate = 0;
+    g_blocksSinceReset = 0;
+}
+
+double DspClock::WallSeconds() {
+    using clock = std::chrono::steady_clock;
+    return std::chrono::duration<double>(clock::now().time_since_epoch()).count();
+}
+
+void DspClock::Anchor(int blockFrames, double wall) {
+    const double mixed = time();
+    const double block = static_cast<double>(blockFrames) / sampleRate();
+    // The block just mixed would have been mixed at wall time `wall` - offset at the earliest:
+    // a block is never made before the device asks, so the largest offset seen lately is the
+    // device's own pace and a smaller one a block that came late.
+    const double offset = mixed - wall;
+    if (!_anchored.load(std::memory_order_relaxed)) {
+        _filtered = offset;
+        // The device holds what it was given plus about one buffer of its own.
+        _queueEnd = wall + 2 * block;
+    } else {
+        _filtered = std::max(offset, _filtered - OFFSET_DRIFT_PER_SECOND * (wall - _lastAnchorWall));
+        if (++g_blocksSinceReset <= PRIMING_BLOCKS) {
+            _queueEnd = std::max(_queueEnd + block, wall + 2 * block);
+        } else if (wall > _queueEnd) {
+            // Everything handed over had played before this block was ready: a dropout.
+            const uint64_t n = _underruns.load(std::memory_order_relaxed);
+            _underrunDsp[n % UNDERRUN_RING].store(mixed - block, std::memory_order_relaxed);
+            _underrunGap[n % UNDERRUN_RING].store(wall - _queueEnd, std::memory_order_relaxed);
+            _underruns.store(n + 1, std::memory_order_release);
+            _queueEnd = wall + 2 * block;
+        } else {
+            _queueEnd += block;
+        }
+    }
+    _lastAnchorWall = wall;
+    _offset.store(_filtered, std::memory_order_release);
+    _anchored.store(true, std::memory_order_release);
+}
+
+double DspClock::Estimate(double wall) {
+    const double estimate = wall + _offset.load(std::memory_order_acquire);
+    _lastEstimate = std::max({_lastEstimate, estimate, time()});
+    return _lastEstimate;
+}
+
+}  // namespace engine

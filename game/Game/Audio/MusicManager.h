@@ -1,0 +1,68 @@
+#pragma once
+// Chooses the music and the ambience of every scene. When the scene changes it resets the
+// music state machine's triggers and sets one trigger per layer, "Music <part>" and
+// "Ambience <part>" (or "... Off"), from the parts that the scene's level number (0 for the
+// initial scene) or intermission number selects. It lives in the meta scene.
+//
+//   {"type": "MusicManager", "sceneLoader": {"ref": 2}, "musicStateMachine": {"ref": 7},
+//    "levelMusic": ["music/Title.musicpart.json", "music/Levels A.musicpart.json"],
+//    "levelAmbience": [null, "music/Bed.musicpart.json"],
+//    "intermissionAmbience": [null, "music/Intermission.musicpart.json"]}
+//
+// A number past the end of its array gets the array's last entry (with a warning), so a new
+// level plays the music of the levels before it rather than silence.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Game/Audio/MusicPartNamed.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+
+class SceneLoader;
+
+class MusicManager : public engine::Behaviour {
+    RONDO_OBJECT(MusicManager, engine::Behaviour)
+public:
+    static constexpr const char* MUSIC_TRIGGER = "Music ";
+    static constexpr const char* AMBIENCE_TRIGGER = "Ambience ";
+    static constexpr const char* OFF = "Off";
+
+    // The last manager created; null once it is destroyed.
+    static MusicManager* Instance() { return _instance.get(); }
+
+    engine::Ref<SceneLoader> sceneLoader;
+    engine::Ref<engine::Animator> musicStateMachine;
+    // Indexed by level number; entry 0 serves the initial scene. Null entries are "Off".
+    std::vector<std::shared_ptr<MusicPartNamed>> levelMusic, levelAmbience;
+    // Indexed by intermission number.
+    std::vector<std::shared_ptr<MusicPartNamed>> intermissionAmbience;
+
+    // The scene-change handler: reads the current scene from the scene loader.
+    void OnSceneChanged();
+    // What the handler does for the scene at `buildIndex` named `sceneName`.
+    void StartScene(int buildIndex, const std::string& sceneName, int initialSceneIndex);
+
+    void Awake() override;
+    void OnEnable() override;
+    void Start() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    static void Reflect(engine::TypeBuilder& t);
+
+private:
+    bool Subscribe();
+    void StartMusic(const MusicPartNamed* part);
+    void StartAmbience(const MusicPartNamed* part);
+    void SetTrigger(const char* prefix, const MusicPartNamed* part);
+    // parts[number], the last entry past the end (logged), none for a negative number.
+    const MusicPartNamed* Pick(const std::vector<std::shared_ptr<MusicPartNamed>>& parts,
+                               int number, const char* what, const std::string& sceneName) const;
+
+    static inline engine::Ref<MusicManager> _instance;
+    engine::Subscription _sceneChanged;
+    bool _subscribed = false;
+    std::string _trigger;  // reused for trigger names
+};

@@ -1,0 +1,68 @@
+#pragma once
+// Keeps exactly one content scene (the initial scene, a level or an intermission) loaded beside
+// the meta scene: a load unloads the current one, loads the next additively and makes it the
+// active scene, which is what SceneEvents reacts to. Only one load runs at a time; a request
+// made while one runs gets the running one's handle and changes nothing.
+//
+//   {"type": "SceneLoader", "sceneList": "scenes/SceneList.asset.json", "onGameStarted": []}
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/ContentEvent.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+
+class SceneList;
+
+class SceneLoader : public engine::Behaviour {
+    RONDO_OBJECT(SceneLoader, engine::Behaviour)
+public:
+    std::shared_ptr<SceneList> sceneList;
+    engine::ContentEvent onGameStarted;
+
+    // The last loader that woke up; null once it is destroyed.
+    static SceneLoader* Instance() { return _instance.get(); }
+
+    // False until the first content scene is in place.
+    bool gameStarted() const { return _gameStarted; }
+
+    int MetaSceneIndex() const;
+    int InitialSceneIndex() const;
+    // Build index of the current content scene (-1 for one outside the build or none).
+    int CurrentSceneIndex() const { return currentScene.buildIndex(); }
+    int ProgressLevelIndex() const;
+    int UnlockedLevelIndex() const;
+    // fromIndex + 1, or -1 past the last scene.
+    int GetNextSceneIndex(int fromIndex) const;
+    // fromIndex - 1, or -1 below the first level.
+    int GetPreviousSceneIndex(int fromIndex) const;
+    int NextSceneIndex() const { return GetNextSceneIndex(CurrentSceneIndex()); }
+    int PreviousSceneIndex() const { return GetPreviousSceneIndex(CurrentSceneIndex()); }
+    // The scene list's name at the index, or "" outside it.
+    std::string GetSceneName(int buildIndex) const;
+    bool IsLoading() const { return loadingScene.running(); }
+    engine::Scene CurrentScene() const { return currentScene; }
+
+    // Loads the scene at `buildIndex`, storing its level as the progress when `saveProgress`.
+    // The handle of the load routine; the running one's while a load runs; empty for an index
+    // outside the scene list.
+    engine::RoutineHandle LoadScene(int buildIndex, bool saveProgress = true);
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    static void Reflect(engine::TypeBuilder& t);
+
+private:
+    engine::Routine StartGame();
+    engine::Routine LoadRoutine(std::string sceneName);
+    bool HasList() const;
+
+    static inline engine::Ref<SceneLoader> _instance;
+
+    bool _gameStarted = false;
+    engine::Scene currentScene;
+    engine::RoutineHandle loadingScene;
+};

@@ -1,0 +1,29 @@
+#include "UI/PlayButton.h"
+
+#include "SceneManagement/SceneLoader.h"
+#include "engine/core/Log.h"
+
+RONDO_REGISTER(PlayButton);
+
+void PlayButton::Reflect(engine::TypeBuilder& t) {
+    t.Operation("Play", &PlayButton::Play);
+}
+
+void PlayButton::OnPointerClick(engine::PointerEventData&) {
+    if (isActiveAndEnabled()) Play();
+}
+
+void PlayButton::Play() {
+    SceneLoader* loader = SceneLoader::Instance();
+    if (!loader) {
+        engine::Debug::LogError("PlayButton: there is no SceneLoader (is the meta scene loaded?)",
+                                this);
+        return;
+    }
+    if (loader->IsLoading()) return;
+    // No level in the progress yet (a fresh data folder) names the initial scene itself: the
+    // game then goes on to the scene after it, the first level.
+    int target = loader->ProgressLevelIndex();
+    if (target == loader->InitialSceneIndex()) target = loader->GetNextSceneIndex(target);
+    loader->LoadScene(target, true);
+}

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# A million structurally mutated scenes, prefabs, settings, input scripts and save files through
+# the loaders (and a few frames of play), under AddressSanitizer and UndefinedBehaviorSanitizer,
+# split over the machine's cores in chunks of 2000 inputs, each with its own seed; every chunk
+# done is counted in build/asan/fuzz-content.done. Usage: scripts/fuzz-content.sh [INPUTS] [CORES]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+total="${1:-1000000}"
+cores="${2:-$(nproc)}"
+chunk=2000
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j"$(nproc)" --target test_engine_content
+chunks=$(( (total + chunk - 1) / chunk ))
+done_file=build/asan/fuzz-content.done
+: > "$done_file"
+start=$(date +%s)
+worker() {
+  local w="$1" c
+  for (( c = w; c < chunks; c += cores )); do
+    if ! RONDO_FUZZ_INPUTS=$chunk RONDO_FUZZ_SEED=$((0xC0DE0000 + c)) ASAN_OPTIONS=detect_leaks=0 \
+        UBSAN_OPTIONS=print_stacktrace=1 \
+        ./build/asan/tests/test_engine_content --gtest_filter='ContentFuzz.MutatedFilesNeverCrash' \
+        > "build/asan/fuzz-content-$c.log" 2>&1; then
+      echo "chunk $c (seed $((0xC0DE0000 + c))) failed; see build/asan/fuzz-content-$c.log"
+      return 1
+    fi
+    rm -f "build/asan/fuzz-content-$c.log"
+    echo "$c" >> "$done_file"
+  done
+}
+pids=()
+for (( w = 0; w < cores; ++w )); do worker "$w" & pids+=($!); done
+failed=0
+for p in "${pids[@]}"; do wait "$p" || failed=1; done
+[ "$failed" -eq 0 ] || { echo "fuzz run failed"; exit 1; }
+echo "$(( $(wc -l < "$done_file") * chunk )) inputs in $(( $(date +%s) - start )) s on $cores processes" \
+  "without a crash, hang or sanitizer report"

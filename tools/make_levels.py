@@ -1,0 +1,540 @@
+#!/usr/bin/env python3
+"""make_levels: turns the authored level form (content/levels/*.levels) into the level scenes
+(content/scenes/<Level>.scene.json). See docs/levels.md for the form.
+
+    python3 tools/make_levels.py            # write every level's scene
+    python3 tools/make_levels.py --check    # exit 1 when a scene differs from its form
+    python3 tools/make_levels.py --list     # chapter, level, size and pieces, one line each
+    python3 tools/make_levels.py FILE...    # only these forms (default: content/levels/*.levels)
+
+Errors name the file and the line ("content/levels/chapter1.levels:12: ...") and nothing is
+written when any form has one.
+"""
+import argparse
+import copy
+import json
+import pathlib
+import re
+import shlex
+import sys
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+CONTENT = ROOT / "content"
+
+COLORS = ("Red", "Orange", "Black")
+FACINGS = ("Up", "Right", "Down", "Left")
+ORIENTATIONS = ("NE", "SE", "SW", "NW")
+
+# Where each kind of piece may stand: a cell middle or an edge midpoint.
+CELL_KINDS = ("block", "quarter", "half", "portal")
+EDGE_KINDS = ("emitter", "goal", "separator")
+
+# First default note (ChordPlayer.sortId) of each kind; a kind starts after the one before it
+# when that one has more pieces. Walls count from 0 round the frame.
+NOTE_BASE = {"quarter": 0, "half": 4, "separator": 60, "portal": 70, "block": 90}
+ID_BASE = {"wall": 1100, "block": 1300, "quarter": 1400, "half": 1500, "emitter": 1600,
+           "goal": 1700, "totem": 1800, "separator": 1900, "portal": 2000, "hint": 2100}
+PREFAB = {"block": "prefabs/Block.prefab.json", "quarter": "prefabs/QuarterBlock.prefab.json",
+          "half": "prefabs/HalfBlock.prefab.json", "emitter": "prefabs/Emitter.prefab.json",
+          "goal": "prefabs/Goal.prefab.json", "separator": "prefabs/Separator.prefab.json",
+          "portal": "prefabs/Portal.prefab.json", "totem": "prefabs/Totem.prefab.json"}
+
+
+class FormError(Exception):
+    pass
+
+
+class Chapter:
+    def __init__(self, path, line):
+        self.path, self.line = path, line
+        self.number = None
+        self.title = ""
+        self.tempo = 120
+        self.key = ""
+        self.walls_chord = None   # None: the prefab's own chord
+        self.pieces_chord = None
+        self.floor = None         # None: the template's floor colour
+        self.wall_color = None
+        self.music = None
+        self.ambience = None
+        self.levels = []
+
+
+class Level:
+    def __init__(self, chapter, name, line):
+        self.chapter, self.name, self.line = chapter, name, line
+        self.about = ""
+        self.rows = []            # (line number, text between the bars)
+        self.legend = {}          # symbol -> Entry, in the order written
+        self.wall_start = None    # (x, y) of the wall that takes the first note
+        self.hint = None
+        self.needs_all = True
+
+
+class Entry:
+    def __init__(self, symbol, kind, line):
+        self.symbol, self.kind, self.line = symbol, kind, line
+        self.args = {}
+        self.name = None
+        self.note = None
+        self.places = []          # positions, bottom row first, left to right
+
+
+def err(path, line, msg):
+    raise FormError(f"{path}:{line}: {msg}")
+
+
+def parse(path):
+    text = pathlib.Path(path).read_text()
+    rel = pathlib.Path(path).resolve()
+    try:
+        rel = rel.relative_to(ROOT)
+    except ValueError:
+        pass
+    chapters = []
+    chapter = level = None
+    for number, raw in enumerate(text.splitlines(), 1):
+        line = raw.rstrip()
+        if not line.strip():
+            continue
+        if line.startswith("|"):
+            if level is None: err(rel, number, "a map row outside a level")
+            if level.legend: err(rel, number, "a map row after the legend; the map comes first")
+            if len(line) < 2 or not line.endswith("|"):
+                err(rel, number, "a map row starts and ends with '|'")
+            level.rows.append((number, line[1:-1]))
+            continue
+        if line.lstrip().startswith("//"):
+            continue
+        try:
+            words = shlex.split(line, comments=False)
+        except ValueError as e:
+            err(rel, number, f"cannot read the line: {e}")
+        head, args = words[0], words[1:]
+        if head == "chapter":
+            if len(args) < 1 or not args[0].isdigit(): err(rel, number, "chapter NUMBER [\"TITLE\"]")
+            chapter = Chapter(rel, number)
+            chapter.number = int(args[0])
+            chapter.title = " ".join(args[1:])
+            chapters.append(chapter)
+            level = None
+            continue
+        if chapter is None: err(rel, number, f"'{head}' before the first 'chapter' line")
+        if head == "level":
+            if len(args) != 1 or not re.fullmatch(r"Level[0-9]+", args[0]):
+                err(rel, number, "level NAME, where NAME is 'Level' and digits")
+            level = Level(chapter, args[0], number)
+            chapter.levels.append(level)
+            continue
+        if level is None:
+            chapter_setting(chapter, head, args, rel, number)
+        else:
+            level_line(level, head, args, rel, number)
+    for c in chapters:
+        for lv in c.levels:
+            place_pieces(lv)
+    return chapters
+
+
+def chapter_setting(chapter, head, args, path, line):
+    if head == "tempo":
+        if len(args) != 1 or not re.fullmatch(r"[0-9]+(\.[0-9]+)?", args[0]):
+            err(path, line, "tempo BPM")
+        chapter.tempo = float(args[0])
+    elif head == "key":
+        chapter.key = " ".join(args)
+    elif head == "chords":
+        pairs = keyword_pairs(args, ("walls", "pieces"), path, line)
+        for k, v in pairs.items():
+            chord = f"sounds/chords/{v}.chord.json"
+            if not (CONTENT / chord).is_file(): err(path, line, f"no chord '{chord}'")
+            setattr(chapter, f"{k}_chord", chord)
+    elif head == "palette":
+        pairs = keyword_pairs(args, ("floor", "walls"), path, line)
+        for k, v in pairs.items():
+            if not re.fullmatch(r"#[0-9a-fA-F]{6}", v): err(path, line, f"{k} colour '{v}' is not #rrggbb")
+        chapter.floor = pairs.get("floor", chapter.floor)
+        chapter.wall_color = pairs.get("walls", chapter.wall_color)
+    elif head in ("music", "ambience"):
+        if len(args) != 1: err(path, line, f"{head} \"PART\" (or Off)")
+        if args[0] != "Off":
+            part = f"music/{args[0]}.musicpart.json"
+            if not (CONTENT / part).is_file(): err(path, line, f"no music part '{part}'")
+            setattr(chapter, head, part)
+    else:
+        err(path, line, f"unknown chapter setting '{head}' (tempo, key, chords, palette, music, ambience)")
+
+
+def keyword_pairs(args, allowed, path, line):
+    if len(args) % 2: err(path, line, f"expected pairs of {' / '.join(allowed)} and a value")
+    out = {}
+    for k, v in zip(args[::2], args[1::2]):
+        if k not in allowed: err(path, line, f"'{k}' is not one of {', '.join(allowed)}")
+        out[k] = v
+    return out
+
+
+def level_line(level, head, args, path, line):
+    if head == "about":
+        level.about = " ".join(args)
+        return
+    if head == "walls":
+        if len(args) != 3 or args[0] != "from": err(path, line, "walls from X Y")
+        try:
+            level.wall_start = (int(args[1]), int(args[2]))
+        except ValueError:
+            err(path, line, "walls from X Y, with whole numbers")
+        return
+    if head == "hint":
+        if not args: err(path, line, "hint \"FIRST STEP\" \"SECOND STEP\" ...")
+        level.hint = args
+        return
+    if head == "needs":
+        if args not in (["all"], ["some"]): err(path, line, "needs all | some")
+        level.needs_all = args == ["all"]
+        return
+    if len(head) != 1 or head in ".|":
+        err(path, line, f"unknown level line '{head}' (about, walls, hint, needs, or a legend entry 'S kind ...')")
+    if head in level.legend: err(path, line, f"symbol '{head}' is already in the legend (line {level.legend[head].line})")
+    if not args: err(path, line, f"symbol '{head}' needs a kind")
+    entry = Entry(head, args[0], line)
+    rest = args[1:]
+    # Keyword arguments anywhere after the kind: "name" TEXT, note N, on.
+    plain = []
+    i = 0
+    while i < len(rest):
+        if rest[i] == "name":
+            if i + 1 >= len(rest): err(path, line, "name needs a text")
+            entry.name = rest[i + 1]; i += 2
+        elif rest[i] == "note":
+            if i + 1 >= len(rest) or not re.fullmatch(r"[0-9]+", rest[i + 1]): err(path, line, "note N, a whole number")
+            entry.note = int(rest[i + 1]); i += 2
+        else:
+            plain.append(rest[i]); i += 1
+    kind = entry.kind
+
+    def want(n, usage):
+        if len(plain) != n: err(path, line, f"{kind}: {usage}")
+
+    if kind == "block":
+        want(0, "block")
+    elif kind == "quarter":
+        want(1, f"quarter FACING ({', '.join(FACINGS)})")
+        if plain[0] not in FACINGS: err(path, line, f"quarter facing '{plain[0]}' is not one of {', '.join(FACINGS)}")
+        entry.args["face"] = plain[0]
+    elif kind in ("half", "portal"):
+        usage = "half ORIENTATION" if kind == "half" else "portal ORIENTATION to SYMBOL"
+        if kind == "portal":
+            if len(plain) != 3 or plain[1] != "to": err(path, line, usage)
+            entry.args["partner"] = plain[2]
+            plain = plain[:1]
+        want(1, usage)
+        if plain[0] not in ORIENTATIONS: err(path, line, f"{kind} orientation '{plain[0]}' is not one of {', '.join(ORIENTATIONS)}")
+        entry.args["face"] = plain[0]
+    elif kind == "emitter":
+        on = "on" in plain
+        plain = [p for p in plain if p != "on"]
+        want(2, "emitter COLOUR ORIENTATION [on]")
+        color, orient = plain
+        if color not in COLORS: err(path, line, f"colour '{color}' is not one of {', '.join(COLORS)}")
+        if orient not in ORIENTATIONS: err(path, line, f"emitter orientation '{orient}' is not one of {', '.join(ORIENTATIONS)}")
+        entry.args.update(color=color, orientation=orient, on=on)
+    elif kind in ("goal", "separator"):
+        want(1, f"{kind} COLOUR")
+        if plain[0] not in COLORS: err(path, line, f"colour '{plain[0]}' is not one of {', '.join(COLORS)}")
+        entry.args["color"] = plain[0]
+    else:
+        err(path, line, f"unknown piece '{kind}' (block, quarter, half, portal, emitter, goal, separator)")
+    level.legend[head] = entry
+
+
+def half(n):
+    """n / 2, written as a whole number when it is one."""
+    return n // 2 if n % 2 == 0 else n / 2
+
+
+def place_pieces(level):
+    path, chapter = level.chapter.path, level.chapter
+    if not level.rows: err(path, level.line, f"{level.name} has no map")
+    widths = {len(r) for _, r in level.rows}
+    if len(widths) != 1:
+        err(path, level.rows[0][0], f"{level.name}: map rows differ in width {sorted(widths)}")
+    cols, rows = widths.pop(), len(level.rows)
+    if cols % 2 == 0 or rows % 2 == 0 or cols < 3 or rows < 3:
+        err(path, level.rows[0][0], f"{level.name}: a map of W x H cells is 2W+1 characters wide and 2H+1 rows high, "
+            f"this one is {cols} x {rows}")
+    level.size = ((cols - 1) // 2, (rows - 1) // 2)
+    # Bottom row first, left to right: the order in which pieces of one symbol are numbered.
+    for r in range(rows - 1, -1, -1):
+        line, text = level.rows[r]
+        y2 = rows - 1 - r
+        for x2, ch in enumerate(text):
+            if ch in " .":
+                continue
+            entry = level.legend.get(ch)
+            if entry is None: err(path, line, f"'{ch}' in the map is not in the legend")
+            cell = x2 % 2 == 1 and y2 % 2 == 1
+            edge = (x2 % 2) != (y2 % 2)
+            if entry.kind in CELL_KINDS and not cell:
+                err(path, line, f"'{ch}' ({entry.kind}) stands on a cell: an odd column and an odd row of the map")
+            if entry.kind in EDGE_KINDS and not edge:
+                err(path, line, f"'{ch}' ({entry.kind}) stands on an edge: between two cells of a row or a column")
+            entry.places.append((half(x2), half(y2)))
+    for entry in level.legend.values():
+        if not entry.places: err(path, entry.line, f"'{entry.symbol}' is in the legend but not in the map")
+        if (entry.name is not None or entry.note is not None) and len(entry.places) > 1:
+            err(path, entry.line, f"'{entry.symbol}' has a name or a note and stands {len(entry.places)} times in the map")
+        if entry.kind == "portal":
+            other = level.legend.get(entry.args["partner"])
+            if other is None or other.kind != "portal" or other is entry:
+                err(path, entry.line, f"portal '{entry.symbol}' names '{entry.args['partner']}', which is not another portal")
+            if len(entry.places) != 1: err(path, entry.line, f"portal '{entry.symbol}' stands once in the map")
+            if other.args["partner"] != entry.symbol:
+                err(path, entry.line, f"portals '{entry.symbol}' and '{other.symbol}' do not name each other")
+    goals = sum(len(e.places) for e in level.legend.values() if e.kind == "goal")
+    if goals > 3: err(path, level.line, f"{level.name} has {goals} goals; the totem shows three at most")
+    if not any(e.kind == "emitter" for e in level.legend.values()): err(path, level.line, f"{level.name} has no emitter")
+
+
+# ---- scene ---------------------------------------------------------------------------------
+
+def template():
+    return json.loads((CONTENT / "levels/Level.template.json").read_text())["objects"]
+
+
+def shared_objects(level):
+    """View, managers, floor and next-level arrow from the template, fitted to the frame."""
+    by_name = {o["name"]: o for o in template()}
+    w, h = level.size
+    view = copy.deepcopy(by_name["View"])
+    view["position"] = [w / 2, h / 2 - 0.6]
+    view["components"][0]["orthographicSize"] = h / 2 + 2.1
+    floor = copy.deepcopy(by_name["Floor"])
+    floor["position"] = [w / 2, h / 2]
+    floor["components"][0]["size"] = [w, h]
+    if level.chapter.floor: floor["components"][0]["color"] = level.chapter.floor
+    arrow = copy.deepcopy(by_name["Next"])
+    arrow["position"] = [w / 2 + 6, h / 2 - 0.6]
+    return [view, copy.deepcopy(by_name["Managers"]), floor, arrow]
+
+
+def wall_cells(level):
+    w, h = level.size
+    cells = [(x, -1) for x in range(-1, w + 1)] + [(w, y) for y in range(0, h + 1)]
+    cells += [(x, h) for x in range(w - 1, -2, -1)] + [(-1, y) for y in range(h - 1, -1, -1)]
+    if level.wall_start is not None:
+        if level.wall_start not in cells:
+            err(level.chapter.path, level.line, f"walls from {level.wall_start}: no wall there")
+        k = cells.index(level.wall_start)
+        return cells, {c: (i - k) % len(cells) for i, c in enumerate(cells)}
+    return cells, {c: i for i, c in enumerate(cells)}
+
+
+def chord_override(level, kind):
+    chapter = level.chapter
+    chord = chapter.walls_chord if kind in ("wall", "block", "separator") else chapter.pieces_chord
+    return {"chord": chord} if chord else {}
+
+
+def look_override(level, kind):
+    if kind in ("wall", "block") and level.chapter.wall_color:
+        return {"SpriteRenderer": {"color": level.chapter.wall_color}}
+    return {}
+
+
+def build_scene(level):
+    path = level.chapter.path
+    objects = shared_objects(level)
+    cells, wall_notes = wall_cells(level)
+    for i, c in enumerate(cells):
+        override = {"ChordPlayer": {"sortId": wall_notes[c], **chord_override(level, "wall")}}
+        override.update(look_override(level, "wall"))
+        objects.append({"prefab": PREFAB["block"], "id": ID_BASE["wall"] + i, "name": f"Wall {c[0]} {c[1]}",
+                        "position": [c[0] + 0.5, c[1] + 0.5], "override": override})
+
+    # Pieces by kind, each kind in legend order, a symbol's pieces bottom row first.
+    by_kind = {}
+    for entry in level.legend.values():
+        for p in entry.places:
+            by_kind.setdefault(entry.kind, []).append((entry, p))
+    notes = {}
+    next_free = {}
+    previous_end = 0
+    for kind in ("quarter", "half", "separator", "portal", "block"):
+        base = max(NOTE_BASE[kind], previous_end if kind != "separator" else 0)
+        if kind == "block":
+            base = max(base, len(cells))
+        pieces = by_kind.get(kind, [])
+        for i, (entry, p) in enumerate(pieces):
+            notes[(entry.symbol, p)] = entry.note if entry.note is not None else base + i
+        next_free[kind] = base + len(pieces)
+        if kind != "separator":
+            previous_end = next_free[kind]
+    # Notes are dealt out by rank among the players of one chord: a number given twice in one
+    # chord would leave a piece silent.
+    seen = {}
+    for kind in ("wall", "block", "separator", "quarter", "half", "portal"):
+        chord = "walls" if kind in ("wall", "block", "separator") else "pieces"
+        if kind == "wall":
+            items = [(None, wall_notes[c], f"wall {c}") for c in cells]
+        else:
+            items = [(entry, notes[(entry.symbol, p)], f"'{entry.symbol}' at {p}") for entry, p in by_kind.get(kind, [])]
+        for entry, n, what in items:
+            if (chord, n) in seen:
+                err(path, entry.line if entry else level.line, f"note {n} of the {chord}' chord is given to {seen[(chord, n)]} and {what}")
+            seen[(chord, n)] = what
+
+    def name_of(entry, default):
+        return entry.name if entry.name is not None else default
+
+    def cell_name(prefix, p):
+        return f"{prefix} {int(p[0])} {int(p[1])}"
+
+    for i, (entry, p) in enumerate(by_kind.get("block", [])):
+        override = {"ChordPlayer": {"sortId": notes[(entry.symbol, p)], **chord_override(level, "block")}}
+        override.update(look_override(level, "block"))
+        objects.append({"prefab": PREFAB["block"], "id": ID_BASE["block"] + i, "name": name_of(entry, cell_name("Block", p)),
+                        "position": list(p), "override": override})
+    for i, (entry, p) in enumerate(by_kind.get("quarter", [])):
+        objects.append({"prefab": PREFAB["quarter"], "id": ID_BASE["quarter"] + i, "name": name_of(entry, cell_name("Turner", p)),
+                        "position": list(p),
+                        "override": {"QuarterBlock": {"faceDirection": entry.args["face"]},
+                                     "ChordPlayer": {"sortId": notes[(entry.symbol, p)], **chord_override(level, "quarter")}}})
+    for i, (entry, p) in enumerate(by_kind.get("half", [])):
+        objects.append({"prefab": PREFAB["half"], "id": ID_BASE["half"] + i, "name": name_of(entry, cell_name("Half", p)),
+                        "position": list(p),
+                        "override": {"HalfBlock": {"faceOrientation": entry.args["face"]},
+                                     "ChordPlayer": {"sortId": notes[(entry.symbol, p)], **chord_override(level, "half")}}})
+    names = set()
+    counts = {}
+    for entry, p in by_kind.get("emitter", []):
+        counts[entry.args["color"]] = counts.get(entry.args["color"], 0) + 1
+    taken = {}
+    for i, (entry, p) in enumerate(by_kind.get("emitter", [])):
+        color = entry.args["color"]
+        taken[color] = taken.get(color, 0) + 1
+        default = f"{color} Emitter" + (f" {taken[color]}" if counts[color] > 1 else "")
+        emitter = {"orientation": entry.args["orientation"], "color": color}
+        if entry.args["on"]:
+            emitter["emitting"] = True
+        objects.append({"prefab": PREFAB["emitter"], "id": ID_BASE["emitter"] + i, "name": name_of(entry, default),
+                        "position": list(p), "override": {"Emitter": emitter}})
+    counts = {}
+    for entry, p in by_kind.get("separator", []):
+        counts[entry.args["color"]] = counts.get(entry.args["color"], 0) + 1
+    taken = {}
+    for i, (entry, p) in enumerate(by_kind.get("separator", [])):
+        color = entry.args["color"]
+        taken[color] = taken.get(color, 0) + 1
+        default = f"{color} Fence" + (f" {taken[color]}" if counts[color] > 1 else "")
+        horizontal = p[0] != int(p[0])
+        override = {"Separator": {"horizontal": horizontal, "color": color},
+                    "ChordPlayer": {"sortId": notes[(entry.symbol, p)], **chord_override(level, "separator")}}
+        objects.append({"prefab": PREFAB["separator"], "id": ID_BASE["separator"] + i, "name": name_of(entry, default),
+                        "position": list(p), "override": override})
+    portals = by_kind.get("portal", [])
+    ids = {entry.symbol: ID_BASE["portal"] + i for i, (entry, _p) in enumerate(portals)}
+    for i, (entry, p) in enumerate(portals):
+        objects.append({"prefab": PREFAB["portal"], "id": ids[entry.symbol], "name": name_of(entry, f"Portal {entry.symbol}"),
+                        "position": list(p),
+                        "override": {"Portal": {"faceOrientation": entry.args["face"], "other": {"ref": ids[entry.args["partner"]]}},
+                                     "ChordPlayer": {"sortId": notes[(entry.symbol, p)], **chord_override(level, "portal")}}})
+    counts = {}
+    for entry, p in by_kind.get("goal", []):
+        counts[entry.args["color"]] = counts.get(entry.args["color"], 0) + 1
+    taken = {}
+    for i, (entry, p) in enumerate(by_kind.get("goal", [])):
+        color = entry.args["color"]
+        taken[color] = taken.get(color, 0) + 1
+        default = f"Goal {color}" + (f" {taken[color]}" if counts[color] > 1 else "")
+        objects.append({"prefab": PREFAB["goal"], "id": ID_BASE["goal"] + i, "name": name_of(entry, default),
+                        "position": list(p), "override": {"Goal": {"color": color}}})
+    for o in objects:
+        n = o.get("name")
+        if n in names: err(path, level.line, f"{level.name}: two objects are named '{n}'; give one a name")
+        names.add(n)
+    w, h = level.size
+    objects.append({"prefab": PREFAB["totem"], "id": ID_BASE["totem"], "name": "Totem",
+                    "position": [w / 2, 0], "override": {"Totem": {"origin": [w / 2, h / 2]}}})
+    if level.hint:
+        objects.append(hint_object(level))
+    return {"objects": objects}
+
+
+def hint_object(level):
+    w, h = level.size
+    return {"id": ID_BASE["hint"], "name": "Hint", "position": [w / 2, h + 0.9],
+            "components": [{"type": "TextMesh", "text": "", "characterSize": 0.32, "color": "#f4efe0",
+                            "anchor": "MiddleCenter", "sortingLayer": "UI"},
+                           {"type": "LevelHint", "steps": level.hint}]}
+
+
+def check_tempo(level, scene):
+    for o in scene["objects"]:
+        for c in o.get("components", []):
+            if c.get("type") == "EmitterManager":
+                rhythm = json.loads((CONTENT / c["config"]).read_text())
+                bpm = rhythm.get("metronome", {}).get("bpm")
+                if bpm != level.chapter.tempo:
+                    err(level.chapter.path, level.chapter.line,
+                        f"tempo {level.chapter.tempo:g}: the levels' rhythm {c['config']} is at {bpm} bpm")
+
+
+def scene_text(level):
+    scene = build_scene(level)
+    check_tempo(level, scene)
+    return json.dumps(scene, indent=1) + "\n"
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description="Writes the level scenes from content/levels/*.levels")
+    ap.add_argument("forms", nargs="*", help="level forms (default: content/levels/*.levels)")
+    ap.add_argument("--check", action="store_true", help="only compare; exit 1 when a scene is out of date")
+    ap.add_argument("--list", action="store_true", help="print chapter, level, size and pieces")
+    ap.add_argument("--out", default=str(CONTENT / "scenes"), help="folder of the scenes (default content/scenes)")
+    args = ap.parse_args(argv)
+    forms = [pathlib.Path(f) for f in args.forms] or sorted((CONTENT / "levels").glob("*.levels"))
+    try:
+        chapters = [c for f in forms for c in parse(f)]
+        seen = {}
+        for c in chapters:
+            for lv in c.levels:
+                if lv.name in seen: err(c.path, lv.line, f"{lv.name} is also written at {seen[lv.name]}")
+                seen[lv.name] = f"{c.path}:{lv.line}"
+        texts = {lv.name: scene_text(lv) for c in chapters for lv in c.levels}
+    except FormError as e:
+        print(f"make_levels: {e}", file=sys.stderr)
+        return 2
+    except OSError as e:
+        print(f"make_levels: {e}", file=sys.stderr)
+        return 2
+    if args.list:
+        for c in chapters:
+            for lv in c.levels:
+                kinds = {}
+                for e in lv.legend.values():
+                    kinds[e.kind] = kinds.get(e.kind, 0) + len(e.places)
+                pieces = ", ".join(f"{n} {k}" for k, n in kinds.items())
+                print(f"chapter {c.number}\t{lv.name}\t{lv.size[0]}x{lv.size[1]}\t{pieces}")
+        return 0
+    out = pathlib.Path(args.out)
+    stale = []
+    for name, text in texts.items():
+        target = out / f"{name}.scene.json"
+        if target.is_file() and target.read_text() == text:
+            continue
+        if args.check:
+            stale.append(str(target))
+        else:
+            out.mkdir(parents=True, exist_ok=True)
+            target.write_text(text)
+            print(f"make_levels: wrote {target}")
+    if stale:
+        print("make_levels: out of date with their forms (run python3 tools/make_levels.py): " + ", ".join(stale),
+              file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
