@@ -165,6 +165,19 @@ const std::vector<Option>& OptionTable() {
                [](CommandLine& c, const std::string& v) {
                    return ParseNumber(v, 1, 1000, c.options.fps);
                }),
+        Valued("--window-size", "WxH",
+               "the window's first size; headless, the frame's size (default 1280x720)",
+               "a size such as 1280x720 or 390x844 (each side from 64 to 8192)",
+               [](CommandLine& c, const std::string& v) {
+                   size_t x = v.find('x');
+                   long long w = 0, h = 0;
+                   if (x == std::string::npos || !ParseWhole(v.substr(0, x), 64, 8192, w) ||
+                       !ParseWhole(v.substr(x + 1), 64, 8192, h))
+                       return false;
+                   c.options.screenWidth = static_cast<int>(w);
+                   c.options.screenHeight = static_cast<int>(h);
+                   return true;
+               }),
         Valued("--seed", "N", "seed of the random source (default 0)",
                "a whole number from 0 to 4294967295",
                [](CommandLine& c, const std::string& v) {

@@ -71,6 +71,7 @@ public:
         _initialised = false;
     }
     const char* name() const override { return "sdl"; }
+    double latency() const override { return _latency; }
 
     // Opens and starts the default device at the mixer's rate; SDL converts if the device differs.
     bool Start(std::string& why) {
@@ -95,6 +96,7 @@ public:
             return false;
         }
         const double buffer = 1000.0 * have.samples / std::max(have.freq, 1);
+        _latency = 2 * buffer / 1000.0;
         const char* driver = SDL_GetCurrentAudioDriver();
         Debug::EngineLog(
             LogType::Log,
@@ -114,6 +116,7 @@ private:
     }
     SDL_AudioDeviceID _device = 0;
     bool _initialised = false;
+    double _latency = 0;
 };
 
 // Stands in for a sound card: mixes one block whenever real time has moved a block ahead.

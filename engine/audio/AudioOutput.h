@@ -39,6 +39,9 @@ public:
     virtual void Stop() = 0;
     // The ring of mixed samples for --wav, or null when not capturing.
     SampleRing* capture() { return _capture.get(); }
+    // Seconds from a mixed block to its sound, as far as the backend tells: the device's buffer
+    // and one more for an SDL device, 0 for the null output.
+    virtual double latency() const { return 0; }
 
 protected:
     AudioOutput(AudioEngine& mixer, bool capture);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioOutput.h"
+#include "engine/core/VisualClock.h"
 #include "engine/audio/WavWriter.h"
 #include "engine/core/DspClock.h"
 #include "engine/core/Engine.h"
@@ -44,6 +45,9 @@ AudioSystem::AudioSystem(Engine& engine) {
         }
     }
     if (!engine.options().headless) _output = AudioOutput::Open(*_mixer, _wav != nullptr);
+    // What is drawn waits for the sound: the frame runs the mixer lead ahead of the device, and
+    // the device plays its buffers later still. Headless, the WAV frame is the instant itself.
+    VisualClock::SetDeviceLatency(_output ? _output->latency() + s.mixerLead : 0);
 }
 
 AudioSystem::~AudioSystem() {
@@ -147,6 +151,7 @@ void AudioSystem::OnShutdown() {
                              "Audio: the WAV file misses " + std::to_string(dropped / 2) +
                                  " frames that the game thread did not collect in time");
         _output.reset();
+        VisualClock::SetDeviceLatency(0);
     }
     if (_wav && !_wav->Close() && Engine::HasCurrent()) Engine::Current().ReportOutputError(_wav->error());
     _wav.reset();

@@ -31,6 +31,8 @@ struct EngineOptions {
     std::optional<SystemLanguage> language;  // empty: from the environment
     uint32_t seed = 0;
     double fps = 60;          // headless frame rate
+    // The window's first size, and the off-screen frame's size (headless), in pixels.
+    int screenWidth = 1280, screenHeight = 720;
     std::optional<DateTime> wallClock;       // headless start of the wall clock
     std::string traceFile;
     std::string wavFile;

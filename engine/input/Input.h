@@ -16,6 +16,7 @@ enum class KeyCode {
     RightArrow,
     UpArrow,
     DownArrow,
+    F12,
     COUNT
 };
 

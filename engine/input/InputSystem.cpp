@@ -51,6 +51,8 @@ KeyCode FromSdl(SDL_Keycode k) {
             return KeyCode::UpArrow;
         case SDLK_DOWN:
             return KeyCode::DownArrow;
+        case SDLK_F12:
+            return KeyCode::F12;
         default:
             return KeyCode::None;
     }
@@ -74,6 +76,8 @@ const char* KeyName(KeyCode k) {
             return "up";
         case KeyCode::DownArrow:
             return "down";
+        case KeyCode::F12:
+            return "f12";
         default:
             return "none";
     }

@@ -97,7 +97,12 @@ private:
     }
     bool KeyEvent(Event& e) const {
         std::string key = _j.contains("key") && _j["key"].is_string() ? _j["key"].get<std::string>() : "";
-        if (key != "escape" && key != "back") return Fail("key", "expected \"escape\" or \"back\", got " + Got("key"));
+        if (key == "f12") {  // the screenshot key
+            e.key = KeyCode::F12;
+            return true;
+        }
+        if (key != "escape" && key != "back")
+            return Fail("key", "expected \"escape\", \"back\" or \"f12\", got " + Got("key"));
         e.key = KeyCode::Escape;
         return true;
     }

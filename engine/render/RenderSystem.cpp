@@ -9,12 +9,15 @@
 #include <filesystem>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+#include <stb_image.h>
 #include <stb_image_write.h>
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/platform/EventPump.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
@@ -53,6 +56,8 @@ RenderSystem::RenderSystem(Engine& engine)
     g_instance = this;
     _drawList.reserve(1024);
     _cameras.reserve(8);
+    _width = std::clamp(engine.options().screenWidth, 1, 8192);
+    _height = std::clamp(engine.options().screenHeight, 1, 8192);
     if (!engine.options().headless) OpenWindow();
     if (!_renderer) OpenOffscreen(_width, _height);
 }
@@ -101,9 +106,14 @@ void RenderSystem::OpenWindow() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return;
     }
-    _window =
-        SDL_CreateWindow("Rondo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, DEFAULT_WIDTH,
-                         DEFAULT_HEIGHT, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    _window = SDL_CreateWindow("Rondo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(_width, MIN_WINDOW_WIDTH),
+                               std::max(_height, MIN_WINDOW_HEIGHT),
+                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (_window) {
+        SDL_SetWindowMinimumSize(_window, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
+        SetWindowIcon();
+    }
     if (_window) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!_renderer) {
         Debug::EngineLog(LogType::Warning, std::string("Could not open a window (") +
@@ -144,6 +154,33 @@ void RenderSystem::OpenWindow() {
         std::chrono::duration<double>(1.0 / refresh));
     if (EventPump* pump = EventPump::Instance())
         _events = pump->sdlEvent.Subscribe([this](const SDL_Event& e) { OnSdlEvent(e); });
+}
+
+// The project's "render.windowIcon" (a PNG in the content folder), when it names one that loads.
+void RenderSystem::SetWindowIcon() {
+    const nlohmann::json& raw = _engine.settings().raw();
+    if (!raw.contains("render") || !raw["render"].is_object()) return;
+    const nlohmann::json& render = raw["render"];
+    if (!render.contains("windowIcon") || !render["windowIcon"].is_string()) return;
+    const std::string path = render["windowIcon"].get<std::string>();
+    std::string full, error;
+    if (!_engine.assets().Resolve(path, full, error)) {
+        Debug::EngineLog(LogType::Warning, "project.json, field 'render.windowIcon': " + error);
+        return;
+    }
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(full.c_str(), &w, &h, &channels, 4);
+    if (!pixels || w > 1024 || h > 1024) {
+        Debug::EngineLog(LogType::Warning, "project.json, field 'render.windowIcon': '" + path +
+                                               "' is not a PNG of at most 1024 x 1024 pixels");
+        stbi_image_free(pixels);
+        return;
+    }
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4,
+                                                           SDL_PIXELFORMAT_RGBA32);
+    if (icon) SDL_SetWindowIcon(_window, icon);
+    SDL_FreeSurface(icon);
+    stbi_image_free(pixels);
 }
 
 void RenderSystem::OpenOffscreen(int width, int height) {
@@ -271,10 +308,10 @@ void RenderSystem::OnSdlEvent(const SDL_Event& e) {
     SDL_Keycode k = e.key.keysym.sym;
     bool altEnter = (k == SDLK_RETURN || k == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
     if (k == SDLK_F11 || altEnter) SetFullScreen(!_fullScreen);
-    if (k == SDLK_F12) _screenshotKey = true;
 }
 
 void RenderSystem::OnRender() {
+    if (Input::GetKeyDown(KeyCode::F12)) _screenshotKey = true;  // a window's key or a script's
     AdvanceRenderers(Time::deltaTime());
     _drawing = _context && WantsFrame();
     if (_drawing) DrawCameras();
@@ -368,7 +405,14 @@ void RenderSystem::OnFrameEnd() {
         std::string file = dir + "/rondo-" + std::to_string(Time::frameCount()) + ".png";
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
-        if (SaveScreenshot(file)) Debug::EngineLog(LogType::Log, "Screenshot saved to " + file);
+        std::string error = WriteScreenshot(file);
+        if (error.empty()) {
+            Debug::EngineLog(LogType::Log, "Screenshot saved to " + file);
+        } else {
+            Debug::EngineLog(LogType::Error, error);
+            file.clear();
+        }
+        _screenshotSaved.Invoke(file, error);
     }
     if (!_window) return;
     PaceWindow(PresentWindowFrame());

@@ -45,6 +45,8 @@ class RenderSystem final : public EngineSystem {
 public:
     static constexpr int DEFAULT_WIDTH = 1280;
     static constexpr int DEFAULT_HEIGHT = 720;
+    // A window is never made smaller than this, so that every screen still fits.
+    static constexpr int MIN_WINDOW_WIDTH = 320, MIN_WINDOW_HEIGHT = 320;
 
     // The render system of the running engine, or nullptr.
     static RenderSystem* Instance();
@@ -80,6 +82,9 @@ public:
     // Writes the frame as a PNG; "" or the error.
     std::string WriteScreenshot(const std::string& file);
     long long framesDrawn() const { return _framesDrawn; }
+    // After each F12 screenshot: the file written ("" on failure) and the error ("" on success),
+    // so that the game can tell the player where it went.
+    Event<const std::string&, const std::string&>& screenshotSaved() { return _screenshotSaved; }
 
     // Null when no target could be made (logged).
     RenderContext* context() { return _context.get(); }
@@ -91,6 +96,7 @@ public:
 private:
     void OpenWindow();
     void OpenOffscreen(int width, int height);
+    void SetWindowIcon();
     void CloseTargets();
     void SyncSize();
     void OnSdlEvent(const SDL_Event& e);
@@ -116,6 +122,7 @@ private:
     int _width = DEFAULT_WIDTH, _height = DEFAULT_HEIGHT;
     bool _fullScreen = false;
     bool _screenshotKey = false;
+    Event<const std::string&, const std::string&> _screenshotSaved;
     long long _framesDrawn = 0;
     bool _drawEveryFrame = false;
     bool _drawing = false;

@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
+#include "engine/core/VisualClock.h"
 
 RONDO_REGISTER(MusicEvents);
 
@@ -49,7 +50,8 @@ void MusicEvents::Start() {
 
 void MusicEvents::Update() {
     if (!_running) return;
-    const double now = config->metronome.Clock();
+    // The loop clock animates pieces: it follows the drawn clock, behind the sound's latency.
+    const double now = engine::VisualClock::FromDsp(config->metronome.Clock());
     if (nextLoopClock <= now) {
         if (engine::Trace::enabled()) {
             engine::TraceRecord r;

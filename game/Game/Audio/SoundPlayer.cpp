@@ -8,6 +8,7 @@
 #include "Game/Audio/ClipPlayer.h"
 #include "Game/Audio/Sound.h"
 #include "Game/Audio/SoundManager.h"
+#include "Game/Effects/NoteFlash.h"
 #include "Game/Effects/PositionedParticles.h"
 #include "engine/core/Content.h"
 #include "engine/core/InputFile.h"
@@ -89,6 +90,7 @@ void SoundPlayer::Play(double clock) {
     SoundManager* manager = Manager(*this);
     if (!manager) return;
     manager->PlaySound(*Sound(), clock, 1.0f, StereoPan());
+    if (NoteFlash* flash = GetComponent<NoteFlash>()) flash->Schedule(clock);
     if (!IsVisualEffect()) return;
     if (PositionedParticles* particles = Particles(*this)) particles->Play(transform(), clock);
 }

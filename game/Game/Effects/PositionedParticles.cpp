@@ -6,6 +6,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/VisualClock.h"
 
 RONDO_REGISTER(PositionedParticles);
 
@@ -25,8 +26,9 @@ void PositionedParticles::OnDestroy() {
     if (_instance.get() == this) _instance.Reset();
 }
 
+// Bursts are drawn: they follow the drawn clock, which waits for the sound to be heard.
 double PositionedParticles::Now() const {
-    return config ? config->metronome.Clock() : DspClockSource::Now();
+    return engine::VisualClock::FromDsp(config ? config->metronome.Clock() : DspClockSource::Now());
 }
 
 void PositionedParticles::Register(engine::Transform& anchor,

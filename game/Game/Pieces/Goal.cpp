@@ -11,6 +11,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Trace.h"
+#include "engine/core/VisualClock.h"
 #include "engine/render/ParticleSystem.h"
 
 RONDO_REGISTER(Goal);
@@ -50,8 +51,10 @@ bool Goal::Horizontal() const {
     return std::fabs(x - GridAligned::Round(x)) > FLT_EPSILON;
 }
 
+// Lighting up is drawn: it follows the drawn clock, which waits for the sound to be heard.
 double Goal::Now() const {
-    return _rhythm ? _rhythm->metronome.Clock() : DspClockSource::Now();
+    return engine::VisualClock::FromDsp(_rhythm ? _rhythm->metronome.Clock()
+                                                : DspClockSource::Now());
 }
 
 void Goal::Update() {

@@ -3,6 +3,7 @@
 #include "engine/core/DspClock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
+#include "engine/core/VisualClock.h"
 
 double DspClockSource::Now() {
     if (_override) return _override->Clock();
@@ -21,4 +22,8 @@ double DspClockSource::MixerNow() {
 
 void DspClockSource::Override(const IClock<double>* clock) {
     _override = clock;
+}
+
+double DspClockSource::VisualNow() {
+    return engine::VisualClock::FromDsp(Now());
 }

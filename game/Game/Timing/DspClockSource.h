@@ -14,6 +14,9 @@ public:
     // Replaces the engine's clock with `clock` until it is called again with nullptr. The
     // clock is not owned and must outlive its use.
     static void Override(const IClock<double>* clock);
+    // The instant that is drawn now: Now() less the output latency and the player's calibrated
+    // offset (engine::VisualClock). Pictures that follow notes read this; notes never do.
+    static double VisualNow();
 
 private:
     static inline const IClock<double>* _override = nullptr;

@@ -104,7 +104,7 @@ const BadEvent BAD_EVENTS[] = {
     {"DragWithoutDuration", R"({"time": 1, "kind": "drag", "world": [0, 0], "to": [1, 0]})",
      "field 'duration'"},
     {"UnknownKey", R"({"time": 1, "kind": "key", "key": "f1"})",
-     "field 'key': expected \"escape\" or \"back\""},
+     "field 'key': expected \"escape\", \"back\" or \"f12\""},
     {"FocusWithoutValue", R"({"time": 1, "kind": "focus"})",
      "field 'value': expected true or false"},
     {"UnknownField", R"({"time": 1, "kind": "tap", "world": [0, 0], "force": 3})",
