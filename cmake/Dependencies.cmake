@@ -11,6 +11,6 @@ pkg_check_modules(SDL2_MIXER IMPORTED_TARGET SDL2_mixer)
 # Video decoding (intermission videos). Optional: without it (the browser build) a video
 # reports that it cannot play and its scene shows its still background.
 option(RONDO_VIDEO "decode videos with FFmpeg's libraries when they are found" ON)
-if(RONDO_VIDEO)
+if(RONDO_VIDEO AND NOT EMSCRIPTEN)
   pkg_check_modules(FFMPEG IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
 endif()
