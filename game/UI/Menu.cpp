@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Game/Transition/NextLevelButton.h"
+#include "Game/Transition/SceneTransition.h"
 #include "SceneManagement/SceneEvents.h"
 #include "SceneManagement/SceneExtensions.h"
 #include "SceneManagement/SceneList.h"
@@ -215,7 +216,11 @@ void Menu::SceneChanged() {
 }
 
 void Menu::Update() {
-    if (!_isLevel && !_continue && engine::Time::unscaledTime() >= ContinueTimeStamp()) {
+    // While a scene is swapped its override may already be gone: no prompt until it is in.
+    SceneLoader* loader = SceneLoader::Instance();
+    const bool swapping = loader && loader->IsLoading();
+    if (!_isLevel && !_continue && !swapping &&
+        engine::Time::unscaledTime() >= ContinueTimeStamp()) {
         SetContinue(true);
         return;
     }
@@ -254,6 +259,10 @@ void Menu::BackgroundClicked() {
 // ---- where the buttons go ----------------------------------------------------------------
 
 void Menu::ChangeScene(int buildIndex) {
+    if (SceneTransition* transition = SceneTransition::Instance()) {
+        if (transition->ToScene(buildIndex) && Instance()) Instance()->SetActive(false);
+        return;
+    }
     SceneLoader* loader = SceneLoader::Instance();
     if (!loader) {
         engine::Debug::LogError("Menu: there is no SceneLoader (is the meta scene loaded?)");
@@ -274,7 +283,11 @@ void Menu::ReloadLevel() {
     }
     SetReload(true);
     OnReload();
-    ChangeScene(current);
+    // A restart stays where it is: no slide, and the progress is not touched.
+    if (SceneTransition* transition = SceneTransition::Instance())
+        transition->RestartScene();
+    else
+        loader->LoadScene(current, false);
 }
 
 void Menu::GoToLevel(int levelNumber) {
@@ -291,6 +304,10 @@ void Menu::GoToLevel(int levelNumber) {
 }
 
 void Menu::ContinueToNextScene() {
+    if (SceneTransition* transition = SceneTransition::Instance()) {
+        transition->ToNext(false);
+        return;
+    }
     if (!SceneLoader::Instance()) return;
     ChangeScene(NextLevelButton::TargetIndex());
 }

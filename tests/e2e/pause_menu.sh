@@ -11,27 +11,28 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
 # Screen points of the menu's controls at 1280x720 (the menu's 720-unit square at scale 1).
+# Each level change slides the camera out and in (about 3 s); the taps wait for it to settle.
 cat > "$tmp/play.json" <<'JSON'
-[{"time": 1.0, "kind": "tap", "world": [3, 2]},
- {"time": 2.0, "kind": "tap", "world": [9, 2.4]},
- {"time": 3.0, "kind": "key", "key": "escape"},
- {"time": 4.0, "kind": "tap", "screen": [640, 263]},
- {"time": 5.0, "kind": "tap", "screen": [640, 339]},
- {"time": 6.5, "kind": "key", "key": "back"},
- {"time": 7.0, "kind": "tap", "screen": [640, 415]},
- {"time": 8.0, "kind": "tap", "screen": [560, 350]}]
+[{"time": 1.5, "kind": "tap", "world": [3, 2]},
+ {"time": 5.0, "kind": "tap", "world": [9, 2.4]},
+ {"time": 8.5, "kind": "key", "key": "escape"},
+ {"time": 9.0, "kind": "tap", "screen": [640, 263]},
+ {"time": 9.5, "kind": "tap", "screen": [640, 339]},
+ {"time": 10.5, "kind": "key", "key": "back"},
+ {"time": 11.0, "kind": "tap", "screen": [640, 415]},
+ {"time": 11.5, "kind": "tap", "screen": [560, 350]}]
 JSON
 # The next run only plays on: Play, then Next.
 cat > "$tmp/replay.json" <<'JSON'
-[{"time": 1.0, "kind": "tap", "world": [3, 2]},
- {"time": 2.0, "kind": "tap", "world": [9, 2.4]}]
+[{"time": 1.5, "kind": "tap", "world": [3, 2]},
+ {"time": 5.0, "kind": "tap", "world": [9, 2.4]}]
 JSON
 run() {  # run NAME DATA INPUT [ARGS...]
-  "$rondo" --headless --seconds 9 --data-dir "$tmp/$2" --content "$src/content" --input "$tmp/$3.json" \
+  "$rondo" --headless --seconds 15 --data-dir "$tmp/$2" --content "$src/content" --input "$tmp/$3.json" \
     --trace "$tmp/$1.jsonl" --wav "$tmp/$1.wav" "${@:4}" 2>"$tmp/$1.log" || { cat "$tmp/$1.log"; exit 1; }
   if grep -qi "error\|warning" "$tmp/$1.log"; then echo "FAIL: $1: messages"; cat "$tmp/$1.log"; exit 1; fi
 }
-run english en play --screenshot 3.5:"$tmp/paused.png" --screenshot 7.5:"$tmp/levels.png"
+run english en play --screenshot 8.8:"$tmp/paused.png" --screenshot 11.3:"$tmp/levels.png"
 run again en replay
 run german de play --language German
 run japanese ja play --language Japanese
@@ -45,7 +46,7 @@ def rows(name):
     return [json.loads(l) for l in open(tmp / f"{name}.jsonl")]
 
 want = ["loaded Title", "wait", "loaded Level1", "closed", "loaded Level2", "paused", "audio False",
-        "loaded Level2", "closed", "paused", "levelSelect", "loaded Level1", "closed"]
+        "loaded Level2", "closed", "paused", "levelSelect", "closed", "loaded Level1"]
 for run in ("english", "german", "japanese"):
     got = []
     for r in rows(run):
