@@ -12,9 +12,16 @@ trap 'rm -rf "$tmp"' EXIT
 
 # Screen points of the menu's controls at 1280x720 (the menu's 720-unit square at scale 1).
 # Each level change slides the camera out and in (about 3 s); the taps wait for it to settle.
-cat > "$tmp/play.json" <<'JSON'
+# Play is at (3, 2) on the title; Level 1's Next control is read from its scene.
+next=$(python3 - "$src/content/scenes/Level1.scene.json" <<'PY'
+import json, sys
+objects = json.load(open(sys.argv[1]))["objects"]
+print(json.dumps(next(o["position"][:2] for o in objects if o.get("name") == "Next")))
+PY
+)
+cat > "$tmp/play.json" <<JSON
 [{"time": 1.5, "kind": "tap", "world": [3, 2]},
- {"time": 5.0, "kind": "tap", "world": [9, 2.4]},
+ {"time": 5.0, "kind": "tap", "world": $next},
  {"time": 8.5, "kind": "key", "key": "escape"},
  {"time": 9.0, "kind": "tap", "screen": [640, 263]},
  {"time": 9.5, "kind": "tap", "screen": [640, 339]},
@@ -23,9 +30,9 @@ cat > "$tmp/play.json" <<'JSON'
  {"time": 11.5, "kind": "tap", "screen": [560, 350]}]
 JSON
 # The next run only plays on: Play, then Next.
-cat > "$tmp/replay.json" <<'JSON'
+cat > "$tmp/replay.json" <<JSON
 [{"time": 1.5, "kind": "tap", "world": [3, 2]},
- {"time": 5.0, "kind": "tap", "world": [9, 2.4]}]
+ {"time": 5.0, "kind": "tap", "world": $next}]
 JSON
 run() {  # run NAME DATA INPUT [ARGS...]
   "$rondo" --headless --seconds 15 --data-dir "$tmp/$2" --content "$src/content" --input "$tmp/$3.json" \
