@@ -60,6 +60,14 @@ function(rondo_web_fonts out)
   set(${out} ${args} PARENT_SCOPE)
 endfunction()
 
+# The content folder holds files the game never opens in the browser; the page leaves them out
+# of rondo.data (the packer matches these patterns against the whole path): the videos (the
+# browser build decodes none: the intermission shows its still), the level sources and template
+# that tools/make_levels.py turns into scenes, and the scripts that drew sprites and fonts.
+set(RONDO_WEB_EXCLUDED_CONTENT
+    "SHELL:--exclude-file *.webm" "SHELL:--exclude-file *.py" "SHELL:--exclude-file *.levels"
+    "SHELL:--exclude-file */content/levels/*.template.json")
+
 # Runs once every target exists: turns the rondo executable into the page.
 function(rondo_web_page)
   set(web "${CMAKE_SOURCE_DIR}/app/web")
@@ -75,6 +83,7 @@ function(rondo_web_page)
     -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
     "SHELL:--pre-js ${web}/pre.js"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
+    ${RONDO_WEB_EXCLUDED_CONTENT}
     ${font_args})
   # The packed content is made when the game links: relink when any of it changes.
   file(GLOB_RECURSE content CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")

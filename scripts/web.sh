@@ -6,7 +6,7 @@
 #   bash scripts/web.sh --port 9000  # serve on another port
 #   bash scripts/web.sh --host 0.0.0.0  # serve to other devices too (see the README)
 #
-# The libraries (SDL2, SDL2_ttf with FreeType, Box2D, libsndfile with Ogg/Vorbis, FLAC and Opus)
+# The libraries (SDL2, SDL2_ttf with FreeType, Box2D, libsndfile reading WAV and Ogg Vorbis)
 # are built once from Debian's source packages with Debian's emscripten and kept in
 # build/web-deps/; the game itself is an ordinary CMake build in build/web-cmake/ whose page,
 # wasm and content land in build/web/.
@@ -83,14 +83,43 @@ fetch() {
   echo "$dir"
 }
 
+# recipe NAME OPTIONS...: what a library is built from (its options and our patch of it, if
+# any). Its NAME.done stamp holds it, so a library whose recipe changes is built again.
+recipe() {
+  local name=$1
+  shift
+  printf '%s\n' "$*"
+  [ ! -f "$ROOT/scripts/web-patches/$name.patch" ] || sha256sum <"$ROOT/scripts/web-patches/$name.patch"
+}
+
+# built NAME OPTIONS...: true when the library is in the prefix, built by today's recipe (an
+# empty stamp, written before stamps held recipes, counts for a library we do not patch).
+built() {
+  local name=$1 stamp=$DEPS/$1.done
+  [ -f "$stamp" ] || return 1
+  [ -s "$stamp" ] || [ -f "$ROOT/scripts/web-patches/$name.patch" ] || return 0
+  [ "$(cat "$stamp")" = "$(recipe "$@")" ]
+}
+
+# patch_source NAME SRC: applies scripts/web-patches/NAME.patch to the unpacked source, once
+# (the browser build's own trims of a library; each patch says why).
+patch_source() {
+  local patchfile=$ROOT/scripts/web-patches/$1.patch src=$2
+  [ -f "$patchfile" ] || return 0
+  if patch -d "$src" -p1 -R -s -f --dry-run <"$patchfile" >/dev/null 2>&1; then return 0; fi
+  patch -d "$src" -p1 -s -f <"$patchfile" ||
+    { echo "web.sh: $patchfile does not apply to $src (delete that folder to fetch it afresh)" >&2; exit 1; }
+}
+
 # build_lib NAME PACKAGE [cmake options...]: configures, builds and installs one library into
 # the prefix, once; its log is kept beside its build folder.
 build_lib() {
   local name=$1 pkg=$2
   shift 2
-  [ -f "$DEPS/$name.done" ] && return
+  built "$name" "$@" && return
   local src
   src=$(fetch "$pkg")
+  patch_source "$name" "$src"
   echo "Building $name for the browser (once; log in build/web-deps/$name.log)"
   rm -rf "$DEPS/build/$name"
   if ! { cmake -S "$src" -B "$DEPS/build/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -103,7 +132,7 @@ build_lib() {
     echo "web.sh: building $name failed; the whole log is build/web-deps/$name.log" >&2
     exit 1
   fi
-  touch "$DEPS/$name.done"
+  recipe "$name" "$@" >"$DEPS/$name.done"
 }
 
 # Each chain builds in order; the chains build side by side, since most of the time goes into
@@ -113,9 +142,10 @@ build_lib() {
 build_autotools() {
   local name=$1 pkg=$2
   shift 2
-  [ -f "$DEPS/$name.done" ] && return
+  built "$name" "$@" && return
   local src
   src=$(fetch "$pkg")
+  patch_source "$name" "$src"
   echo "Building $name for the browser (once; log in build/web-deps/$name.log)"
   rm -rf "$DEPS/build/$name"
   mkdir -p "$DEPS/build/$name"
@@ -127,7 +157,7 @@ build_autotools() {
     echo "web.sh: building $name failed; the whole log is build/web-deps/$name.log" >&2
     exit 1
   fi
-  touch "$DEPS/$name.done"
+  recipe "$name" "$@" >"$DEPS/$name.done"
 }
 
 build_libraries() {

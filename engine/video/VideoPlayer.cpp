@@ -130,6 +130,8 @@ void VideoPlayer::Prepare() {
     if (_prepareTried) return;
     _prepareTried = true;
     std::string full, error, bytes;
+    // A build without decoding (the browser's) says so, whether or not it carries the file.
+    if (!VideoDecoder::Available()) return Fail("this build decodes no video");
     if (!Engine::Current().assets().Resolve(url, full, error)) return Fail(error);
     if (!ReadInputFile(full, bytes, error, MAX_VIDEO_BYTES)) return Fail(error);
     int rate = AudioSystem::GetConfiguration().sampleRate;
