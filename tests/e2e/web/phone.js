@@ -246,13 +246,22 @@ function readContent() {
   const content = path.join(__dirname, '../../../content');
   const build = JSON.parse(fs.readFileSync(path.join(content, 'build.json')));
   const hasTitle = build.scenes.some((s) => /\/Title\.scene\.json$/.test(s));
-  const cameraIn = (name, type) => {
+  const objectWith = (name, type) => {
     const file = path.join(content, 'scenes', name + '.scene.json');
     if (!fs.existsSync(file)) return undefined;
     const scene = JSON.parse(fs.readFileSync(file));
-    const object = scene.objects.find((o) => (o.components || []).some((c) => c.type === type));
+    return scene.objects.find((o) => (o.components || []).some((c) => c.type === type));
+  };
+  // A camera with CameraMinAspectRatio widens its view on a narrower screen (a portrait
+  // phone): its half-height grows so that the width of minAspectRatio still shows.
+  const fitter = (objectWith('Meta', 'CameraMinAspectRatio') || objectWith('Level1', 'CameraMinAspectRatio'));
+  const minAspect = fitter ? fitter.components.find((c) => c.type === 'CameraMinAspectRatio').minAspectRatio : 0;
+  const aspect = VIEW.width / VIEW.height;
+  const cameraIn = (name, type) => {
+    const object = objectWith(name, type);
     if (!object) return undefined;
-    const size = object.components.find((c) => c.type === type).orthographicSize;
+    let size = object.components.find((c) => c.type === type).orthographicSize;
+    if (minAspect > aspect) size *= minAspect / aspect;
     return { x: object.position[0], y: object.position[1], size };
   };
   const titleCamera = cameraIn('Meta', 'Camera') || cameraIn('Level1', 'Camera');
