@@ -10,6 +10,7 @@ PACKAGES=(
   libbox2d-dev nlohmann-json3-dev libstb-dev libsndfile1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   aubio-tools fluidsynth timgm6mb-soundfont
+  fonts-wqy-zenhei python3-fonttools
   xvfb
   python3
 )

@@ -22,22 +22,29 @@ ROOT = pathlib.Path(__file__).resolve().parent.parent
 CONTENT = ROOT / "content"
 
 COLORS = ("Red", "Orange", "Black")
+# A white character turns balls back without painting them.
+CHARACTER_COLORS = ("White",) + COLORS
 FACINGS = ("Up", "Right", "Down", "Left")
 ORIENTATIONS = ("NE", "SE", "SW", "NW")
 
 # Where each kind of piece may stand: a cell middle or an edge midpoint.
-CELL_KINDS = ("block", "quarter", "half", "portal")
+CELL_KINDS = ("block", "quarter", "half", "portal", "rail", "slider", "character", "spot")
 EDGE_KINDS = ("emitter", "goal", "separator")
 
 # First default note (ChordPlayer.sortId) of each kind; a kind starts after the one before it
 # when that one has more pieces. Walls count from 0 round the frame.
-NOTE_BASE = {"quarter": 0, "half": 4, "separator": 60, "portal": 70, "block": 90}
+NOTE_BASE = {"quarter": 0, "half": 4, "separator": 60, "portal": 70, "block": 90, "slider": 80}
 ID_BASE = {"wall": 1100, "block": 1300, "quarter": 1400, "half": 1500, "emitter": 1600,
-           "goal": 1700, "totem": 1800, "separator": 1900, "portal": 2000, "hint": 2100}
+           "goal": 1700, "totem": 1800, "separator": 1900, "portal": 2000, "hint": 2100,
+           "rail": 2200, "character": 2400, "spot": 2500}
 PREFAB = {"block": "prefabs/Block.prefab.json", "quarter": "prefabs/QuarterBlock.prefab.json",
           "half": "prefabs/HalfBlock.prefab.json", "emitter": "prefabs/Emitter.prefab.json",
           "goal": "prefabs/Goal.prefab.json", "separator": "prefabs/Separator.prefab.json",
-          "portal": "prefabs/Portal.prefab.json", "totem": "prefabs/Totem.prefab.json"}
+          "portal": "prefabs/Portal.prefab.json", "totem": "prefabs/Totem.prefab.json",
+          "slider": "prefabs/Slider.prefab.json", "character": "prefabs/Character.prefab.json",
+          "spot": "prefabs/Spot.prefab.json"}
+# A spot lies a little behind what stands on it, so that presses find the character.
+SPOT_DEPTH = 0.1
 
 
 class FormError(Exception):
@@ -243,8 +250,19 @@ def level_line(level, head, args, path, line):
         want(1, f"{kind} COLOUR")
         if plain[0] not in COLORS: err(path, line, f"colour '{plain[0]}' is not one of {', '.join(COLORS)}")
         entry.args["color"] = plain[0]
+    elif kind in ("rail", "spot"):
+        want(0, kind)
+    elif kind == "slider":
+        if len(plain) != 2 or plain[0] != "on": err(path, line, "slider on RAIL")
+        entry.args["rail"] = plain[1]
+    elif kind == "character":
+        want(1, f"character COLOUR ({', '.join(CHARACTER_COLORS)})")
+        if plain[0] not in CHARACTER_COLORS:
+            err(path, line, f"character colour '{plain[0]}' is not one of {', '.join(CHARACTER_COLORS)}")
+        entry.args["color"] = plain[0]
     else:
-        err(path, line, f"unknown piece '{kind}' (block, quarter, half, portal, emitter, goal, separator)")
+        err(path, line, f"unknown piece '{kind}' (block, quarter, half, portal, emitter, goal, separator, rail, "
+            "slider, character, spot)")
     level.legend[head] = entry
 
 
@@ -291,9 +309,41 @@ def place_pieces(level):
             if len(entry.places) != 1: err(path, entry.line, f"portal '{entry.symbol}' stands once in the map")
             if other.args["partner"] != entry.symbol:
                 err(path, entry.line, f"portals '{entry.symbol}' and '{other.symbol}' do not name each other")
+    place_rails(level)
     goals = sum(len(e.places) for e in level.legend.values() if e.kind == "goal")
     if goals > 3: err(path, level.line, f"{level.name} has {goals} goals; the totem shows three at most")
     if not any(e.kind == "emitter" for e in level.legend.values()): err(path, level.line, f"{level.name} has no emitter")
+
+
+def place_rails(level):
+    """Each rail symbol marks the cells of one straight rail; its sliders stand on it (an end
+    included). The rail runs from its first to its last cell, all in one row or one column."""
+    path = level.chapter.path
+    sliders = {}
+    for entry in level.legend.values():
+        if entry.kind != "slider":
+            continue
+        rail = level.legend.get(entry.args["rail"])
+        if rail is None or rail.kind != "rail":
+            err(path, entry.line, f"slider '{entry.symbol}' is on '{entry.args['rail']}', which is not a rail")
+        sliders.setdefault(rail.symbol, []).extend(entry.places)
+    level.rails = []
+    for entry in level.legend.values():
+        if entry.kind != "rail":
+            continue
+        on = sliders.get(entry.symbol, [])
+        if not on: err(path, entry.line, f"rail '{entry.symbol}' has no slider")
+        if len(on) > 2: err(path, entry.line, f"rail '{entry.symbol}' has {len(on)} sliders; a rail takes one or two")
+        cells = sorted(set(entry.places) | set(on))
+        horizontal = len({y for _x, y in cells}) == 1
+        if not horizontal and len({x for x, _y in cells}) != 1:
+            err(path, entry.line, f"rail '{entry.symbol}' is not in one row or one column")
+        axis = 0 if horizontal else 1
+        cells.sort(key=lambda c: c[axis])
+        for a, b in zip(cells, cells[1:]):
+            if b[axis] - a[axis] != 1: err(path, entry.line, f"rail '{entry.symbol}' has a gap between {a} and {b}")
+        if len(cells) < 2: err(path, entry.line, f"rail '{entry.symbol}' needs two cells at least")
+        level.rails.append((entry, cells[0], cells[-1], horizontal, sorted(on, key=lambda c: c[axis])))
 
 
 # ---- scene ---------------------------------------------------------------------------------
@@ -360,21 +410,21 @@ def build_scene(level):
     notes = {}
     next_free = {}
     previous_end = 0
-    for kind in ("quarter", "half", "separator", "portal", "block"):
-        base = max(NOTE_BASE[kind], previous_end if kind != "separator" else 0)
+    for kind in ("quarter", "half", "separator", "portal", "block", "slider"):
+        base = max(NOTE_BASE[kind], previous_end if kind not in ("separator", "slider") else 0)
         if kind == "block":
             base = max(base, len(cells))
         pieces = by_kind.get(kind, [])
         for i, (entry, p) in enumerate(pieces):
             notes[(entry.symbol, p)] = entry.note if entry.note is not None else base + i
         next_free[kind] = base + len(pieces)
-        if kind != "separator":
+        if kind not in ("separator", "slider"):
             previous_end = next_free[kind]
     # Notes are dealt out by rank among the players of one chord: a number given twice in one
     # chord would leave a piece silent.
     seen = {}
-    for kind in ("wall", "block", "separator", "quarter", "half", "portal"):
-        chord = "walls" if kind in ("wall", "block", "separator") else "pieces"
+    for kind in ("wall", "block", "separator", "slider", "quarter", "half", "portal"):
+        chord = "walls" if kind in ("wall", "block", "separator", "slider") else "pieces"
         if kind == "wall":
             items = [(None, wall_notes[c], f"wall {c}") for c in cells]
         else:
@@ -449,6 +499,7 @@ def build_scene(level):
         default = f"Goal {color}" + (f" {taken[color]}" if counts[color] > 1 else "")
         objects.append({"prefab": PREFAB["goal"], "id": ID_BASE["goal"] + i, "name": name_of(entry, default),
                         "position": list(p), "override": {"Goal": {"color": color}}})
+    objects.extend(moving_pieces(level, notes, name_of))
     for o in objects:
         n = o.get("name")
         if n in names: err(path, level.line, f"{level.name}: two objects are named '{n}'; give one a name")
@@ -459,6 +510,57 @@ def build_scene(level):
     if level.hint:
         objects.append(hint_object(level))
     return {"objects": objects}
+
+
+def moving_pieces(level, notes, name_of):
+    """Rails with their sliders, characters (each brings its home spot) and free spots."""
+    out = []
+    for i, (entry, end0, end1, horizontal, sliders) in enumerate(level.rails):
+        rid = ID_BASE["rail"] + 10 * i
+        mid = [(end0[0] + end1[0]) / 2, (end0[1] + end1[1]) / 2]
+        local = lambda p: [p[0] - mid[0], p[1] - mid[1]]
+        alignment = "Horizontal" if horizontal else "Vertical"
+
+        def end(k, p):
+            return {"id": rid + 2 + k, "name": f"End {k}", "position": local(p),
+                    "components": [{"type": "FollowAligned", "follow": {"ref": rid}, "alignment": alignment},
+                                   {"type": "SpriteRenderer", "sprite": "sprites/RailEnd.png",
+                                    "sortingLayer": "Background", "order": 0}]}
+        children = [{"id": rid + 1, "name": "Track",
+                     "components": [{"type": "SpriteRenderer", "sprite": "sprites/Rail.png", "drawMode": "Tiled",
+                                     "size": [1, 1], "sortingLayer": "Background", "order": 0},
+                                    {"type": "AlignTiledSprite", "slider": {"ref": rid + 4}}]},
+                    end(0, end0), end(1, end1)]
+        slider_entries = [e for e in level.legend.values() if e.kind == "slider" and e.args["rail"] == entry.symbol]
+        for k, p in enumerate(sliders):
+            owner = next(e for e in slider_entries if p in e.places)
+            chord = level.chapter.walls_chord
+            children.append({"prefab": PREFAB["slider"], "id": rid + 4 + k,
+                             "name": name_of(owner, f"Slider {int(p[0])} {int(p[1])}"), "position": local(p),
+                             "override": {"FollowAligned": {"follow": {"ref": rid}, "alignment": alignment},
+                                          "Slider": {"horizontal": horizontal},
+                                          "ChordPlayer": {"sortId": notes[(owner.symbol, p)],
+                                                          **({"chord": chord} if chord else {})}}})
+        out.append({"id": rid, "name": name_of(entry, f"Rail {entry.symbol}"), "position": mid,
+                    "components": [{"type": "GridAligned", "snapMode": "Middle"}], "children": children})
+    characters = [(e, p) for e in level.legend.values() if e.kind == "character" for p in e.places]
+    counts = {}
+    for e, _p in characters:
+        counts[e.args["color"]] = counts.get(e.args["color"], 0) + 1
+    taken = {}
+    for i, (e, p) in enumerate(characters):
+        color = e.args["color"]
+        taken[color] = taken.get(color, 0) + 1
+        default = f"{color} Character" + (f" {taken[color]}" if counts[color] > 1 else "")
+        out.append({"prefab": PREFAB["character"], "id": ID_BASE["character"] + i, "name": name_of(e, default),
+                    "position": list(p),
+                    "override": {"Character": {"color": color},
+                                 "ChordPlayer": {"sortId": e.note if e.note is not None else i}}})
+    spots = [(e, p) for e in level.legend.values() if e.kind == "spot" for p in e.places]
+    for i, (e, p) in enumerate(spots):
+        out.append({"prefab": PREFAB["spot"], "id": ID_BASE["spot"] + i,
+                    "name": name_of(e, f"Spot {int(p[0])} {int(p[1])}"), "position": [p[0], p[1], SPOT_DEPTH]})
+    return out
 
 
 def hint_object(level):

@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL_ttf.h>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -22,6 +23,13 @@ bool IsPlainFontName(std::string_view name) {
         return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                c == '-' || c == '_';
     });
+}
+
+// A font file of the content folder ("fonts/RondoCJK.ttf"); the asset database keeps it inside.
+bool IsContentFontPath(std::string_view name) {
+    if (name.size() < 5 || name.size() > 256) return false;
+    std::string_view ext = name.substr(name.size() - 4);
+    return ext == ".ttf" || ext == ".otf";
 }
 }  // namespace
 
@@ -207,13 +215,20 @@ TTF_Font* RenderContext::GetFont(std::string_view name, int pixelSize) {
     for (auto& m : _missingFonts)
         if (m == name) return nullptr;
     TTF_Font* font = nullptr;
+    const bool contentFile = IsContentFontPath(name);
     if (IsPlainFontName(name)) {
         std::string path = std::string(FONT_DIR) + std::string(name) + ".ttf";
         font = TTF_OpenFont(path.c_str(), pixelSize);
+    } else if (contentFile && Engine::HasCurrent()) {
+        std::string path, error;
+        if (Engine::Current().assets().Resolve(name, path, error))
+            font = TTF_OpenFont(path.c_str(), pixelSize);
     }
     if (!font) {
         Debug::LogError("Font '" + std::string(name) + "' is not available (" +
-                        std::string(FONT_DIR) + "<name>.ttf); its texts are not drawn");
+                        (contentFile ? std::string("a .ttf or .otf file in the content folder")
+                                     : std::string(FONT_DIR) + "<name>.ttf") +
+                        "); its texts are not drawn");
         _missingFonts.emplace_back(name);
         return nullptr;
     }

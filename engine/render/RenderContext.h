@@ -97,7 +97,8 @@ public:
     void DrawRect(SDL_Texture* texture, const SDL_Rect& source, const SDL_FRect& target,
                   SDL_Color color, RenderMaterial material, SDL_RendererFlip flip = SDL_FLIP_NONE);
 
-    // A font by name ("DejaVuSans", "DejaVuSans-Bold") at a pixel size, or null (logged once).
+    // A font by name ("DejaVuSans", "DejaVuSans-Bold") or by its file in the content folder
+    // ("fonts/RondoCJK.ttf") at a pixel size, or null (logged once).
     TTF_Font* GetFont(std::string_view name, int pixelSize);
     const Glyph& GetGlyph(TTF_Font* font, uint32_t codepoint);
     int LineHeight(TTF_Font* font) const;

@@ -1,0 +1,73 @@
+#include "UI/LocalizeText.h"
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+
+RONDO_REGISTER(LocalizeText);
+
+void LocalizeText::Reflect(engine::TypeBuilder& t) {
+    t.Field("localization", &LocalizeText::localization);
+}
+
+engine::UIText* LocalizeText::UIText() {
+    if (!_lookedUp) {
+        _lookedUp = true;
+        _uiTtext = gameObject().GetComponent<engine::UIText>();
+        if (!_uiTtext) _worldText = gameObject().GetComponent<engine::TextMesh>();
+    }
+    return _uiTtext.get();
+}
+
+engine::TextMesh* LocalizeText::WorldText() {
+    UIText();
+    return _worldText.get();
+}
+
+float LocalizeText::RoundFontSize(float size) {
+    return std::nearbyint(size);  // the default rounding mode rounds halves to even
+}
+
+void LocalizeText::Awake() {
+    Localize();
+}
+
+const std::string& LocalizeText::Text() {
+    if (!_localized) return Localize();
+    return _text;
+}
+
+void LocalizeText::SetText(const std::string& id) {
+    if (engine::UIText* ui = UIText())
+        ui->text = id;
+    else if (engine::TextMesh* world = WorldText())
+        world->text = id;
+    Localize();
+}
+
+const std::string& LocalizeText::Localize() {
+    engine::UIText* ui = UIText();
+    engine::TextMesh* world = WorldText();
+    std::string* text = ui ? &ui->text : world ? &world->text : nullptr;
+    _localized = true;
+    if (!text) {
+        _text.clear();
+        return _text;
+    }
+    if (!localization) {
+        _text = *text;
+        return _text;
+    }
+    Platform::Localization::FontOverride o = localization->GetFontOverride();
+    if (ui) {
+        if (!o.font.empty()) ui->font = o.font;
+        ui->fontSize = RoundFontSize(ui->fontSize * o.scaleFactor);
+    } else {
+        if (!o.font.empty()) world->font = o.font;
+        // World sizes are fractions of a unit: scaled, not rounded.
+        world->characterSize *= o.scaleFactor;
+    }
+    _text = localization->Localize(*text);
+    *text = _text;
+    return _text;
+}

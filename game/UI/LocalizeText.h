@@ -1,0 +1,46 @@
+#pragma once
+// Translates the text of its object (a UIText, or a TextMesh in the world) when created: the
+// authored text is an identifier of the Localization asset. The language's font override
+// gives the text its font (when it names one) and scales its size. Without a Localization the
+// text stays as authored.
+//
+//   {"type": "UIText", "text": "Menu.Reload"}, {"type": "LocalizeText",
+//    "localization": "ui/Localization.asset.json"}
+
+#include <memory>
+#include <string>
+
+#include "Platform/Localization.h"
+#include "engine/core/Behaviour.h"
+#include "engine/render/TextMesh.h"
+#include "engine/ui/UIText.h"
+
+class LocalizeText : public engine::Behaviour {
+    RONDO_OBJECT(LocalizeText, engine::Behaviour)
+public:
+    std::shared_ptr<Platform::Localization> localization;
+
+    // The localized text (localizing first when there is none yet).
+    const std::string& Text();
+    // Puts `id` into the text and localizes it: the font factor applies again.
+    void SetText(const std::string& id);
+
+    // The object's UI text, looked up on first use; null when it has a TextMesh or no text.
+    engine::UIText* UIText();
+    // The object's world text, when it has no UI text.
+    engine::TextMesh* WorldText();
+
+    // Rounds halves to the even neighbour, as font sizes are rounded.
+    static float RoundFontSize(float size);
+
+    void Awake() override;
+    static void Reflect(engine::TypeBuilder& t);
+
+private:
+    const std::string& Localize();
+    engine::Ref<engine::UIText> _uiTtext;
+    engine::Ref<engine::TextMesh> _worldText;
+    bool _lookedUp = false;
+    bool _localized = false;
+    std::string _text;
+};
