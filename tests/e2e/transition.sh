@@ -14,7 +14,7 @@ trap 'rm -rf "$tmp"' EXIT
 python3 - "$src/content/demos/Level1.input.json" "$tmp/input.json" <<'PY'
 import json, sys
 taps = json.load(open(sys.argv[1]))
-taps.append({"time": 12.0, "kind": "tap", "world": [9, 2.4]})  # Level1's Next control
+taps.append({"time": 12.0, "kind": "tap", "world": [8, 1.4]})  # Level1's Next control
 json.dump(taps, open(sys.argv[2], "w"))
 PY
 run() {  # run TAG

@@ -74,7 +74,9 @@ TEST_F(RandomSpriteTest, WithPreventRepeatNoSpriteComesTwiceInARowAndAllAreDrawn
     std::vector<int> counts(4);
     for (size_t i = 0; i < draws.size(); ++i) {
         counts[static_cast<size_t>(draws[i])]++;
-        if (i > 0) ASSERT_NE(draws[i], draws[i - 1]) << "draw " << i;
+        if (i > 0) {
+            ASSERT_NE(draws[i], draws[i - 1]) << "draw " << i;
+        }
     }
     for (int c : counts) EXPECT_GT(c, 60);
 }
