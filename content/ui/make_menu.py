@@ -137,10 +137,19 @@ def quit_panel():
 
 
 def rating_panel():
-    """The rating request (RequestRating shows it once, on entering its level)."""
-    p = panel("Rating Panel", "Rating.Question", (560, 260),
-              column([("Rating.Rate", "Rate", None), ("Rating.Later", "Later", None)], 20))
-    return p
+    """The rating request (RequestRating shows it once, on entering its level): a small card in
+    the top left corner, clear of the board at any screen shape, that takes no taps but on its
+    two buttons, so the level can be played while it shows."""
+    size = (330, 190)
+    buttons = [button(label.split(".")[-1], label, op, None, (0, y), size=(300, 48))
+               for (label, op), y in ((("Rating.Rate", "Rate"), -12), (("Rating.Later", "Later"), -68))]
+    for b in buttons:
+        b["children"][0]["components"][1]["fontSize"] = 24
+    heading = text("Heading", "Rating.Question", 26, (0, 58), (310, 44))
+    return {"id": new_id(), "name": "Rating Panel", "active": False,
+            "components": [rect(size, (16, -16), anchor=(0, 1), pivot=(0, 1)),
+                           {"type": "Image", "color": PANEL_COLOR, "raycastTarget": False}],
+            "children": [heading] + buttons}
 
 
 def pause_control():

@@ -22,9 +22,9 @@ cat > "$tmp/credits.json" <<'JSON'
  {"time": 11.0, "kind": "tap", "screen": [100, 600]}]
 JSON
 run credits 16 credits --scene Level1
-# The rating prompt's "Not now" sits at (640, 416).
+# The rating prompt's "Not now" sits at (181, 179), in the top left corner.
 cat > "$tmp/rating.json" <<'JSON'
-[{"time": 2.0, "kind": "tap", "screen": [640, 416]}]
+[{"time": 2.0, "kind": "tap", "screen": [181, 179]}]
 JSON
 run rating 3 rating --scene Level3
 run again 3 rating --scene Level3
