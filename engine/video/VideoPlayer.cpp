@@ -96,7 +96,8 @@ void VideoPlayer::Play() {
     if (_playing) return;
     _playing = true;
     SyncAudio();
-    WriteTrace("started");
+    if (!_startedOnce) WriteTrace("started");
+    _startedOnce = true;
     started.Invoke();
 }
 

@@ -17,7 +17,8 @@
 //   {"type": "VideoPlayer", "url": "video/Intermission1.webm", "isLooping": true,
 //    "audioSource": {"ref": 12}, "pixelsPerUnit": 20}
 //
-// Trace lines: {"kind":"video","event":"prepared|started|loop","time":...,"frame":...}.
+// Trace lines: {"kind":"video","event":"prepared|started|loop","time":...,"frame":...} (the first
+// start only; a pause and play again is not traced).
 
 #include <memory>
 #include <string>
@@ -97,6 +98,7 @@ private:
     bool _prepared = false;
     bool _prepareTried = false;
     bool _playWhenPrepared = false;
+    bool _startedOnce = false;  // the trace tells the first start only
     std::string _error;
 };
 
