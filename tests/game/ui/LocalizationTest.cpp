@@ -146,4 +146,15 @@ TEST_F(LocalizationTest, TheShippedDatabaseIsCompleteAndItsFontsHaveEveryGlyph) 
     }
 }
 
+TEST_F(LocalizationTest, ACharacterTheFontLacksIsReportedOnce) {
+    testsupport::LogCapture warnings({engine::LogType::Warning});
+    engine::RenderContext* ctx = engine::RenderSystem::Instance()->context();
+    ASSERT_NE(ctx, nullptr);
+    TTF_Font* dejavu = ctx->GetFont("DejaVuSans", 24);
+    for (int i = 0; i < 3; ++i) ctx->GetGlyph(dejavu, 0x9078);  // 選
+    EXPECT_EQ(warnings.CountContaining("Font 'DejaVuSans' has no glyph for U+9078"), 1);
+    ctx->GetGlyph(ctx->GetFont("fonts/RondoCJK.ttf", 24), 0x9078);
+    EXPECT_EQ(warnings.texts.size(), 1u) << "the CJK subset has it";
+}
+
 }  // namespace
