@@ -586,7 +586,8 @@ def hint_object(level, emitters, blocks):
     return {"id": ID_BASE["hint"], "name": "Hint", "position": [-3.2, h / 2],
             "components": [{"type": "TextMesh", "text": "", "characterSize": 0.3, "color": "#f4efe0",
                             "anchor": "MiddleCenter", "sortingLayer": "UI"},
-                           {"type": "LevelHint", "steps": steps, "emitters": [{"ref": i} for i in emitters],
+                           {"type": "LevelHint", "steps": steps, "localization": "ui/Localization.asset.json",
+                            "emitters": [{"ref": i} for i in emitters],
                             "blocks": [{"ref": i} for i in blocks]}]}
 
 

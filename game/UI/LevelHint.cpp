@@ -14,6 +14,7 @@ constexpr int STEPS = 2;  // switch an emitter on, turn a block
 
 void LevelHint::Reflect(engine::TypeBuilder& t) {
     t.Field("steps", &LevelHint::steps)
+        .Field("localization", &LevelHint::localization)
         .Field("emitters", &LevelHint::emitters)
         .Field("blocks", &LevelHint::blocks);
 }
@@ -21,6 +22,13 @@ void LevelHint::Reflect(engine::TypeBuilder& t) {
 void LevelHint::Start() {
     _text = engine::Ref<engine::TextMesh>(GetComponent<engine::TextMesh>());
     if (!_text) engine::Debug::LogWarning("LevelHint: no TextMesh on its object to write", this);
+    // Localized at start, when the meta scene's services are up (also when the level is opened
+    // on its own beside it).
+    if (engine::TextMesh* text = _text.get(); text && localization) {
+        Platform::Localization::FontOverride o = localization->GetFontOverride();
+        if (!o.font.empty()) text->font = o.font;
+        text->characterSize *= o.scaleFactor;
+    }
     _startFaces.clear();
     for (const auto& block : blocks)
         _startFaces.push_back(block ? block->FaceDirections() : Direction{});
@@ -50,9 +58,11 @@ void LevelHint::Show() {
     engine::TextMesh* text = _text.get();
     if (text == nullptr) return;
     bool shown = _step < STEPS && static_cast<size_t>(_step) < steps.size();
-    if (shown)
-        text->text.assign(steps[static_cast<size_t>(_step)]);
-    else
+    if (!shown)
         text->text.clear();
+    else if (localization)
+        text->text = localization->Localize(steps[static_cast<size_t>(_step)]);
+    else
+        text->text.assign(steps[static_cast<size_t>(_step)]);
     text->SetEnabled(shown);
 }

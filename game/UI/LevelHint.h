@@ -3,15 +3,18 @@
 // first step until the player switches one of `emitters` on, then the second until one of
 // `blocks` has turned, and is gone after the last; a step whose action is already done when
 // it comes up is skipped. `steps` are the texts, one per step (two steps: emitter, block).
-// The text is written into the `TextMesh` on the same object.
+// The text is written into the `TextMesh` on the same object; with a `localization`, the steps
+// are its ids and each is shown in the player's language (with the language's font).
 //
-//   {"type": "LevelHint", "steps": ["Tap the emitter", "Tap a block to turn it"],
-//    "emitters": [{"ref": 1600}], "blocks": [{"ref": 1400}]}
+//   {"type": "LevelHint", "steps": ["Hint.Emitter", "Hint.Block"],
+//    "localization": "ui/Localization.asset.json", "emitters": [{"ref": 1600}],
+//    "blocks": [{"ref": 1400}]}
 
 #include <string>
 #include <vector>
 
 #include "Game/Timing/Direction.h"
+#include "Platform/Localization.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 
@@ -25,6 +28,7 @@ class LevelHint : public engine::Behaviour {
     RONDO_OBJECT(LevelHint, engine::Behaviour)
 public:
     std::vector<std::string> steps;
+    std::shared_ptr<Platform::Localization> localization;
     std::vector<engine::Ref<Emitter>> emitters;
     std::vector<engine::Ref<RotatableBlock>> blocks;
 

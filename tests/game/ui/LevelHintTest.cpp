@@ -100,4 +100,16 @@ TEST_F(LevelHintTest, AnEmitterStoredAsOnStartsAtTheSecondStep) {
     EXPECT_EQ(Shown(), "Tap the block");
 }
 
+TEST_F(LevelHintTest, WithALocalizationTheStepsAreIdsOfItsTexts) {
+    hint->localization = eng().assets().Load<Platform::Localization>("ui/Localization.asset.json");
+    ASSERT_TRUE(hint->localization);
+    hint->steps = {"Hint.Emitter", "Hint.Block"};
+    Begin();
+    EXPECT_EQ(Shown(), hint->localization->Localize("Hint.Emitter"));
+    EXPECT_NE(Shown(), "Hint.Emitter") << "the id itself is shown: the shipped table lacks it";
+    emitter->SetEmitting(true);
+    Step();
+    EXPECT_EQ(Shown(), hint->localization->Localize("Hint.Block"));
+}
+
 }  // namespace

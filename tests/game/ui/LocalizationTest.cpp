@@ -138,6 +138,7 @@ TEST_F(LocalizationTest, TheShippedDatabaseIsCompleteAndItsFontsHaveEveryGlyph) 
             ASSERT_NE(font, nullptr) << fontName;
             for (size_t i = 0; i < text.size();) {
                 uint32_t c = engine::RenderContext::NextCodepoint(text, i);
+                if (c == '\n') continue;  // a line break, drawn as one by the world texts
                 EXPECT_TRUE(TTF_GlyphIsProvided32(font, c))
                     << row.id << " in " << name << ": U+" << std::hex << c << " is not in "
                     << (fontName.empty() ? "DejaVuSans" : fontName);
