@@ -13,6 +13,7 @@
 
 #include <sys/stat.h>
 
+#include "BrowserLoop.h"
 #include "SceneManagement/SceneExtensions.h"
 #include "engine/core/Content.h"
 #include "engine/core/Engine.h"
@@ -504,6 +505,10 @@ int main(int argc, char** argv) {
         auto frames = static_cast<long long>(std::llround(cl.seconds * options.fps));
         engine.RunFrames(frames);
     } else {
+#ifdef __EMSCRIPTEN__
+        RunBrowserLoop(engine);  // the browser calls the frames from here on
+        return 0;
+#endif
         // Windowed: real time. The drawing system paces frames to the display when present.
         using clock = std::chrono::steady_clock;
         auto last = clock::now();

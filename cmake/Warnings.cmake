@@ -11,6 +11,8 @@ function(rondo_warnings target)
                                            # checks real accesses at run time.
                                            -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow
                                            -Wno-stringop-overread)
+  # Per-compiler exceptions to the set, after it (cmake/Web.cmake).
+  target_compile_options(${target} PRIVATE ${RONDO_WARNING_OVERRIDES})
   if(RONDO_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs every Debian package Rondo needs to build, test and bake content.
 # Idempotent: prints nothing and touches nothing when all packages are present.
+#   install-deps.sh          the desktop build, tests and content tools
+#   install-deps.sh web      the browser build (scripts/web.sh)
+#   install-deps.sh web-test the browser build and what its end-to-end test drives it with
 set -euo pipefail
 
 PACKAGES=(
@@ -14,6 +17,12 @@ PACKAGES=(
   xvfb xdotool
   python3
 )
+case "${1:-}" in
+  web) PACKAGES=(emscripten dpkg-dev cmake ninja-build python3 gzip) ;;
+  web-test) PACKAGES=(emscripten dpkg-dev cmake ninja-build python3 gzip chromium) ;;
+  "") ;;
+  *) echo "install-deps.sh: unknown set '$1' (none, web or web-test)" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do

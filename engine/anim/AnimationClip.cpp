@@ -110,7 +110,7 @@ void ReadTrack(AnimationTrack& track, const Json& j, LoadContext& ctx) {
             any = true;
         } else {
             auto ch = std::find_if(channels.begin(), channels.end(),
-                                   [&](const char* c) { return key == c; });
+                                   [&k = key](const char* c) { return k == c; });
             if (ch == channels.end()) {
                 ctx.Error("unknown field for a " + prop + " track");
             } else {

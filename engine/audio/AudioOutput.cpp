@@ -4,6 +4,9 @@
 #include <chrono>
 
 #include <SDL2/SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/eventloop.h>
+#endif
 
 #include "engine/core/DspClock.h"
 #include "engine/core/Log.h"
@@ -121,36 +124,58 @@ class NullOutput final : public AudioOutput {
 public:
     NullOutput(AudioEngine& mixer, bool capture) : AudioOutput(mixer, capture) {
         _block.resize(static_cast<size_t>(mixer.settings().dspBufferSize) * AudioEngine::CHANNELS);
+        _start = std::chrono::steady_clock::now();
+#ifdef __EMSCRIPTEN__
+        // The browser build has no threads: a timer on the page's event loop mixes instead.
+        _timer = emscripten_set_interval([](void* self) { static_cast<NullOutput*>(self)->CatchUp(); },
+                                         static_cast<double>(HalfBlockMicroseconds()) / 1000.0, this);
+#else
         _thread = std::thread([this] { Run(); });
+#endif
     }
     ~NullOutput() override { Stop(); }
     void Stop() override {
         _running.store(false);
+#ifdef __EMSCRIPTEN__
+        if (_timer) emscripten_clear_interval(_timer);
+        _timer = 0;
+#else
         if (_thread.joinable()) _thread.join();
+#endif
         DspClock::Unanchor();
     }
     const char* name() const override { return "null"; }
 
 private:
-    void Run() {
-        using clock = std::chrono::steady_clock;
-        const auto start = clock::now();
+    long long HalfBlockMicroseconds() const {
+        return 1000000LL * _mixer.settings().dspBufferSize / _mixer.sampleRate() / 2;
+    }
+    // Mixes every block that real time has reached since the start.
+    void CatchUp() {
         const int block = _mixer.settings().dspBufferSize;
-        const int rate = _mixer.sampleRate();
-        int64_t mixed = 0;
+        const double elapsed =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - _start).count();
+        const auto due = static_cast<int64_t>(elapsed * _mixer.sampleRate());
+        while (_mixed + block <= due) {
+            MixBlock(_block.data(), block);
+            _mixed += block;
+        }
+    }
+    void Run() {
         while (_running.load()) {
-            const double elapsed = std::chrono::duration<double>(clock::now() - start).count();
-            const auto due = static_cast<int64_t>(elapsed * rate);
-            while (mixed + block <= due) {
-                MixBlock(_block.data(), block);
-                mixed += block;
-            }
-            std::this_thread::sleep_for(std::chrono::microseconds(1000000LL * block / rate / 2));
+            CatchUp();
+            std::this_thread::sleep_for(std::chrono::microseconds(HalfBlockMicroseconds()));
         }
     }
     std::vector<float> _block;
+    std::chrono::steady_clock::time_point _start;
+    int64_t _mixed = 0;
     std::atomic<bool> _running{true};
+#ifdef __EMSCRIPTEN__
+    long _timer = 0;
+#else
     std::thread _thread;
+#endif
 };
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "engine/core/Format.h"
+#include "engine/core/FormatDouble.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace engine {
 
@@ -84,15 +86,55 @@ std::string FormatNumber(double v, bool integral, int64_t iv, std::string_view s
     }
 }
 
+// The shortest text that reads back as `v`, as std::to_chars writes it; the browser build's C++
+// library has no floating-point std::to_chars.
+std::string ShortestRoundTrip(double v) {
+#if defined(__cpp_lib_to_chars)
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, res.ptr);
+#else
+    return ShortestRoundTripPrintf(v);
+#endif
+}
+
 }  // namespace
+
+// The fewest significant digits that read back as `v`, written fixed or with an exponent,
+// whichever is shorter (fixed when equal): what std::to_chars writes.
+std::string ShortestRoundTripPrintf(double v) {
+    char buf[64];
+    int precision = 1;
+    for (; precision < 17; ++precision) {
+        std::snprintf(buf, sizeof buf, "%.*e", precision - 1, v);
+        if (std::strtod(buf, nullptr) == v) break;
+    }
+    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, v);
+    std::string sci = buf;
+    size_t e = sci.find('e');
+    std::string digits;
+    for (size_t i = 0; i < e; ++i)
+        if (sci[i] >= '0' && sci[i] <= '9') digits += sci[i];
+    int exponent = std::atoi(sci.c_str() + e + 1);
+    std::string fixed = v < 0 ? "-" : "";
+    if (exponent < 0) {
+        fixed += "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+    } else if (static_cast<size_t>(exponent) + 1 >= digits.size()) {
+        // A whole number: fixed notation writes its exact value, not the digits padded with 0s.
+        std::snprintf(buf, sizeof buf, "%.0f", v);
+        fixed = buf;
+    } else {
+        fixed += digits.substr(0, static_cast<size_t>(exponent) + 1) + "." +
+                 digits.substr(static_cast<size_t>(exponent) + 1);
+    }
+    return fixed.size() <= sci.size() ? fixed : sci;
+}
 
 std::string FormatDouble(double v) {
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
     if (v == 0) return "0";
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
-    std::string s(buf, res.ptr);
+    std::string s = ShortestRoundTrip(v);
     // "1e-05" -> "1E-05": the formatted logs and saves write exponents in capitals
     size_t e = s.find('e');
     if (e != std::string::npos) {

@@ -309,7 +309,8 @@ void InputSystem::Apply(const RawInputEvent& e) {
             Engine::Current().SetPause(e.value);
             break;
     }
-    if (e.scripted && e.kind != K::PointerMove && e.kind != K::KeyUp) Trace(e);
+    // Presses, releases and keys, scripted or real (the browser build's test reads real taps).
+    if (e.kind != K::PointerMove && e.kind != K::KeyUp) Trace(e);
 }
 
 void InputSystem::Trace(const RawInputEvent& e) {

@@ -33,7 +33,7 @@ public:
         static const char* FIELDS[] = {"time", "kind", "world", "screen", "to", "duration", "key", "value", "pointer"};
         bool ok = true;
         for (auto& [key, value] : _j.items())
-            if (std::none_of(std::begin(FIELDS), std::end(FIELDS), [&](const char* f) { return key == f; }))
+            if (std::none_of(std::begin(FIELDS), std::end(FIELDS), [&k = key](const char* f) { return k == f; }))
                 ok = Fail(key, "unknown field");
         if (!ok || !Seconds("time", "expected seconds >= 0", e.time)) return false;
 

@@ -44,22 +44,22 @@ SpriteAtlas& SpriteAtlas::Shared() {
 
 SpriteAtlas::Slot SpriteAtlas::Allocate(int width, int height) {
     const int w = width + PADDING, h = height + PADDING;
-    if (w > PAGE_SIZE / 2 || h > PAGE_SIZE / 2)
+    if (w > PAGE_PIXELS / 2 || h > PAGE_PIXELS / 2)
         return {std::make_shared<Texture2D>(width, height), 0, 0};
     for (auto& page : _pages) {
-        if (page.cursorX + w > PAGE_SIZE) {  // next shelf
+        if (page.cursorX + w > PAGE_PIXELS) {  // next shelf
             page.shelfY += page.shelfHeight;
             page.shelfHeight = 0;
             page.cursorX = 0;
         }
-        if (page.shelfY + h > PAGE_SIZE) continue;
+        if (page.shelfY + h > PAGE_PIXELS) continue;
         Slot slot{page.texture, page.cursorX + PADDING / 2, page.shelfY + PADDING / 2};
         page.cursorX += w;
         page.shelfHeight = std::max(page.shelfHeight, h);
         page.texture->MarkChanged();
         return slot;
     }
-    _pages.push_back({std::make_shared<Texture2D>(PAGE_SIZE, PAGE_SIZE), 0, 0, 0});
+    _pages.push_back({std::make_shared<Texture2D>(PAGE_PIXELS, PAGE_PIXELS), 0, 0, 0});
     return Allocate(width, height);
 }
 

@@ -39,7 +39,7 @@ private:
 // full of shapes uploads a handful of textures instead of one per sprite.
 class SpriteAtlas {
 public:
-    static constexpr int PAGE_SIZE = 1024;
+    static constexpr int PAGE_PIXELS = 1024;
     static constexpr int PADDING = 2;
 
     struct Slot {

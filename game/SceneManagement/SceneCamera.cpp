@@ -1,5 +1,6 @@
 #include "SceneManagement/SceneCamera.h"
 
+#include "Game/Transition/SceneTransition.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
@@ -21,4 +22,6 @@ void SceneCamera::Apply() {
     engine::Vector3 at = camera->transform().position();
     camera->transform().SetPosition({here.x, here.y, at.z});
     if (orthographicSize > 0) camera->orthographicSize = orthographicSize;
+    // The transition on the camera slides in onto this view.
+    if (auto* transition = camera->GetComponent<SceneTransition>()) transition->ViewChanged();
 }

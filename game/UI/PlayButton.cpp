@@ -1,5 +1,6 @@
 #include "UI/PlayButton.h"
 
+#include "Game/Transition/SceneTransition.h"
 #include "SceneManagement/SceneLoader.h"
 #include "engine/core/Log.h"
 
@@ -21,6 +22,11 @@ void PlayButton::Play() {
         return;
     }
     if (loader->IsLoading()) return;
+    // The transition resumes the progress's level the same way, sliding the camera over.
+    if (SceneTransition* transition = SceneTransition::Instance()) {
+        transition->ToNext(false);
+        return;
+    }
     // No level in the progress yet (a fresh data folder) names the initial scene itself: the
     // game then goes on to the scene after it, the first level.
     int target = loader->ProgressLevelIndex();

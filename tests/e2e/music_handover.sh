@@ -106,8 +106,10 @@ def check_handover(name):
     if not active or active[0] > stop_at: fail(f"{name}: the hand-over came before Level 1 was active")
     taps = [r for r in rs if r["kind"] == "input" and r["event"] == "down"]
     if len(taps) != 2: fail(f"{name}: {len(taps)} taps delivered, expected 2")
-    if not (taps[0]["time"] < levels["clock"] <= taps[0]["time"] + bar + 0.1):
-        fail(f"{name}: hand-over at {levels['clock']}, not within a bar of the tap at {taps[0]['time']}")
+    # Play starts the level transition; Level 1 is active when it reaches Loaded.
+    loaded = [r["time"] for r in rs if r["kind"] == "transition" and r["state"] == "Loaded" and r["target"] == "Level1"]
+    if not loaded or not (taps[0]["time"] < loaded[0] < levels["clock"] <= loaded[0] + bar + 0.1):
+        fail(f"{name}: hand-over at {levels['clock']}, not within a bar of Level 1 at {loaded} (tap {taps[0]['time']})")
     if not any(r["kind"] == "scene" and r["event"] == "active" and r.get("name") == "Level2" for r in rs):
         fail(f"{name}: the next-level control did not reach Level 2")
     frame = round(levels["clock"] * rate)
@@ -125,7 +127,11 @@ n, s = samples("b")
 left = s[0::2]
 start = round(title_b * rate)
 if left[start - 1] != 0 or left[start] <= 0: fail(f"the title does not start at frame {start}")
-before = [f for f in range(start, frame_b) if left[f] <= 0]
+# The title sounds alone up to the tap; the transition then fades it out (silent while the
+# level loads, where rounding leaves a stray -1), and nothing of the levels' part sounds before
+# the hand-over.
+tap_b = round([r["time"] for r in rows("b") if r["kind"] == "input" and r["event"] == "down"][0] * rate)
+before = [f for f in range(start, tap_b) if left[f] <= 0] + [f for f in range(tap_b, frame_b) if left[f] < -16]
 after = [f for f in range(frame_b, min(n, frame_b + 4 * rate)) if left[f] >= 0]
 if before: fail(f"the title's part is not alone before the hand-over, e.g. frame {before[0]}")
 if after: fail(f"the levels' part is not alone from the hand-over frame {frame_b}, e.g. frame {after[0]}")

@@ -12,11 +12,11 @@ trap 'rm -rf "$tmp"' EXIT
 data="$tmp/data"
 
 cat > "$tmp/taps.json" <<'JSON'
-[{"time": 1.0, "kind": "tap", "world": [3, 2]},
- {"time": 2.0, "kind": "tap", "world": [9, 2.4]}]
+[{"time": 1.5, "kind": "tap", "world": [3, 2]},
+ {"time": 5.5, "kind": "tap", "world": [9, 2.4]}]
 JSON
 run() {  # run NAME [ARGS...]
-  "$rondo" --headless --seconds 3 --data-dir "$data" --content "$src/content" --input "$tmp/taps.json" \
+  "$rondo" --headless --seconds 9 --data-dir "$data" --content "$src/content" --input "$tmp/taps.json" \
     --trace "$tmp/$1.jsonl" "${@:2}" 2>"$tmp/$1.log"
 }
 fail() { echo "FAIL: $1"; cat "$tmp/$2.log"; exit 1; }
@@ -43,7 +43,13 @@ want = ["loaded Start", "loaded Meta", "loaded Title", "typeChanged Title", "sce
         "tap Next", "loaded Level2", "levelChanged Level2", "sceneChanged Level2"]
 if order != want: sys.exit(f"FAIL: flow {order}")
 loops = [r["clock"] for r in rows if r["kind"] == "musicEvent"]
-if loops != [2.0]: sys.exit(f"FAIL: loop events {loops}, expected one bar at 2.0")
+if loops != [2.0, 4.0, 6.0, 8.0]: sys.exit(f"FAIL: loop events {loops}, expected one a bar")
+# The start slides the title in; Play and Next each run the whole transition.
+states = [(r["state"], r["target"]) for r in rows if r["kind"] == "transition"]
+want = [("Load", "Title"), ("Loaded", "Title"), ("In", "Title"), ("Done", "Title")]
+for level in ("Level1", "Level2"):
+    want += [(s, level) for s in ("Out", "Prepare", "Load", "Loaded", "In", "Done")]
+if states != want: sys.exit(f"FAIL: transition states {states}")
 PY
 
 # Second run: Play continues at the level the first run reached.
@@ -59,7 +65,7 @@ grep -m1 "Loaded Scene '\(Level[0-9]*\)'" "$tmp/third.log" | grep -q "Level2" ||
 
 # A data folder that cannot be made: one warning, the game plays on defaults.
 touch "$tmp/not-a-folder"
-"$rondo" --headless --seconds 3 --data-dir "$tmp/not-a-folder/data" --content "$src/content" \
+"$rondo" --headless --seconds 9 --data-dir "$tmp/not-a-folder/data" --content "$src/content" \
   --input "$tmp/taps.json" 2>"$tmp/nofolder.log"
 grep -q "Loaded Scene 'Level2'" "$tmp/nofolder.log" || fail "no play without a data folder" nofolder
 [ "$(grep -c "^Warning" "$tmp/nofolder.log")" -eq 1 ] || fail "expected one warning" nofolder

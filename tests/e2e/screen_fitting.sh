@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The first level in a landscape window (1280x720) and an upright one (720x1280), and every level
-# of the build list on a phone's screen (390x844), headless: the whole board shows. The board's outer walls are drawn
+# of the build list on a phone's screen (390x844), headless: the whole board shows.
+# The screenshot is taken once the level has slid in (1 s from the start). The board's outer walls are drawn
 # and nothing is drawn in the outermost columns of the frame, so neither side is cut off.
 # A window size that cannot be is a bad argument.
 set -euo pipefail
@@ -24,8 +25,8 @@ for level in $levels; do
   [ "$level" = Level1 ] && sizes="1280x720 720x1280 390x844"
   for size in $sizes; do
     shots="$shots $level-$size"
-    "$rondo" --headless --scene "$level" --seconds 0.5 --window-size "$size" --data-dir "$tmp/data" \
-      --content "$src/content" --screenshot "0.5:$tmp/$level-$size.png" 2>"$tmp/log.txt" \
+    "$rondo" --headless --scene "$level" --seconds 1.5 --window-size "$size" --data-dir "$tmp/data" \
+      --content "$src/content" --screenshot "1.5:$tmp/$level-$size.png" 2>"$tmp/log.txt" \
       || { cat "$tmp/log.txt"; exit 1; }
   done
 done

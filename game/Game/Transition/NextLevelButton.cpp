@@ -1,12 +1,16 @@
 #include "Game/Transition/NextLevelButton.h"
 
+#include "Game/Progress/Totem.h"
+#include "Game/Transition/SceneTransition.h"
 #include "SceneManagement/SceneEvents.h"
 #include "SceneManagement/SceneLoader.h"
 #include "engine/core/Log.h"
 
 RONDO_REGISTER(NextLevelButton);
 
-void NextLevelButton::Reflect(engine::TypeBuilder&) {}
+void NextLevelButton::Reflect(engine::TypeBuilder& t) {
+    t.Field("transition", &NextLevelButton::transition);
+}
 
 void NextLevelButton::Start() {
     if (SceneEvents* events = SceneEvents::Instance())
@@ -22,6 +26,14 @@ int NextLevelButton::TargetIndex() {
 
 void NextLevelButton::OnPointerDown(engine::PointerEventData&) {
     if (!isActiveAndEnabled()) return;
+    SceneTransition* t = transition ? transition.get() : SceneTransition::Instance();
+    if (t) {
+        if (t->IsLoading() || t->movementState() != SceneTransition::State::None) return;
+        SetEnabled(false);
+        if (Totem* totem = Totem::Instance()) totem->SetEnabled(false);
+        t->ToNext(false);
+        return;
+    }
     SceneLoader* loader = SceneLoader::Instance();
     if (!loader) {
         engine::Debug::LogError(

@@ -1,20 +1,24 @@
 #pragma once
-// The next-level control in a level: a press disables it and loads the next scene in build
-// order (intermissions included; the initial scene after the last one), saving the progress.
-// Each new level enables it again. Until the animated level transition exists the load is
-// direct, through the scene loader.
+// The next-level control in a level: a press disables it and the totem and starts the level
+// transition to the next scene in build order (intermissions included; the initial scene after
+// the last one). Each new level enables it again. Without a transition in the meta scene (test
+// content) the next scene is loaded directly.
 //
-//   {"type": "NextLevelButton"}
+//   {"type": "NextLevelButton", "transition": {"ref": 1}}   // none: the transition's instance
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/input/PointerEventData.h"
 
+class SceneTransition;
+
 class NextLevelButton : public engine::Behaviour, public engine::IPointerDownHandler {
     RONDO_OBJECT(NextLevelButton, engine::Behaviour)
 public:
-    // The scene a press goes to: the next one, or the initial scene from the last (or from a
-    // scene outside the build).
+    engine::Ref<SceneTransition> transition;
+
+    // The scene a direct load goes to: the next one, or the initial scene from the last (or
+    // from a scene outside the build).
     static int TargetIndex();
 
     void Start() override;

@@ -1,10 +1,16 @@
 // Formatting, text encodings, Base64, dates, events.
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/DateTime.h"
 #include "engine/core/Event.h"
 #include "engine/core/Format.h"
+#include "engine/core/FormatDouble.h"
 #include "engine/core/Text.h"
 
 using namespace engine;
@@ -36,6 +42,27 @@ TEST(Format, PlaceholdersAndSpecifiers) {
         {"1E-05", Format("{0}", 0.00001)},
     };
     for (auto& c : cases) EXPECT_EQ(c.actual, c.expected);
+}
+
+// The browser build formats doubles by printf alone; it must write what std::to_chars writes,
+// including whole numbers beyond 2^53 (exact digits) and the fixed/exponent choice.
+TEST(Format, PrintfDoublesMatchToChars) {
+    auto expected = [](double v) {
+        char buf[64];
+        auto res = std::to_chars(buf, buf + sizeof buf, v);
+        return std::string(buf, res.ptr);
+    };
+    const double table[] = {0.1, 100, 1e20, 1e21, 1e-5, 0.0001, 123456789, 1e16, -2.25, 1e300,
+                            5e-324, 0.30000000000000004, 123e-20, 12345678901234567890.0, 1e15};
+    for (double v : table) EXPECT_EQ(ShortestRoundTripPrintf(v), expected(v)) << v;
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        uint64_t bits = random();
+        double v;
+        std::memcpy(&v, &bits, sizeof v);
+        if (!std::isfinite(v) || v == 0) continue;
+        ASSERT_EQ(ShortestRoundTripPrintf(v), expected(v));
+    }
 }
 
 TEST(Text, Utf16RoundTripsInBothByteOrders) {

@@ -1,0 +1,85 @@
+# The browser build (scripts/web.sh): the same targets compiled by Debian's emscripten, against
+# libraries built from Debian's source packages into RONDO_WEB_PREFIX. The rondo target becomes
+# the page: rondo.js, rondo.wasm, rondo.data (the content and the fonts it names) and index.html
+# in RONDO_WEB_OUTPUT.
+
+set(RONDO_WEB_OUTPUT "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Folder that receives the page")
+
+# The game catches exceptions (JSON parsing among others): the browser build needs them on.
+add_compile_options(-fexceptions)
+# <coroutine> where the browser build's C++ library has only the experimental header.
+include_directories(BEFORE SYSTEM "${CMAKE_SOURCE_DIR}/cmake/web-include")
+# A routine awaiting another hands over to it by a tail call (symmetric transfer), which clang
+# compiles only with WebAssembly tail calls (browsers since 2023-2024; see docs/web.md).
+add_compile_options(-mtail-call)
+add_link_options(-mtail-call)
+# The project's warning set names some GCC-only warnings; clang 14 warns that its experimental
+# coroutine header, the only one its library has, will go (cmake/web-include/coroutine).
+add_compile_options(-Wno-unknown-warning-option -Wno-deprecated-experimental-coroutine)
+# clang, unlike GCC, reports private fields that nothing reads yet; after the project's set,
+# which would turn it back on.
+set(RONDO_WARNING_OVERRIDES -Wno-unused-private-field)
+add_link_options(-fexceptions)
+
+# Static libraries found through pkg-config name their own dependencies (FreeType, Ogg, ...)
+# only in their static flags.
+foreach(pc SDL2_TTF SNDFILE)
+  if(TARGET PkgConfig::${pc})
+    set_property(TARGET PkgConfig::${pc} APPEND PROPERTY INTERFACE_LINK_LIBRARIES
+                 ${${pc}_STATIC_LDFLAGS})
+  endif()
+endforeach()
+
+# The fonts the content names (all texts default to DejaVuSans), packed at the path the
+# renderer opens them from.
+function(rondo_web_fonts out)
+  set(fonts DejaVuSans)
+  file(GLOB_RECURSE jsons "${CMAKE_SOURCE_DIR}/content/*.json")
+  foreach(j ${jsons})
+    file(STRINGS "${j}" lines REGEX "\"font\" *: *\"[A-Za-z0-9_-]+\"")
+    foreach(l ${lines})
+      string(REGEX MATCHALL "\"font\" *: *\"[A-Za-z0-9_-]+\"" found "${l}")
+      foreach(f ${found})
+        string(REGEX REPLACE ".*\"([A-Za-z0-9_-]+)\"$" "\\1" name "${f}")
+        list(APPEND fonts ${name})
+      endforeach()
+    endforeach()
+  endforeach()
+  list(REMOVE_DUPLICATES fonts)
+  set(dir /usr/share/fonts/truetype/dejavu)
+  set(args)
+  foreach(f ${fonts})
+    if(EXISTS "${dir}/${f}.ttf")
+      list(APPEND args "SHELL:--preload-file ${dir}/${f}.ttf@${dir}/${f}.ttf")
+    endif()
+  endforeach()
+  set(${out} ${args} PARENT_SCOPE)
+endfunction()
+
+# Runs once every target exists: turns the rondo executable into the page.
+function(rondo_web_page)
+  set(web "${CMAKE_SOURCE_DIR}/app/web")
+  # emcc reads settings whose values start with '$' from a file: CMake would expand them.
+  file(WRITE "${CMAKE_BINARY_DIR}/web-settings.txt"
+       "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]\n")
+  rondo_web_fonts(font_args)
+  set_target_properties(rondo PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${RONDO_WEB_OUTPUT}")
+  target_link_options(rondo PRIVATE
+    "@${CMAKE_BINARY_DIR}/web-settings.txt"
+    -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
+    -sFORCE_FILESYSTEM=1 -lidbfs.js "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"IDBFS\"]"
+    -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
+    "SHELL:--pre-js ${web}/pre.js"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
+    ${font_args})
+  # The packed content is made when the game links: relink when any of it changes.
+  file(GLOB_RECURSE content CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
+  set_property(TARGET rondo APPEND PROPERTY LINK_DEPENDS "${web}/pre.js" ${content})
+endfunction()
+
+# The page itself, beside the script.
+add_custom_command(OUTPUT "${RONDO_WEB_OUTPUT}/index.html"
+  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/app/web/index.html" "${RONDO_WEB_OUTPUT}/index.html"
+  DEPENDS "${CMAKE_SOURCE_DIR}/app/web/index.html")
+add_custom_target(rondo_page ALL DEPENDS "${RONDO_WEB_OUTPUT}/index.html")
+cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL rondo_web_page)

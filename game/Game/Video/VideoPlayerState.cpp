@@ -1,0 +1,60 @@
+#include "Game/Video/VideoPlayerState.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/video/VideoPlayer.h"
+
+RONDO_REGISTER(VideoPlayerState);
+
+void VideoPlayerState::Reflect(engine::TypeBuilder& t) {
+    t.Field("onInitialized", &VideoPlayerState::onInitialized)
+        .Field("delayStart", &VideoPlayerState::delayStart);
+}
+
+void VideoPlayerState::Awake() {
+    videoPlayer = GetComponent<engine::VideoPlayer>();
+    initialized.push_back([this] { onInitialized.Invoke(); });
+    if (!videoPlayer)
+        engine::Debug::LogWarning(
+            "VideoPlayerState: no VideoPlayer on '" + gameObject().name() + "'", this);
+}
+
+void VideoPlayerState::OnEnable() {
+    _instance = this;
+}
+
+void VideoPlayerState::OnDisable() {
+    if (_instance.get() == this) _instance.Reset();
+}
+
+void VideoPlayerState::CallOnVideoStartedPlaying(std::function<void()> callback) {
+    if (!callback) return;
+    if (_playing) {
+        engine::Debug::Log("CallOnVideoLoaded: calling straight!", this);
+        callback();
+        return;
+    }
+    engine::Debug::Log("CallOnVideoLoaded: waiting for prepare!", this);
+    initialized.push_back(std::move(callback));
+}
+
+void VideoPlayerState::Update() {
+    engine::VideoPlayer* video = videoPlayer.get();
+    if (_playing || !video || !video->isPrepared()) return;
+    double now = engine::Time::unscaledTime();
+    if (video->isPlaying()) {
+        // It started by itself: hold it on its first frame for the delay.
+        _delayUntilTimestamp = now + delayStart;
+        video->Pause();
+    }
+    if (now < _delayUntilTimestamp) return;
+    video->Play();
+    _playing = true;
+    if (initialized.empty()) return;
+    engine::Debug::Log("Prepare completed!!!", this);
+    // Emptied before the calls: a callback that asks again is called straight.
+    std::vector<std::function<void()>> calls;
+    calls.swap(initialized);
+    for (auto& call : calls) call();
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Holds an intermission's video on its first frame until the player has it ready and
+// `delayStart` seconds of real time have passed, then plays it and calls whoever waits: the
+// level transition slides in only once the video really plays, so the player never sees a
+// black or frozen frame. A video player that never starts on its own (playOnAwake off) is never
+// started here.
+//
+//   {"type": "VideoPlayerState", "delayStart": 0.5, "onInitialized": [...]}
+
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/ContentEvent.h"
+
+namespace engine {
+class VideoPlayer;
+}
+
+class VideoPlayerState : public engine::Behaviour {
+    RONDO_OBJECT(VideoPlayerState, engine::Behaviour)
+public:
+    // The enabled one; null while none is.
+    static VideoPlayerState* Instance() { return _instance.get(); }
+
+    engine::ContentEvent onInitialized;
+    float delayStart = 0;  // seconds of real time
+
+    // Calls `callback` now when the video already plays ("CallOnVideoLoaded: calling
+    // straight!"), else once when it starts ("CallOnVideoLoaded: waiting for prepare!").
+    void CallOnVideoStartedPlaying(std::function<void()> callback);
+    bool playing() const { return _playing; }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    static void Reflect(engine::TypeBuilder& t);
+
+private:
+    static inline engine::Ref<VideoPlayerState> _instance;
+
+    std::vector<std::function<void()>> initialized;
+    engine::Ref<engine::VideoPlayer> videoPlayer;
+    bool _playing = false;
+    double _delayUntilTimestamp = std::numeric_limits<double>::infinity();
+};
