@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Plays the slider and character levels in a real window with the mouse, as a new player would:
-# on Level6 a click switches the emitter on and a mouse swipe up moves the slider; on Level7 the
+# on Level16 a click switches the emitter on and a mouse swipe up moves the slider; on Level17 the
 # mouse drags the red character onto the free spot. Each run's trace must show the slide (or the
 # lift and the drop on the spot) and the totem reaching stage 3. Screenshots go to --shots DIR.
 #
@@ -97,25 +97,25 @@ play() {  # play LEVEL: runs the level for 12 s in a window while the mouse make
     2>"$tmp/$level.log" || true
   wait "$mover"
 }
-moves_Level6() {
+moves_Level16() {
   click 1 0.5                 # the emitter on
   sleep 0.5
   swipe 2.5 0.5 2.5 1.5       # the slider up its rail
 }
-moves_Level7() {
+moves_Level17() {
   click 1 0.5
   sleep 0.5
   swipe 0.45 3.55 2.45 2.55   # the character onto the free spot
 }
 
 fail() { echo "FAIL ($1): $2"; cat "$tmp/$1.log"; exit 1; }
-play Level6
-grep -q '"kind":"slider".*"event":"slide"' "$tmp/Level6.jsonl" || fail Level6 "the swipe moved no slider"
-grep -q '"kind":"slider".*"event":"arrive","cell":\[2,2\]' "$tmp/Level6.jsonl" || fail Level6 "the slider did not reach the top of its rail"
-grep -q '"kind":"totem","stage":3' "$tmp/Level6.jsonl" || fail Level6 "the totem never reached stage 3"
-echo "Level6: a mouse swipe moved the slider up its rail; stage 3"
-play Level7
-grep -q '"kind":"character".*"event":"lift"' "$tmp/Level7.jsonl" || fail Level7 "the press lifted no character"
-grep -q '"kind":"character".*"event":"drop","spot":"Spot 2 2"' "$tmp/Level7.jsonl" || fail Level7 "the character was not dropped on the free spot"
-grep -q '"kind":"totem","stage":3' "$tmp/Level7.jsonl" || fail Level7 "the totem never reached stage 3"
-echo "Level7: a mouse drag put the character on the spot; stage 3"
+play Level16
+grep -q '"kind":"slider".*"event":"slide"' "$tmp/Level16.jsonl" || fail Level16 "the swipe moved no slider"
+grep -q '"kind":"slider".*"event":"arrive","cell":\[2,2\]' "$tmp/Level16.jsonl" || fail Level16 "the slider did not reach the top of its rail"
+grep -q '"kind":"totem","stage":3' "$tmp/Level16.jsonl" || fail Level16 "the totem never reached stage 3"
+echo "Level16: a mouse swipe moved the slider up its rail; stage 3"
+play Level17
+grep -q '"kind":"character".*"event":"lift"' "$tmp/Level17.jsonl" || fail Level17 "the press lifted no character"
+grep -q '"kind":"character".*"event":"drop","spot":"Spot 2 2"' "$tmp/Level17.jsonl" || fail Level17 "the character was not dropped on the free spot"
+grep -q '"kind":"totem","stage":3' "$tmp/Level17.jsonl" || fail Level17 "the totem never reached stage 3"
+echo "Level17: a mouse drag put the character on the spot; stage 3"

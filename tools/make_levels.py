@@ -33,7 +33,11 @@ EDGE_KINDS = ("emitter", "goal", "separator")
 
 # First default note (ChordPlayer.sortId) of each kind; a kind starts after the one before it
 # when that one has more pieces. Walls count from 0 round the frame.
-NOTE_BASE = {"quarter": 0, "half": 4, "separator": 60, "portal": 70, "block": 90, "slider": 80}
+NOTE_BASE = {"quarter": 0, "half": 4, "separator": 60, "portal": 70, "separator pass": 80, "slider": 80,
+             "block": 90}
+NOTE_ORDER = ("quarter", "half", "portal", "separator pass", "separator", "slider", "block")
+CHORD_OF = {"quarter": "pieces", "half": "pieces", "portal": "pieces", "separator pass": "pieces",
+            "separator": "walls", "slider": "walls", "block": "walls"}
 ID_BASE = {"wall": 1100, "block": 1300, "quarter": 1400, "half": 1500, "emitter": 1600,
            "goal": 1700, "totem": 1800, "separator": 1900, "portal": 2000, "hint": 2100,
            "rail": 2200, "character": 2400, "spot": 2500}
@@ -112,6 +116,9 @@ def parse(path):
             level.rows.append((number, line[1:-1]))
             continue
         if line.lstrip().startswith("//"):
+            continue
+        if line.startswith("about ") and level is not None:
+            level.about = line[6:].strip()
             continue
         try:
             words = shlex.split(line, comments=False)
@@ -384,6 +391,22 @@ def wall_cells(level):
     return cells, {c: i for i, c in enumerate(cells)}
 
 
+def note_ranks(level, by_kind, walls):
+    """The ChordPlayer.sortId of every piece, by (kind, symbol, position). Each chord counts on
+    from the kind before it on that chord (the walls first on theirs)."""
+    notes = {}
+    end = {"walls": walls, "pieces": 0}
+    for kind in NOTE_ORDER:
+        chord = CHORD_OF[kind]
+        base = max(NOTE_BASE[kind], end[chord])
+        pieces = by_kind.get(kind[:-5] if kind.endswith(" pass") else kind, [])
+        for i, (entry, p) in enumerate(pieces):
+            given = entry.note if kind != "separator pass" else None
+            notes[(kind, entry.symbol, p)] = given if given is not None else base + i
+        end[chord] = base + len(pieces)
+    return notes
+
+
 def chord_override(level, kind):
     chapter = level.chapter
     chord = chapter.walls_chord if kind in ("wall", "block", "separator") else chapter.pieces_chord
@@ -411,31 +434,19 @@ def build_scene(level):
     for entry in level.legend.values():
         for p in entry.places:
             by_kind.setdefault(entry.kind, []).append((entry, p))
-    notes = {}
-    next_free = {}
-    previous_end = 0
-    for kind in ("quarter", "half", "separator", "portal", "block", "slider"):
-        base = max(NOTE_BASE[kind], previous_end if kind not in ("separator", "slider") else 0)
-        if kind == "block":
-            base = max(base, len(cells))
-        pieces = by_kind.get(kind, [])
-        for i, (entry, p) in enumerate(pieces):
-            notes[(entry.symbol, p)] = entry.note if entry.note is not None else base + i
-        next_free[kind] = base + len(pieces)
-        if kind not in ("separator", "slider"):
-            previous_end = next_free[kind]
+    notes = note_ranks(level, by_kind, len(cells))
     # Notes are dealt out by rank among the players of one chord: a number given twice in one
     # chord would leave a piece silent.
     seen = {}
-    for kind in ("wall", "block", "separator", "slider", "quarter", "half", "portal"):
-        chord = "walls" if kind in ("wall", "block", "separator", "slider") else "pieces"
-        if kind == "wall":
-            items = [(None, wall_notes[c], f"wall {c}") for c in cells]
-        else:
-            items = [(entry, notes[(entry.symbol, p)], f"'{entry.symbol}' at {p}") for entry, p in by_kind.get(kind, [])]
-        for entry, n, what in items:
+    for c in cells:
+        seen[("walls", wall_notes[c])] = f"wall {c}"
+    for kind in NOTE_ORDER:
+        chord = CHORD_OF[kind]
+        for entry, p in by_kind.get(kind[:-5] if kind.endswith(" pass") else kind, []):
+            n = notes[(kind, entry.symbol, p)]
+            what = f"'{entry.symbol}' at {p}"
             if (chord, n) in seen:
-                err(path, entry.line if entry else level.line, f"note {n} of the {chord}' chord is given to {seen[(chord, n)]} and {what}")
+                err(path, entry.line, f"note {n} of the {chord} chord is given to {seen[(chord, n)]} and {what}")
             seen[(chord, n)] = what
 
     def name_of(entry, default):
@@ -445,7 +456,7 @@ def build_scene(level):
         return f"{prefix} {int(p[0])} {int(p[1])}"
 
     for i, (entry, p) in enumerate(by_kind.get("block", [])):
-        override = {"ChordPlayer": {"sortId": notes[(entry.symbol, p)], **chord_override(level, "block")}}
+        override = {"ChordPlayer": {"sortId": notes[("block", entry.symbol, p)], **chord_override(level, "block")}}
         override.update(look_override(level, "block"))
         objects.append({"prefab": PREFAB["block"], "id": ID_BASE["block"] + i, "name": name_of(entry, cell_name("Block", p)),
                         "position": list(p), "override": override})
@@ -453,12 +464,12 @@ def build_scene(level):
         objects.append({"prefab": PREFAB["quarter"], "id": ID_BASE["quarter"] + i, "name": name_of(entry, cell_name("Turner", p)),
                         "position": list(p),
                         "override": {"QuarterBlock": {"faceDirection": entry.args["face"]},
-                                     "ChordPlayer": {"sortId": notes[(entry.symbol, p)], **chord_override(level, "quarter")}}})
+                                     "ChordPlayer": {"sortId": notes[("quarter", entry.symbol, p)], **chord_override(level, "quarter")}}})
     for i, (entry, p) in enumerate(by_kind.get("half", [])):
         objects.append({"prefab": PREFAB["half"], "id": ID_BASE["half"] + i, "name": name_of(entry, cell_name("Half", p)),
                         "position": list(p),
                         "override": {"HalfBlock": {"faceOrientation": entry.args["face"]},
-                                     "ChordPlayer": {"sortId": notes[(entry.symbol, p)], **chord_override(level, "half")}}})
+                                     "ChordPlayer": {"sortId": notes[("half", entry.symbol, p)], **chord_override(level, "half")}}})
     names = set()
     counts = {}
     for entry, p in by_kind.get("emitter", []):
@@ -483,7 +494,9 @@ def build_scene(level):
         default = f"{color} Fence" + (f" {taken[color]}" if counts[color] > 1 else "")
         horizontal = p[0] != int(p[0])
         override = {"Separator": {"horizontal": horizontal, "color": color},
-                    "ChordPlayer": {"sortId": notes[(entry.symbol, p)], **chord_override(level, "separator")}}
+                    "ChordPlayer": {"sortId": notes[("separator", entry.symbol, p)], **chord_override(level, "separator")},
+                    "Pass:ChordPlayer": {"sortId": notes[("separator pass", entry.symbol, p)],
+                                         **chord_override(level, "portal")}}
         objects.append({"prefab": PREFAB["separator"], "id": ID_BASE["separator"] + i, "name": name_of(entry, default),
                         "position": list(p), "override": override})
     portals = by_kind.get("portal", [])
@@ -492,7 +505,7 @@ def build_scene(level):
         objects.append({"prefab": PREFAB["portal"], "id": ids[entry.symbol], "name": name_of(entry, f"Portal {entry.symbol}"),
                         "position": list(p),
                         "override": {"Portal": {"faceOrientation": entry.args["face"], "other": {"ref": ids[entry.args["partner"]]}},
-                                     "ChordPlayer": {"sortId": notes[(entry.symbol, p)], **chord_override(level, "portal")}}})
+                                     "ChordPlayer": {"sortId": notes[("portal", entry.symbol, p)], **chord_override(level, "portal")}}})
     counts = {}
     for entry, p in by_kind.get("goal", []):
         counts[entry.args["color"]] = counts.get(entry.args["color"], 0) + 1
@@ -512,7 +525,10 @@ def build_scene(level):
     objects.append({"prefab": PREFAB["totem"], "id": ID_BASE["totem"], "name": "Totem",
                     "position": [w / 2, 0], "override": {"Totem": {"origin": [w / 2, h / 2]}}})
     if level.hint:
-        objects.append(hint_object(level))
+        emitters = [o["id"] for o in objects if o.get("prefab") == PREFAB["emitter"]]
+        blocks = [o["id"] for o in objects if o.get("prefab") in (PREFAB["quarter"], PREFAB["half"], PREFAB["portal"])]
+        if not blocks: err(path, level.line, f"{level.name} has a hint but no block to turn")
+        objects.append(hint_object(level, emitters, blocks))
     return {"objects": objects}
 
 
@@ -543,7 +559,7 @@ def moving_pieces(level, notes, name_of):
                              "name": name_of(owner, f"Slider {int(p[0])} {int(p[1])}"), "position": local(p),
                              "override": {"FollowAligned": {"follow": {"ref": rid}, "alignment": alignment},
                                           "Slider": {"horizontal": horizontal},
-                                          "ChordPlayer": {"sortId": notes[(owner.symbol, p)],
+                                          "ChordPlayer": {"sortId": notes[("slider", owner.symbol, p)],
                                                           **({"chord": chord} if chord else {})}}})
         out.append({"id": rid, "name": name_of(entry, f"Rail {entry.symbol}"), "position": mid,
                     "components": [{"type": "GridAligned", "snapMode": "Middle"}], "children": children})
@@ -569,12 +585,16 @@ def moving_pieces(level, notes, name_of):
     return out
 
 
-def hint_object(level):
+def hint_object(level, emitters, blocks):
+    """The hint's text, left of the frame, and the emitters and blocks it watches."""
     w, h = level.size
-    return {"id": ID_BASE["hint"], "name": "Hint", "position": [w / 2, h + 0.9],
-            "components": [{"type": "TextMesh", "text": "", "characterSize": 0.32, "color": "#f4efe0",
+    steps = [s.replace("\\n", "\n") for s in level.hint]
+    return {"id": ID_BASE["hint"], "name": "Hint", "position": [-3.2, h / 2],
+            "components": [{"type": "TextMesh", "text": "", "characterSize": 0.3, "color": "#f4efe0",
                             "anchor": "MiddleCenter", "sortingLayer": "UI"},
-                           {"type": "LevelHint", "steps": level.hint}]}
+                           {"type": "LevelHint", "steps": steps, "localization": "ui/Localization.asset.json",
+                            "emitters": [{"ref": i} for i in emitters],
+                            "blocks": [{"ref": i} for i in blocks]}]}
 
 
 def check_tempo(level, scene):
@@ -592,6 +612,30 @@ def scene_text(level):
     scene = build_scene(level)
     check_tempo(level, scene)
     return json.dumps(scene, indent=1) + "\n"
+
+
+META = CONTENT / "scenes/Meta.scene.json"
+
+
+def meta_with_music(chapters, text):
+    """The meta scene's text with MusicManager's levelMusic and levelAmbience entries set to
+    each level's chapter parts (entry 0, the title, and entries of levels not written here are
+    kept). Only those two arrays change."""
+    levels = {int(lv.name[5:]): c for c in chapters for lv in c.levels}
+    for field, attr in (("levelMusic", "music"), ("levelAmbience", "ambience")):
+        m = re.search(r'("' + field + r'":\s*)\[([^\]]*)\]', text)
+        if m is None:
+            raise FormError(f"{META.relative_to(ROOT)}: no MusicManager {field} to fill")
+        entries = json.loads("[" + m.group(2) + "]")
+        top = max(levels, default=0)
+        while len(entries) <= top:
+            entries.append(entries[-1] if entries else None)
+        for n, c in levels.items():
+            entries[n] = getattr(c, attr)
+        indent = " " * (m.start(2) - text.rfind("\n", 0, m.start(2)) - 1)
+        rows = [", ".join(json.dumps(e) for e in entries[i:i + 3]) for i in range(0, len(entries), 3)]
+        text = text[:m.start(2)] + (",\n" + indent).join(rows) + text[m.end(2):]
+    return text
 
 
 def main(argv=None):
@@ -623,10 +667,24 @@ def main(argv=None):
                 for e in lv.legend.values():
                     kinds[e.kind] = kinds.get(e.kind, 0) + len(e.places)
                 pieces = ", ".join(f"{n} {k}" for k, n in kinds.items())
-                print(f"chapter {c.number}\t{lv.name}\t{lv.size[0]}x{lv.size[1]}\t{pieces}")
+                needs = "needs all" if lv.needs_all else "needs some"
+                print(f"chapter {c.number}\t{lv.name}\t{lv.size[0]}x{lv.size[1]}\t{needs}\t{pieces}")
         return 0
     out = pathlib.Path(args.out)
     stale = []
+    if not args.forms:
+        try:
+            meta = META.read_text()
+            wanted = meta_with_music(chapters, meta)
+        except (FormError, OSError, ValueError) as e:
+            print(f"make_levels: {e}", file=sys.stderr)
+            return 2
+        if wanted != meta:
+            if args.check:
+                stale.append(f"{META} (levelMusic, levelAmbience)")
+            else:
+                META.write_text(wanted)
+                print(f"make_levels: wrote the level music of {META}")
     for name, text in texts.items():
         target = out / f"{name}.scene.json"
         if target.is_file() and target.read_text() == text:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include <SDL2/SDL_ttf.h>
 
@@ -30,6 +31,12 @@ bool IsContentFontPath(std::string_view name) {
     if (name.size() < 5 || name.size() > 256) return false;
     std::string_view ext = name.substr(name.size() - 4);
     return ext == ".ttf" || ext == ".otf";
+}
+
+std::string HexCodepoint(uint32_t c) {
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%04X", static_cast<unsigned>(c));
+    return buffer;
 }
 }  // namespace
 
@@ -245,7 +252,12 @@ const Glyph& RenderContext::GetGlyph(TTF_Font* font, uint32_t codepoint) {
     if (it != _glyphs.end()) return it->second;
     Glyph g;
     int minx = 0, maxx = 0, miny = 0, maxy = 0;
-    if (TTF_GlyphMetrics32(font, codepoint, &minx, &maxx, &miny, &maxy, &g.advance) != 0) {
+    if (!TTF_GlyphIsProvided32(font, codepoint) ||
+        TTF_GlyphMetrics32(font, codepoint, &minx, &maxx, &miny, &maxy, &g.advance) != 0) {
+        // Once per font and character, since the glyph is cached from here on.
+        if (codepoint != '\n' && codepoint != '\r')
+            Debug::LogWarning("Font '" + _fonts[fontIndex].name + "' has no glyph for U+" +
+                              HexCodepoint(codepoint) + "; '?' is drawn instead");
         codepoint = '?';
         TTF_GlyphMetrics32(font, codepoint, &minx, &maxx, &miny, &maxy, &g.advance);
     }

@@ -17,11 +17,21 @@ std::vector<Canvas*>& Sorted() {
 }
 }  // namespace
 
+const std::vector<std::pair<const char*, CanvasScreenMatchMode>>*
+EnumNames<CanvasScreenMatchMode>::Table() {
+    static const std::vector<std::pair<const char*, CanvasScreenMatchMode>> t{
+        {"MatchWidthOrHeight", CanvasScreenMatchMode::MatchWidthOrHeight},
+        {"Expand", CanvasScreenMatchMode::Expand},
+        {"Shrink", CanvasScreenMatchMode::Shrink}};
+    return &t;
+}
+
 void Canvas::Reflect(TypeBuilder& t) {
     t.Field("sortingOrder", &Canvas::sortingOrder)
         .Field("scaleWithScreenSize", &Canvas::scaleWithScreenSize)
         .Field("referenceResolution", &Canvas::referenceResolution)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+        .Field("screenMatchMode", &Canvas::screenMatchMode)
         .Field("constantScaleFactor", &Canvas::constantScaleFactor);
 }
 
@@ -32,6 +42,13 @@ Canvas::~Canvas() {
 float Canvas::scaleFactor() const {
     if (!scaleWithScreenSize || referenceResolution.x <= 0 || referenceResolution.y <= 0)
         return std::max(constantScaleFactor, 1e-3f);
+    if (screenMatchMode != CanvasScreenMatchMode::MatchWidthOrHeight) {
+        float rw = static_cast<float>(Screen::width()) / referenceResolution.x;
+        float rh = static_cast<float>(Screen::height()) / referenceResolution.y;
+        float s =
+            screenMatchMode == CanvasScreenMatchMode::Expand ? std::min(rw, rh) : std::max(rw, rh);
+        return std::max(s, 1e-3f);
+    }
     float w = std::log2(static_cast<float>(Screen::width()) / referenceResolution.x);
     float h = std::log2(static_cast<float>(Screen::height()) / referenceResolution.y);
     return std::exp2(Mathf::LerpUnclamped(w, h, Mathf::Clamp01(matchWidthOrHeight)));

@@ -28,6 +28,13 @@ float LocalizeText::RoundFontSize(float size) {
     return std::nearbyint(size);  // the default rounding mode rounds halves to even
 }
 
+void LocalizeText::ApplyFontOverride(const Platform::Localization& localization,
+                                     engine::UIText& text) {
+    Platform::Localization::FontOverride o = localization.GetFontOverride();
+    if (!o.font.empty()) text.font = o.font;
+    text.fontSize = RoundFontSize(text.fontSize * o.scaleFactor);
+}
+
 void LocalizeText::Awake() {
     Localize();
 }
@@ -58,11 +65,10 @@ const std::string& LocalizeText::Localize() {
         _text = *text;
         return _text;
     }
-    Platform::Localization::FontOverride o = localization->GetFontOverride();
     if (ui) {
-        if (!o.font.empty()) ui->font = o.font;
-        ui->fontSize = RoundFontSize(ui->fontSize * o.scaleFactor);
+        ApplyFontOverride(*localization, *ui);
     } else {
+        Platform::Localization::FontOverride o = localization->GetFontOverride();
         if (!o.font.empty()) world->font = o.font;
         // World sizes are fractions of a unit: scaled, not rounded.
         world->characterSize *= o.scaleFactor;

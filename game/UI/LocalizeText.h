@@ -30,6 +30,8 @@ public:
     // The object's world text, when it has no UI text.
     engine::TextMesh* WorldText();
 
+    // Gives a UI text the font and size factor of the language's font override.
+    static void ApplyFontOverride(const Platform::Localization& localization, engine::UIText& text);
     // Rounds halves to the even neighbour, as font sizes are rounded.
     static float RoundFontSize(float size);
 

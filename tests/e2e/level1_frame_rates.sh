@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The first level plays the same music at any frame rate. With taps at whole seconds (a time that
+# Level 5 (two emitters, quarter and half blocks) plays the same music at any frame rate. With taps at whole seconds (a time that
 # every frame rate below reaches exactly), runs at 30, 45, 60, 120 and 144 fps give the same
 # emissions, collisions, notes, retirements and voices, instant for instant; no note starts later
 # than it was asked for, and every note sounds at the frame of its instant. A run at 60 fps with
@@ -29,7 +29,7 @@ json.dump(taps + [{"time": 5.5, "kind": "stall", "duration": 0.1}], open(f"{sys.
 PY
 
 run() {  # run NAME FPS SCRIPT
-  "$rondo" --headless --scene Level1 --seconds "$seconds" --fps "$2" --seed 3 --data-dir "$tmp/data-$1" \
+  "$rondo" --headless --scene Level5 --seconds "$seconds" --fps "$2" --seed 3 --data-dir "$tmp/data-$1" \
     --input "$3" --trace "$tmp/trace-$1.jsonl" 2>"$tmp/log-$1.txt"
   if grep -qi "error" "$tmp/log-$1.txt"; then cat "$tmp/log-$1.txt"; exit 1; fi
 }

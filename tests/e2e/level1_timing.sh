@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The first level, headless, played by its committed taps: the emitters start off and are
+# Level 5 (the first chapter's last level: two emitters, quarter and half blocks), headless, played by its committed taps: the emitters start off and are
 # switched on (and one off and on again) by taps, blocks are turned by taps. Checks that
 #  - every tap hits the object it aims at and every block tap turns that block;
 #  - each emitter sends balls exactly on the emission cadence from the first instant after its
@@ -19,8 +19,8 @@ trap 'rm -rf "$tmp"' EXIT
 seconds=10
 
 run() {  # run NAME CONTENT
-  "$rondo" --headless --scene Level1 --seconds "$seconds" --seed 3 --data-dir "$tmp/data-$1" \
-    --input "$src/content/demos/Level1.input.json" \
+  "$rondo" --headless --scene Level5 --seconds "$seconds" --seed 3 --data-dir "$tmp/data-$1" \
+    --input "$src/content/demos/Level5.input.json" \
     --trace "$tmp/trace-$1.jsonl" --wav "$tmp/out-$1.wav" --content "$2" 2>"$tmp/log-$1.txt"
   if grep -qi "error" "$tmp/log-$1.txt"; then cat "$tmp/log-$1.txt"; exit 1; fi
 }
@@ -47,7 +47,7 @@ for asset in root.glob("**/*.json"):
 PY
 run c "$tmp/clicks"
 
-python3 - "$tmp" "$src/content/demos/Level1.input.json" "$seconds" <<'PY'
+python3 - "$tmp" "$src/content/demos/Level5.input.json" "$seconds" <<'PY'
 import json, struct, sys, wave
 tmp, taps_file, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3])
 rate, interval, grid = 48000, 1.0, 0.25  # 120 bpm, a ball every two beats, half-unit grid
@@ -147,6 +147,6 @@ if sounding != rendered:
     extra = sorted(set(sounding) - set(rendered))[:5]
     missing = sorted(set(rendered) - set(sounding))[:5]
     fail(f"WAV onsets differ from the voice trace: extra {extra}, missing {missing}")
-print(f"level 1: {len(emits)} emissions, {len(hits)} collisions on {len(blocks)} blocks, "
+print(f"level 5: {len(emits)} emissions, {len(hits)} collisions on {len(blocks)} blocks, "
       f"{len(rendered)} voices starting on their frames in trace and WAV")
 PY

@@ -18,7 +18,7 @@ trap '[ -n "${KEEP:-}" ] || rm -rf "$tmp"' EXIT
 seconds=18
 cat > "$tmp/taps.json" <<'JSON'
 [{"time": 3.0, "kind": "tap", "world": [3, 2]},
- {"time": 11.0, "kind": "tap", "world": [9, 3]}]
+ {"time": 11.0, "kind": "tap", "world": [8, 1.4]}]
 JSON
 
 run() {  # run NAME CONTENT

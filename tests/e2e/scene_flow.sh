@@ -13,7 +13,7 @@ data="$tmp/data"
 
 cat > "$tmp/taps.json" <<'JSON'
 [{"time": 1.5, "kind": "tap", "world": [3, 2]},
- {"time": 5.5, "kind": "tap", "world": [9, 2.4]}]
+ {"time": 5.5, "kind": "tap", "world": [8, 1.4]}]
 JSON
 run() {  # run NAME [ARGS...]
   "$rondo" --headless --seconds 9 --data-dir "$data" --content "$src/content" --input "$tmp/taps.json" \
@@ -61,7 +61,9 @@ head -c 7 "$data/Progression.dat" > "$tmp/cut" && mv "$tmp/cut" "$data/Progressi
 run third
 grep -q "^Warning: Load Game: " "$tmp/third.log" || fail "no warning for the cut progress file" third
 grep -q "Loaded Scene 'Title'" "$tmp/third.log" || fail "third run did not start" third
-grep -m1 "Loaded Scene '\(Level[0-9]*\)'" "$tmp/third.log" | grep -q "Level2" || fail "the cloud copy did not restore the progress" third
+# (the level the second run saved last: its Next tap may have gone on from Level2)
+reached=$(grep -o "Loaded Scene 'Level[0-9]*'" "$tmp/second.log" | tail -1)
+grep -m1 "Loaded Scene '\(Level[0-9]*\)'" "$tmp/third.log" | grep -qF "$reached" || fail "the cloud copy did not restore the progress ($reached)" third
 
 # A data folder that cannot be made: one warning, the game plays on defaults.
 touch "$tmp/not-a-folder"

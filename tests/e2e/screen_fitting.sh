@@ -31,52 +31,19 @@ for level in $levels; do
   done
 done
 
-python3 - "$tmp" $shots <<'PY'
-import pathlib, struct, sys, zlib
-
-def read_png(path):
-    data = path.read_bytes()
-    pos, idat, w, h = 8, b"", 0, 0
-    while pos < len(data):
-        n, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + n]
-        if kind == b"IHDR":
-            w, h, depth, ctype = struct.unpack(">IIBB", body[:10])
-            assert depth == 8 and ctype == 2, "expected 8-bit RGB"
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + n
-    raw, stride, rows, prev = zlib.decompress(idat), w * 3, [], bytearray(w * 3)
-    for y in range(h):
-        f, line = raw[y * (stride + 1)], bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - 3] if i >= 3 else 0
-            b = prev[i]
-            c = prev[i - 3] if i >= 3 else 0
-            if f == 1: line[i] = (line[i] + a) & 255
-            elif f == 2: line[i] = (line[i] + b) & 255
-            elif f == 3: line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(line)
-        prev = line
-    return w, h, rows
+PYTHONPATH="$src/tests/e2e" python3 - "$tmp" $shots <<'PY'
+import pathlib, sys
+from frames import drawn_columns
 
 tmp = pathlib.Path(sys.argv[1])
 for shot in sys.argv[2:]:
     level, size = shot.split("-")
-    w, h, rows = read_png(tmp / f"{shot}.png")
+    w, h, columns = drawn_columns(tmp / f"{shot}.png")
     assert f"{w}x{h}" == size, f"{level}: frame {w}x{h}, asked {size}"
-    background = tuple(rows[0][0:3])
-    def drawn(x):
-        return any(tuple(rows[y][3 * x:3 * x + 3]) != background for y in range(h))
-    if drawn(0) or drawn(w - 1):
+    if columns and (columns[0] == 0 or columns[-1] == w - 1):
         sys.exit(f"FAIL: {level} at {size}: something is cut off at a side")
-    columns = [x for x in range(w) if drawn(x)]
     if not columns or columns[-1] - columns[0] < w // 4:
-        sys.exit(f"FAIL: {level} at {size}: the board is not drawn ({columns[:1]}..{columns[-1:]})")
+        sys.exit(f"FAIL: {level} at {size}: the board is not drawn")
 PY
 
 set +e

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Taps land on the piece under the finger even when a ball is over it, which is exactly when a
-# player taps to the music. On the first level, both emitters are tapped twice each second while
+# player taps to the music. On Level 5, both emitters are tapped twice each second while
 # the ball they just sent still lies over them (off and on again), and blocks are tapped where a
 # ball meets them at the instant it does (each next crossing found by running the level with the
 # taps so far). Every tap must reach its piece: the emitter toggles, the block turns, and a tap
@@ -22,7 +22,7 @@ def run(taps, seconds, name):
     script = f"{tmp}/{name}.input.json"
     json.dump([{k: v for k, v in t.items() if not k.startswith("_")} for t in taps], open(script, "w"))
     trace = f"{tmp}/{name}.jsonl"
-    log = subprocess.run([rondo, "--headless", "--scene", "Level1", "--seconds", str(seconds), "--fps", "60",
+    log = subprocess.run([rondo, "--headless", "--scene", "Level5", "--seconds", str(seconds), "--fps", "60",
                           "--seed", "3", "--data-dir", f"{tmp}/data", "--input", script, "--trace", trace],
                          capture_output=True, text=True)
     if log.returncode != 0 or "error" in log.stderr.lower(): fail(f"the run failed: {log.stderr}")

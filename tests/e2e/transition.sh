@@ -3,7 +3,11 @@
 # solution until the totem shows it solved, then a tap on its Next control runs the transition
 # through every state (Out, Prepare, Load, Loaded, In, Done) into Level2. Screenshots mid-slide
 # out, on the loading stage and mid-slide in; two runs give identical screenshots, trace and
-# audio. With --update-docs the screenshots are copied to docs/ (they are committed there).
+# audio. Then Level5, solved the same way, goes on into the intermission after it: the
+# transition waits for its video, which plays and loops on its custom loop, and two taps (the
+# continue prompt) go on to Level6. The same with a damaged video file: one error, the still
+# background, and the game goes on. With --update-docs the screenshots are copied to docs/ (they
+# are committed there).
 set -euo pipefail
 rondo="$1"
 src="$2"
@@ -14,7 +18,7 @@ trap 'rm -rf "$tmp"' EXIT
 python3 - "$src/content/demos/Level1.input.json" "$tmp/input.json" <<'PY'
 import json, sys
 taps = json.load(open(sys.argv[1]))
-taps.append({"time": 12.0, "kind": "tap", "world": [9, 2.4]})  # Level1's Next control
+taps.append({"time": 12.0, "kind": "tap", "world": [8, 1.4]})  # Level1's Next control
 json.dump(taps, open(sys.argv[2], "w"))
 PY
 run() {  # run TAG
@@ -52,7 +56,61 @@ if not level: fail("no level change to Level2")
 print(f"solved at {solved[0]:g} s; Out {t['Out']:g}, Prepare {t['Prepare']:g}, Load {t['Load']:g}, "
       f"Loaded {t['Loaded']:g}, In {t['In']:g}, Done {t['Done']:g}")
 PY
+# Level5 -> Intermission1 -> Level6.
+python3 - "$src/content/demos/Level5.input.json" "$tmp/input5.json" <<'PY'
+import json, sys
+taps = json.load(open(sys.argv[1]))
+taps += [{"time": 12.0, "kind": "tap", "world": [9, 2.4]},   # Level5's Next control
+         {"time": 18.0, "kind": "tap", "world": [0, -3]},    # the intermission's continue prompt
+         {"time": 18.5, "kind": "tap", "world": [0, -3]}]    # and on
+json.dump(taps, open(sys.argv[2], "w"))
+PY
+run5() {  # run5 TAG CONTENT
+  "$rondo" --headless --scene Level5 --seconds 23 --seed 5 --data-dir "$tmp/data5-$1" --input "$tmp/input5.json" \
+    --content "$2" --trace "$tmp/$1.jsonl" --wav "$tmp/$1.wav" \
+    --screenshot "14.6:$tmp/$1-into.png" --screenshot "16.5:$tmp/$1-video.png" 2>"$tmp/$1.log"
+}
+run5 v1 "$src/content"
+run5 v2 "$src/content"
+if grep -qi "error" "$tmp/v1.log"; then cat "$tmp/v1.log"; exit 1; fi
+for f in v1.jsonl v1.wav v1-into.png v1-video.png; do cmp "$tmp/$f" "$tmp/v2${f#v1}"; done
+# The same game with the video file damaged.
+cp -r "$src/content" "$tmp/damaged"
+head -c 2000 "$src/content/video/Intermission1.webm" | tr 'A-Za-z' 'N-ZA-Mn-za-m' > "$tmp/damaged/video/Intermission1.webm"
+run5 bad "$tmp/damaged"
+[ "$(grep -ci "error" "$tmp/bad.log")" -eq 1 ] || { echo "FAIL: expected one error for the damaged video"; cat "$tmp/bad.log"; exit 1; }
+grep -q "VideoPlayer 'Screen': cannot play 'video/Intermission1.webm'" "$tmp/bad.log" || { cat "$tmp/bad.log"; exit 1; }
+
+python3 - "$tmp/v1.jsonl" "$tmp/bad.jsonl" <<'PY'
+import json, sys
+def fail(msg): sys.exit("FAIL: " + msg)
+def flow(path):
+    rows = [json.loads(l) for l in open(path)]
+    return rows, [(r["state"], r["target"]) for r in rows if r["kind"] == "transition" and r["target"] != "Level5"]
+want = [(s, t) for t in ("Intermission1", "Level6") for s in ("Out", "Prepare", "Load", "Loaded", "In", "Done")]
+rows, states = flow(sys.argv[1])
+if states != want: fail(f"states {states}")
+video = [r for r in rows if r["kind"] == "video"]
+events = [r["event"] for r in video]
+if events[:2] != ["prepared", "started"] or "loop" not in events: fail(f"video events {events}")
+loop = next(r for r in video if r["event"] == "loop")
+if not 1.9 <= loop["time"] < 2.0: fail(f"the custom loop went on at {loop['time']}, not just after 1.9 s")
+t = {(r["state"], r["target"]): r["time"] for r in rows if r["kind"] == "transition"}
+prepared = rows.index(video[0])
+load = rows.index(next(r for r in rows if r["kind"] == "transition" and r["state"] == "Load" and r["target"] == "Intermission1"))
+into = rows.index(next(r for r in rows if r["kind"] == "transition" and r["state"] == "In" and r["target"] == "Intermission1"))
+if not load < prepared < into: fail("the video was not prepared between Load and In")
+bad, bad_states = flow(sys.argv[2])
+if bad_states != want: fail(f"with a damaged video: states {bad_states}")
+if any(r["kind"] == "video" for r in bad): fail("a damaged video reported playing")
+print(f"Level5 -> Intermission1 (video prepared, loop at {loop['time']:g} s) -> Level6 at {t[('Done', 'Level6')]:g} s; "
+      "a damaged video: one error, the still, and on")
+PY
+cmp -s "$tmp/v1-video.png" "$tmp/bad-video.png" && { echo "FAIL: the video frame equals the still"; exit 1; }
+
 if [ "$update" = "--update-docs" ]; then
+  cp "$tmp/v1-into.png" "$src/docs/intermission-into.png"
+  cp "$tmp/v1-video.png" "$src/docs/intermission-video.png"
   cp "$tmp/a-out.png" "$src/docs/transition-out.png"
   cp "$tmp/a-loading.png" "$src/docs/transition-loading.png"
   cp "$tmp/a-in.png" "$src/docs/transition-in.png"

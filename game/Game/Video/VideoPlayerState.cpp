@@ -41,7 +41,14 @@ void VideoPlayerState::CallOnVideoStartedPlaying(std::function<void()> callback)
 
 void VideoPlayerState::Update() {
     engine::VideoPlayer* video = videoPlayer.get();
-    if (_playing || !video || !video->isPrepared()) return;
+    if (_playing || !video) return;
+    if (!video->error().empty() && !initialized.empty()) {
+        // The file does not play (the player has said why): whoever waits goes on with the
+        // still background instead of waiting for ever.
+        Announce();
+        return;
+    }
+    if (!video->isPrepared()) return;
     double now = engine::Time::unscaledTime();
     if (video->isPlaying()) {
         // It started by itself: hold it on its first frame for the delay.
@@ -51,6 +58,10 @@ void VideoPlayerState::Update() {
     if (now < _delayUntilTimestamp) return;
     video->Play();
     _playing = true;
+    Announce();
+}
+
+void VideoPlayerState::Announce() {
     if (initialized.empty()) return;
     engine::Debug::Log("Prepare completed!!!", this);
     // Emptied before the calls: a callback that asks again is called straight.

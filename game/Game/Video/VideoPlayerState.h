@@ -3,7 +3,8 @@
 // `delayStart` seconds of real time have passed, then plays it and calls whoever waits: the
 // level transition slides in only once the video really plays, so the player never sees a
 // black or frozen frame. A video player that never starts on its own (playOnAwake off) is never
-// started here.
+// started here. A video whose file does not play releases its waiters at once, so that the
+// scene goes on with its still background.
 //
 //   {"type": "VideoPlayerState", "delayStart": 0.5, "onInitialized": [...]}
 
@@ -39,6 +40,8 @@ public:
     static void Reflect(engine::TypeBuilder& t);
 
 private:
+    void Announce();
+
     static inline engine::Ref<VideoPlayerState> _instance;
 
     std::vector<std::function<void()>> initialized;

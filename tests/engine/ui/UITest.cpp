@@ -212,3 +212,28 @@ TEST_F(UITest, HigherCanvasTakesThePointerAndDrawsOnTop) {
 }
 
 }  // namespace
+
+namespace {
+
+// "Expand" keeps the whole reference square on every screen shape; "Shrink" covers the screen
+// with it.
+TEST_F(UITest, ExpandFitsTheReferenceOnAnyShapeAndShrinkCoversTheScreen) {
+    canvas->referenceResolution = {720, 720};
+    struct Shape {
+        int w, h;
+    };
+    for (Shape s : {Shape{1280, 720}, Shape{720, 1280}, Shape{390, 844}, Shape{2000, 300}}) {
+        RenderSystem::Instance()->SetResolution(s.w, s.h);
+        canvas->screenMatchMode = CanvasScreenMatchMode::Expand;
+        Rect r = canvas->rootRect();
+        EXPECT_GE(r.width + 1e-3f, 720) << s.w << "x" << s.h;
+        EXPECT_GE(r.height + 1e-3f, 720) << s.w << "x" << s.h;
+        EXPECT_NEAR(std::min(r.width, r.height), 720, 1e-2f) << "one side exactly fits";
+        canvas->screenMatchMode = CanvasScreenMatchMode::Shrink;
+        r = canvas->rootRect();
+        EXPECT_LE(r.width, 720 + 1e-3f);
+        EXPECT_LE(r.height, 720 + 1e-3f);
+    }
+}
+
+}  // namespace

@@ -70,7 +70,7 @@ TEST_F(ShippedMusicTest, EveryPartIsASeamlessStereoLoopOfWholeBarsWithItsTrigger
                     << state.name << " channel " << ch << ": a seam";
         }
     }
-    EXPECT_EQ(parts, 5);
+    EXPECT_EQ(parts, 7);
 }
 
 }  // namespace

@@ -138,12 +138,24 @@ TEST_F(LocalizationTest, TheShippedDatabaseIsCompleteAndItsFontsHaveEveryGlyph) 
             ASSERT_NE(font, nullptr) << fontName;
             for (size_t i = 0; i < text.size();) {
                 uint32_t c = engine::RenderContext::NextCodepoint(text, i);
+                if (c == '\n') continue;  // a line break, drawn as one by the world texts
                 EXPECT_TRUE(TTF_GlyphIsProvided32(font, c))
                     << row.id << " in " << name << ": U+" << std::hex << c << " is not in "
                     << (fontName.empty() ? "DejaVuSans" : fontName);
             }
         }
     }
+}
+
+TEST_F(LocalizationTest, ACharacterTheFontLacksIsReportedOnce) {
+    testsupport::LogCapture warnings({engine::LogType::Warning});
+    engine::RenderContext* ctx = engine::RenderSystem::Instance()->context();
+    ASSERT_NE(ctx, nullptr);
+    TTF_Font* dejavu = ctx->GetFont("DejaVuSans", 24);
+    for (int i = 0; i < 3; ++i) ctx->GetGlyph(dejavu, 0x9078);  // 選
+    EXPECT_EQ(warnings.CountContaining("Font 'DejaVuSans' has no glyph for U+9078"), 1);
+    ctx->GetGlyph(ctx->GetFont("fonts/RondoCJK.ttf", 24), 0x9078);
+    EXPECT_EQ(warnings.texts.size(), 1u) << "the CJK subset has it";
 }
 
 }  // namespace

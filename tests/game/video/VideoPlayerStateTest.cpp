@@ -116,3 +116,22 @@ TEST_F(VideoPlayerStateTest, TheInstanceIsClearedWhenDisabled) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(VideoPlayerStateTest, AVideoThatCannotPlayReleasesItsWaitersWithoutPlaying) {
+    GameObject& go = GameObject::Create("Video");
+    go.SetActive(false);
+    auto& video = go.AddComponent<VideoPlayer>();
+    video.url = "no/such/video.webm";
+    auto& state = go.AddComponent<VideoPlayerState>();
+    go.SetActive(true);
+    int calls = 0;
+    state.CallOnVideoStartedPlaying([&] { ++calls; });
+    RunUntil(1);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(video.isPlaying());
+    EXPECT_FALSE(video.error().empty());
+}
+
+}  // namespace

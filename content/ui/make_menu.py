@@ -1,0 +1,233 @@
+#!/usr/bin/env python3
+"""Writes the pause menu: prefabs/Menu.prefab.json (its canvas, pages and buttons),
+ui/Menu.controller.json (its state machine) and the clips that show each page.
+
+    python3 content/ui/make_menu.py
+
+The canvas lays everything out in a 720 x 720 square that always fits the screen ("Expand"),
+whatever its shape. A page is a panel with a heading and a column of buttons: to add a button
+to the pause page, add a line to PAUSE_BUTTONS (a label id of ui/Localization.asset.json and
+the Menu operation it calls, with its argument); to add a page, add it to PAGES with the state
+that shows it (see the controller below) and the buttons that lead there.
+
+At 1280 x 720 the pause page's buttons sit at screen x 640 and y 187, 263, 339, 415, 491, 567
+(Continue, Sound, Restart, Levels, Credits, Quit): tests/e2e/pause_menu.sh and
+scripts/menu-shots.sh tap them there, so move them together.
+"""
+import json
+import pathlib
+
+HERE = pathlib.Path(__file__).resolve().parent
+CONTENT = HERE.parent
+LOC = "ui/Localization.asset.json"
+MENU_ID = 1  # the Menu component's object (the prefab's root)
+
+# (label id, Menu operation, argument or None)
+PAUSE_BUTTONS = [
+    ("Menu.Resume", "SetActive", False),
+    ("Menu.SoundOn", "ToggleAudio", None),  # its label follows the sound (see SOUND_LABELS)
+    ("Menu.Reload", "ReloadLevel", None),
+    ("Menu.Levels", "SetLevelSelect", True),
+    ("Menu.Credits", "GoToScene", "Credits"),
+    ("Menu.Quit", "SetQuitConfirm", True),
+]
+QUIT_BUTTONS = [("Menu.Yes", "Quit", None), ("Menu.No", "SetQuitConfirm", False)]
+
+PANEL_COLOR = "#182234f0"
+BUTTON_COLOR = "#2f4a6e"
+TEXT_COLOR = "#f4efe0"
+BUTTON_W, BUTTON_H, BUTTON_STEP = 440, 62, 76
+
+_next_id = [100]
+
+
+def new_id():
+    _next_id[0] += 1
+    return _next_id[0]
+
+
+def rect(size, pos=(0, 0), anchor=(0.5, 0.5), pivot=(0.5, 0.5), stretch=False):
+    r = {"type": "RectTransform", "anchorMin": list(anchor), "anchorMax": list(anchor),
+         "pivot": list(pivot), "anchoredPosition": list(pos), "sizeDelta": list(size)}
+    if stretch:
+        r.update(anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0], anchoredPosition=[0, 0])
+    return r
+
+
+def text(name, id_, size, pos=(0, 0), box=(600, 60), active=True, localized=True):
+    obj = {"id": new_id(), "name": name,
+           "components": [rect(box, pos),
+                          {"type": "UIText", "text": id_, "fontSize": size, "alignment": "MiddleCenter",
+                           "color": TEXT_COLOR, "raycastTarget": False}]}
+    if localized:
+        obj["components"].append({"type": "LocalizeText", "localization": LOC})
+    if not active:
+        obj["active"] = False
+    return obj
+
+
+def call(operation, arg=None):
+    c = {"target": {"ref": MENU_ID}, "operation": operation}
+    if arg is not None:
+        c["arg"] = arg
+    return c
+
+
+def button(name, label, operation, arg, pos, size=(BUTTON_W, BUTTON_H), children=None):
+    kids = children if children is not None else [
+        dict(text("Label", label, 28, box=size), components=[
+            {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+            {"type": "UIText", "text": label, "fontSize": 28, "alignment": "MiddleCenter",
+             "color": TEXT_COLOR, "raycastTarget": False},
+            {"type": "LocalizeText", "localization": LOC}])]
+    return {"id": new_id(), "name": name,
+            "components": [rect(size, pos), {"type": "Image", "color": BUTTON_COLOR},
+                           {"type": "Button", "onClick": [call(operation, arg)]}],
+            "children": kids}
+
+
+def column(buttons, top):
+    return [button(label.split(".")[-1], label, op, arg, (0, top - i * BUTTON_STEP))
+            for i, (label, op, arg) in enumerate(buttons)]
+
+
+def sound_button(pos):
+    """The sound switch: two labels, one shown per state of the sound."""
+    on = text("On Label", "Menu.SoundOn", 28, box=(BUTTON_W, BUTTON_H))
+    off = text("Off Label", "Menu.SoundOff", 28, box=(BUTTON_W, BUTTON_H), active=False)
+    return button("Sound", None, "ToggleAudio", None, pos, children=[on, off])
+
+
+def panel(name, heading, size, children):
+    return {"id": new_id(), "name": name, "active": False,
+            "components": [rect(size), {"type": "Image", "color": PANEL_COLOR}],
+            "children": [text("Heading", heading, 38, (0, size[1] / 2 - 42), (size[0] - 40, 50))] + children}
+
+
+def pause_panel():
+    height = 110 + BUTTON_STEP * len(PAUSE_BUTTONS)
+    top = height / 2 - 110
+    kids = []
+    for i, (label, op, arg) in enumerate(PAUSE_BUTTONS):
+        pos = (0, top - i * BUTTON_STEP)
+        kids.append(sound_button(pos) if op == "ToggleAudio" else button(label.split(".")[-1], label, op, arg, pos))
+    return panel("Pause Panel", "Menu.Paused", (560, height), kids)
+
+
+def level_panel():
+    container = {"id": new_id(), "name": "Levels", "components": [rect((640, 380), (0, 10))]}
+    template = button("Level Button", "Level.Number", "SetActive", False, (0, 0), size=(150, 62))
+    template["active"] = False
+    # Its click comes from the level selection, which sets the label too.
+    template["components"][2] = {"type": "Button"}
+    template["children"][0]["components"] = template["children"][0]["components"][:2]
+    back = button("Back", "Menu.Back", "SetLevelSelect", False, (0, -290))
+    p = panel("Level Select Panel", "Menu.LevelSelect", (680, 680), [container, template, back])
+    p["components"].append({"type": "LevelSelection", "buttonTemplate": {"ref": template["id"]},
+                            "container": {"ref": container["id"]}, "localization": LOC,
+                            "columns": 4, "spacing": [160, 76]})
+    return p
+
+
+def quit_panel():
+    return panel("Quit Panel", "Menu.QuitConfirm", (560, 320), column(QUIT_BUTTONS, 10))
+
+
+def pause_control():
+    bars = [{"id": new_id(), "name": f"Bar {i}",
+             "components": [rect((12, 36), (x, 0)), {"type": "Image", "color": TEXT_COLOR, "raycastTarget": False}]}
+            for i, x in enumerate((-10, 10))]
+    return {"id": new_id(), "name": "Pause Button", "active": False,
+            "components": [rect((72, 72), (-18, -18), anchor=(1, 1), pivot=(1, 1)),
+                           {"type": "Image", "color": "#2f4a6ec0"},
+                           {"type": "Button", "onClick": [call("ActivateIfPossible")]}],
+            "children": bars}
+
+
+# Pages: the objects each state of the "Pages" layer shows (every other one is hidden).
+PAGE_OBJECTS = ["Background", "Dim", "Pause Panel", "Level Select Panel", "Quit Panel", "Continue Prompt"]
+PAGES = {
+    "Closed": [],
+    "Paused": ["Background", "Dim", "Pause Panel"],
+    "Level Select": ["Background", "Dim", "Level Select Panel"],
+    "Quit Confirm": ["Background", "Dim", "Quit Panel"],
+    "Waiting": [],
+    "Waiting Skippable": ["Background"],
+    "Continue": ["Background", "Continue Prompt"],
+}
+# Any-state transitions of the "Pages" layer, first match wins: (state, [(parameter, mode)]).
+PAGE_RULES = [
+    ("Continue", [("Continue", "If")]),
+    ("Waiting Skippable", [("Wait", "If"), ("Can Skip", "If")]),
+    ("Waiting", [("Wait", "If"), ("Can Skip", "IfNot")]),
+    ("Quit Confirm", [("Active", "If"), ("Quit Confirm", "If")]),
+    ("Level Select", [("Active", "If"), ("Level Select", "If"), ("Quit Confirm", "IfNot")]),
+    ("Paused", [("Active", "If"), ("Level Select", "IfNot"), ("Quit Confirm", "IfNot")]),
+    ("Closed", [("Active", "IfNot"), ("Wait", "IfNot"), ("Continue", "IfNot")]),
+]
+PARAMETERS = [("Active", False), ("Disabled", False), ("Reload", False), ("Level Select", False),
+              ("Wait", False), ("Continue", False), ("Audio", True), ("Quit Confirm", False),
+              ("Can Skip", False), ("In Level", False)]
+
+
+def clip(name, flags):
+    path = f"ui/Menu {name}.clip.json"
+    tracks = [{"path": p, "property": "active", "keys": [[0, v]]} for p, v in flags]
+    (CONTENT / path).write_text(json.dumps({"type": "AnimationClip", "length": 0, "tracks": tracks}, indent=1) + "\n")
+    return path
+
+
+def state(name, flags):
+    return {"name": name, "clip": clip(name, flags)}
+
+
+def rule(to, conditions):
+    return {"to": to, "canTransitionToSelf": False,
+            "conditions": [{"parameter": p, "mode": m} for p, m in conditions]}
+
+
+def controller():
+    pages = [state(s, [(o, o in shown) for o in PAGE_OBJECTS]) for s, shown in PAGES.items()]
+    sound_flags = lambda on: [("Pause Panel/Sound/On Label", on), ("Pause Panel/Sound/Off Label", not on)]
+    return {"type": "AnimatorController",
+            "parameters": [{"name": n, "kind": "Bool", "default": d} for n, d in PARAMETERS],
+            "layers": [
+                {"name": "Pages", "defaultState": "Closed", "states": pages,
+                 "anyStateTransitions": [rule(s, c) for s, c in PAGE_RULES]},
+                {"name": "Pause Control", "defaultState": "Pause Hidden",
+                 "states": [state("Pause Hidden", [("Pause Button", False)]),
+                            state("Pause Shown", [("Pause Button", True)])],
+                 "anyStateTransitions": [rule("Pause Shown", [("In Level", "If"), ("Active", "IfNot")]),
+                                         rule("Pause Hidden", [("Active", "If")]),
+                                         rule("Pause Hidden", [("In Level", "IfNot")])]},
+                {"name": "Sound", "defaultState": "Sound On",
+                 "states": [state("Sound On", sound_flags(True)), state("Sound Off", sound_flags(False))],
+                 "anyStateTransitions": [rule("Sound On", [("Audio", "If")]),
+                                         rule("Sound Off", [("Audio", "IfNot")])]},
+            ]}
+
+
+def prefab():
+    background = {"id": new_id(), "name": "Background", "active": False,
+                  "components": [rect((0, 0), stretch=True), {"type": "ClickThroughButton"},
+                                 {"type": "Button", "onClick": [call("BackgroundClicked")]}]}
+    dim = {"id": new_id(), "name": "Dim", "active": False,
+           "components": [rect((0, 0), stretch=True), {"type": "Image", "color": "#05080cb0", "raycastTarget": False}]}
+    prompt = text("Continue Prompt", "Continue.Prompt", 34, (0, 40), (640, 60), active=False)
+    prompt["components"][0] = rect((640, 60), (0, 60), anchor=(0.5, 0), pivot=(0.5, 0))
+    return {"id": MENU_ID, "name": "Menu",
+            "components": [
+                {"type": "Canvas", "sortingOrder": 10, "referenceResolution": [720, 720],
+                 "screenMatchMode": "Expand"},
+                {"type": "Animator", "controller": "ui/Menu.controller.json", "updateMode": "UnscaledTime"},
+                {"type": "Menu", "mixer": "audio/Main.mixer.json", "onContinue": [call("ContinueToNextScene")]}],
+            "children": [background, dim, pause_control(), pause_panel(), level_panel(), quit_panel(), prompt]}
+
+
+def main():
+    (HERE / "Menu.controller.json").write_text(json.dumps(controller(), indent=1) + "\n")
+    (CONTENT / "prefabs" / "Menu.prefab.json").write_text(json.dumps(prefab(), indent=1, ensure_ascii=False) + "\n")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,3 @@
+#include "UI/ClickThroughButton.h"
+
+RONDO_REGISTER(ClickThroughButton);

@@ -1,0 +1,68 @@
+#include "UI/LevelHint.h"
+
+#include "Game/Balls/Emitter.h"
+#include "Game/Pieces/RotatableBlock.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/TextMesh.h"
+
+RONDO_REGISTER(LevelHint);
+
+namespace {
+constexpr int STEPS = 2;  // switch an emitter on, turn a block
+}
+
+void LevelHint::Reflect(engine::TypeBuilder& t) {
+    t.Field("steps", &LevelHint::steps)
+        .Field("localization", &LevelHint::localization)
+        .Field("emitters", &LevelHint::emitters)
+        .Field("blocks", &LevelHint::blocks);
+}
+
+void LevelHint::Start() {
+    _text = engine::Ref<engine::TextMesh>(GetComponent<engine::TextMesh>());
+    if (!_text) engine::Debug::LogWarning("LevelHint: no TextMesh on its object to write", this);
+    // Localized at start, when the meta scene's services are up (also when the level is opened
+    // on its own beside it).
+    if (engine::TextMesh* text = _text.get(); text && localization) {
+        Platform::Localization::FontOverride o = localization->GetFontOverride();
+        if (!o.font.empty()) text->font = o.font;
+        text->characterSize *= o.scaleFactor;
+    }
+    _startFaces.clear();
+    for (const auto& block : blocks)
+        _startFaces.push_back(block ? block->FaceDirections() : Direction{});
+    _step = 0;
+    while (_step < STEPS && Done(_step)) ++_step;
+    Show();
+}
+
+void LevelHint::Update() {
+    if (_step >= STEPS || !Done(_step)) return;
+    while (_step < STEPS && Done(_step)) ++_step;
+    Show();
+}
+
+bool LevelHint::Done(int step) const {
+    if (step == 0) {
+        for (const auto& emitter : emitters)
+            if (emitter && emitter->Emitting()) return true;
+        return emitters.empty();
+    }
+    for (size_t i = 0; i < blocks.size(); ++i)
+        if (blocks[i] && blocks[i]->FaceDirections() != _startFaces[i]) return true;
+    return blocks.empty();
+}
+
+void LevelHint::Show() {
+    engine::TextMesh* text = _text.get();
+    if (text == nullptr) return;
+    bool shown = _step < STEPS && static_cast<size_t>(_step) < steps.size();
+    if (!shown)
+        text->text.clear();
+    else if (localization)
+        text->text = localization->Localize(steps[static_cast<size_t>(_step)]);
+    else
+        text->text.assign(steps[static_cast<size_t>(_step)]);
+    text->SetEnabled(shown);
+}

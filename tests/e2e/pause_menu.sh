@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The pause menu as a player uses it, headless, at 1280x720 on a fresh data folder: Play, Next to
+# Level 2, Escape opens the menu, Sound switches the sound off (the WAV is silent from that frame
+# on), Restart reloads Level 2, the back key opens the menu again, Levels lists Level 1 and 2 and
+# Level 1 is picked. The next run on the same folder starts muted. The same in German and
+# Japanese, with no missing text; the menu also fits an upright and a phone screen.
+set -euo pipefail
+rondo="$1"
+src="$2"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+
+# Screen points of the menu's controls at 1280x720 (the menu's 720-unit square at scale 1).
+# Each level change slides the camera out and in (about 3 s); the taps wait for it to settle.
+# Play is at (3, 2) on the title; Level 1's Next control is read from its scene.
+next=$(python3 - "$src/content/scenes/Level1.scene.json" <<'PY'
+import json, sys
+objects = json.load(open(sys.argv[1]))["objects"]
+print(json.dumps(next(o["position"][:2] for o in objects if o.get("name") == "Next")))
+PY
+)
+cat > "$tmp/play.json" <<JSON
+[{"time": 1.5, "kind": "tap", "world": [3, 2]},
+ {"time": 5.0, "kind": "tap", "world": $next},
+ {"time": 8.5, "kind": "key", "key": "escape"},
+ {"time": 9.0, "kind": "tap", "screen": [640, 263]},
+ {"time": 9.5, "kind": "tap", "screen": [640, 339]},
+ {"time": 10.5, "kind": "key", "key": "back"},
+ {"time": 11.0, "kind": "tap", "screen": [640, 415]},
+ {"time": 11.5, "kind": "tap", "screen": [560, 350]}]
+JSON
+# The next run only plays on: Play, then Next.
+cat > "$tmp/replay.json" <<JSON
+[{"time": 1.5, "kind": "tap", "world": [3, 2]},
+ {"time": 5.0, "kind": "tap", "world": $next}]
+JSON
+run() {  # run NAME DATA INPUT [ARGS...]
+  "$rondo" --headless --seconds 15 --data-dir "$tmp/$2" --content "$src/content" --input "$tmp/$3.json" \
+    --trace "$tmp/$1.jsonl" --wav "$tmp/$1.wav" "${@:4}" 2>"$tmp/$1.log" || { cat "$tmp/$1.log"; exit 1; }
+  if grep -qi "error\|warning" "$tmp/$1.log"; then echo "FAIL: $1: messages"; cat "$tmp/$1.log"; exit 1; fi
+}
+run english en play --screenshot 8.8:"$tmp/paused.png" --screenshot 11.3:"$tmp/levels.png"
+run again en replay
+run german de play --language German
+run japanese ja play --language Japanese
+
+PYTHONPATH="$src/tests/e2e" python3 - "$tmp" <<'PY'
+import json, pathlib, sys
+from frames import has_colour, wav_peaks
+
+tmp = pathlib.Path(sys.argv[1])
+def rows(name):
+    return [json.loads(l) for l in open(tmp / f"{name}.jsonl")]
+
+want = ["loaded Title", "wait", "loaded Level1", "closed", "loaded Level2", "paused", "audio False",
+        "loaded Level2", "closed", "paused", "levelSelect", "closed", "loaded Level1"]
+for run in ("english", "german", "japanese"):
+    got = []
+    for r in rows(run):
+        if r["kind"] == "scene" and r["event"] == "loaded" and r["name"] not in ("Start", "Meta"):
+            got.append("loaded " + r["name"])
+        elif r["kind"] == "menu" and "state" in r:
+            got.append(r["state"])
+        elif r["kind"] == "menu" and "audio" in r and r["frame"] > 2:
+            got.append(f"audio {r['audio']}")
+    if got != want:
+        sys.exit(f"FAIL: {run}: menu flow {got}")
+
+# The WAV is silent from the frame the sound went off; there was sound before it.
+rate, peaks = wav_peaks(tmp / "english.wav")
+muted = next(r for r in rows("english") if r["kind"] == "menu" and r.get("audio") is False)
+first = int(muted["frame"] / 60 * rate)
+if not any(peaks[:first]):
+    sys.exit("FAIL: no sound before muting")
+loud = [i for i in range(first, len(peaks)) if peaks[i]]
+if loud:
+    sys.exit(f"FAIL: sound {loud[0] / rate:.3f} s after muting at {first / rate:.3f} s")
+
+# The next run starts muted (read from Settings.dat) and stays silent through two levels.
+again = rows("again")
+start = [r for r in again if r["kind"] == "menu" and "audio" in r]
+if not start or start[0]["audio"] is not False:
+    sys.exit(f"FAIL: the next run did not start muted: {start[:1]}")
+if any(wav_peaks(tmp / "again.wav")[1]):
+    sys.exit("FAIL: the muted run made sound")
+
+# The pages were drawn: the panel's colour on both screenshots.
+for shot in ("paused", "levels"):
+    if not has_colour(tmp / f"{shot}.png", (0x2f, 0x4a, 0x6e), tolerance=20):
+        sys.exit(f"FAIL: no menu buttons on the {shot} screenshot")
+PY
+
+# The menu fits an upright screen and a phone's: nothing of it reaches the sides.
+cat > "$tmp/open.json" <<'JSON'
+[{"time": 0.5, "kind": "key", "key": "escape"}]
+JSON
+for size in 720x1280 390x844; do
+  "$rondo" --headless --scene Level1 --seconds 1 --window-size "$size" --data-dir "$tmp/fit" \
+    --content "$src/content" --input "$tmp/open.json" --screenshot "1:$tmp/menu-$size.png" 2>"$tmp/fit.log" \
+    || { cat "$tmp/fit.log"; exit 1; }
+done
+PYTHONPATH="$src/tests/e2e" python3 - "$tmp" <<'PY'
+import pathlib, sys
+from frames import read_png
+
+tmp = pathlib.Path(sys.argv[1])
+for size in ("720x1280", "390x844"):
+    w, h, rows = read_png(tmp / f"menu-{size}.png")
+    # Under the dimmed screen the sides are one colour; the panel's buttons lie inside.
+    edge = {bytes(rows[y][0:3]) for y in range(h)} | {bytes(rows[y][3 * (w - 1):3 * w]) for y in range(h)}
+    if len(edge) != 1:
+        sys.exit(f"FAIL: the menu or the board reaches a side at {size}")
+    buttons = [x for x in range(w) if any(abs(rows[y][3 * x + 2] - 0x6e) < 12 and abs(rows[y][3 * x] - 0x2f) < 12 for y in range(0, h, 4))]
+    if not buttons or buttons[-1] - buttons[0] < w // 3:
+        sys.exit(f"FAIL: no menu drawn at {size}")
+PY
+echo "pause menu: flow, mute, restart, level selection in three languages; fits 720x1280 and 390x844"

@@ -1,0 +1,255 @@
+// The pause menu and continue prompt on the shipped state machine: opening on Escape and on
+// focus loss or a system pause only in a level, the continue prompt's timeout, hold and
+// unskippable time on unscaled time, pausing when configured, the mute kept across runs, and
+// the repeating button.
+
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "Platform/Locator.h"
+#include "Platform/Native/FileManagerNativeText.h"
+#include "SceneManagement/SceneEvents.h"
+#include "UI/AdvanvedButton.h"
+#include "UI/ContinueTimeoutOverride.h"
+#include "UI/Menu.h"
+#include "engine/core/Time.h"
+#include "engine/input/EventSystem.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "support/EngineFixture.h"
+
+using engine::GameObject;
+
+namespace {
+
+class MenuTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override {
+        dataDir = testsupport::PerTestPath("menu-data").string();
+        std::filesystem::remove_all(dataDir);
+        Boot();
+    }
+    // A fresh engine on the same data folder: the next run of the game.
+    void Boot() {
+        auto options = testsupport::TestOptions(true, RONDO_CONTENT_DIR);
+        options.dataDir = dataDir;
+        Start(options);
+        auto& services = GameObject::Create("Services");
+        services.AddComponent<Platform::Locator>().file.Assign(
+            std::make_shared<Platform::Native::FileManagerNativeText>());
+        events = &services.AddComponent<SceneEvents>();
+        auto& go = GameObject::Create("Menu");
+        go.SetActive(false);
+        auto& animator = go.AddComponent<engine::Animator>();
+        animator.SetController(
+            eng().assets().Load<engine::AnimatorController>("ui/Menu.controller.json"));
+        animator.SetUpdateMode(engine::AnimatorUpdateMode::UnscaledTime);
+        menu = &go.AddComponent<Menu>();
+        menu->mixer = eng().assets().Load<engine::AudioMixer>("audio/Main.mixer.json");
+        ASSERT_TRUE(menu->mixer);
+        continued = 0;
+        _continued = menu->onContinue.AddListener([this] { ++continued; });
+        go.SetActive(true);
+        Step();
+    }
+    void Enter(bool level) {
+        events->typeChanged.Invoke(level);
+        events->sceneChanged.Invoke();
+    }
+    void Push(engine::RawInputEvent::Kind kind, bool value = false) {
+        engine::RawInputEvent e;
+        e.kind = kind;
+        e.key = engine::KeyCode::Escape;
+        e.value = value;
+        engine::InputSystem::Current()->Push(e);
+        Step();
+    }
+    void Escape() {
+        Push(engine::RawInputEvent::Kind::KeyDown);
+        Push(engine::RawInputEvent::Kind::KeyUp);
+    }
+    // Frames of unscaled time until `seconds` after now.
+    void Wait(double seconds) { RunUntil(eng().clock.unscaledTime + seconds); }
+    float MasterVolume() {
+        float db = 0;
+        EXPECT_TRUE(menu->mixer->GetFloat(menu->masterVolumeParameter, db));
+        return db;
+    }
+
+    std::string dataDir;
+    SceneEvents* events = nullptr;
+    Menu* menu = nullptr;
+    int continued = 0;
+
+private:
+    engine::Subscription _continued;
+};
+
+TEST_F(MenuTest, EscapeFocusLossAndSystemPauseOpenItInALevelOnly) {
+    Enter(false);
+    Escape();
+    Push(engine::RawInputEvent::Kind::Focus, false);
+    Push(engine::RawInputEvent::Kind::Pause, true);
+    EXPECT_FALSE(menu->Active()) << "outside a level the menu is the continue prompt";
+
+    Enter(true);
+    EXPECT_FALSE(menu->Wait());
+    Escape();
+    EXPECT_TRUE(menu->Active());
+    menu->BackgroundClicked();
+    EXPECT_FALSE(menu->Active()) << "a tap outside the buttons closes it";
+    Push(engine::RawInputEvent::Kind::Focus, true);
+    Push(engine::RawInputEvent::Kind::Focus, false);
+    EXPECT_TRUE(menu->Active()) << "losing focus";
+    menu->SetActive(false);
+    Push(engine::RawInputEvent::Kind::Pause, true);
+    EXPECT_TRUE(menu->Active()) << "paused by the system";
+    menu->SetLevelSelect(true);
+    Enter(true);  // a scene change closes it and its pages
+    EXPECT_FALSE(menu->Active());
+    EXPECT_FALSE(menu->LevelSelect());
+    menu->SetDisabled(true);
+    Escape();
+    EXPECT_FALSE(menu->Active()) << "disabled";
+}
+
+TEST_F(MenuTest, TheContinuePromptComesAfterFiveUnscaledSecondsAlsoWhilePaused) {
+    Enter(false);
+    EXPECT_TRUE(menu->Wait());
+    events->SetPause(true);
+    Wait(4.9);
+    EXPECT_FALSE(menu->Continue());
+    Wait(0.2);
+    EXPECT_TRUE(menu->Continue());
+    EXPECT_FALSE(menu->Wait());
+    events->SetPause(false);
+    Escape();
+    EXPECT_FALSE(menu->Active()) << "the prompt does not open the pause menu";
+    EXPECT_EQ(continued, 0);
+    menu->BackgroundClicked();
+    EXPECT_EQ(continued, 1) << "a tap on the prompt continues";
+    // Before the timeout a tap shows the prompt at once, without continuing.
+    Enter(false);
+    Wait(1);
+    menu->BackgroundClicked();
+    EXPECT_TRUE(menu->Continue());
+    EXPECT_EQ(continued, 1);
+}
+
+TEST_F(MenuTest, AnOverrideLengthensHoldsAndGuardsTheWait) {
+    auto& go = GameObject::Create("Override");
+    auto& o = go.AddComponent<ContinueTimeoutOverride>();
+    o.timeout = 10;
+    o.unskippableTimeout = 3;
+    Enter(false);
+    Wait(2);
+    menu->BackgroundClicked();
+    EXPECT_FALSE(menu->Continue()) << "unskippable for 3 s";
+    Wait(2);
+    menu->BackgroundClicked();
+    EXPECT_TRUE(menu->Continue()) << "a tap at 4 s";
+
+    Enter(false);
+    Wait(9.9);
+    EXPECT_FALSE(menu->Continue());
+    Wait(0.2);
+    EXPECT_TRUE(menu->Continue()) << "10 s without taps";
+
+    o.SetTimeoutOnHold(true);
+    Enter(false);
+    Wait(30);
+    EXPECT_FALSE(menu->Continue()) << "held: never by itself";
+    o.SetTimeoutOnHold(false);
+    Step();
+    EXPECT_TRUE(menu->Continue()) << "released after its timeout";
+
+    go.SetActive(false);
+    EXPECT_EQ(ContinueTimeoutOverride::Instance(), nullptr);
+    Enter(false);
+    Wait(5.1);
+    EXPECT_TRUE(menu->Continue()) << "without an override, the menu's own 5 s";
+}
+
+TEST_F(MenuTest, OpeningPausesOnlyWhenConfiguredAndClosingResumes) {
+    Enter(true);
+    Escape();
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+    menu->SetActive(false);
+    menu->pauseWhenActive = true;
+    Escape();
+    EXPECT_TRUE(menu->Active());
+    EXPECT_EQ(engine::Time::timeScale(), 0);
+    menu->SetLevelSelect(true);
+    Step();
+    EXPECT_TRUE(menu->LevelSelect()) << "pages work while the game is stopped";
+    menu->BackgroundClicked();
+    EXPECT_EQ(engine::Time::timeScale(), 1);
+}
+
+TEST_F(MenuTest, MutingIsMinusEightyDecibelsAndTheNextRunStartsMuted) {
+    EXPECT_TRUE(menu->Audio());
+    const float own = MasterVolume();  // the mixer's own level
+    EXPECT_GT(own, Menu::MUTED_DB);
+    menu->ToggleAudio();
+    EXPECT_FALSE(menu->Audio());
+    EXPECT_EQ(MasterVolume(), Menu::MUTED_DB);
+    EXPECT_TRUE(menu->GetSettings().Muted());
+    Boot();
+    EXPECT_FALSE(menu->Audio());
+    EXPECT_EQ(MasterVolume(), Menu::MUTED_DB) << "restored from Settings.dat";
+    menu->ToggleAudio();
+    EXPECT_EQ(MasterVolume(), own);
+    Boot();
+    EXPECT_TRUE(menu->Audio());
+}
+
+// Clicks at the press, then at 0.5, 0.6, 0.7 s after it, each in the first frame after its
+// time and with that time, until the release.
+TEST_F(MenuTest, ARepeatingButtonFiresEveryRepeatThatFellDue) {
+    engine::RenderSystem::Instance()->SetResolution(320, 180);
+    auto& canvas = GameObject::Create("Canvas");
+    canvas.AddComponent<engine::Canvas>().referenceResolution = {320, 180};
+    auto& go = GameObject::Create("Button");
+    go.transform().SetParent(&canvas.transform());
+    go.AddComponent<engine::RectTransform>().sizeDelta = {100, 100};
+    go.AddComponent<engine::Image>();
+    auto& button = go.AddComponent<AdvanvedButton>();
+    button.clickOnDown = true;
+    button.repeatClick = true;
+    button.clickOnUp = false;
+    std::vector<double> clicks;
+    engine::Subscription sub =
+        button.onClick.AddListener([&] { clicks.push_back(engine::Time::unscaledTime()); });
+    Step();
+    engine::EventSystem* es = engine::EventSystem::current();
+    es->PointerDown(-1, {160, 90});
+    Step();
+    const double pressed = eng().clock.unscaledTime;
+    ASSERT_EQ(clicks.size(), 1u) << "clickOnDown";
+    Wait(0.75);
+    es->PointerUp(-1, {160, 90});
+    Step();
+    ASSERT_EQ(clicks.size(), 4u);
+    for (size_t i = 1; i < clicks.size(); ++i) {
+        const double due = pressed + 0.5 + 0.1 * static_cast<double>(i - 1);
+        EXPECT_GT(clicks[i], due - 1e-9);
+        EXPECT_LT(clicks[i], due + 1.0 / 60 + 1e-9) << "in the first frame after " << due;
+    }
+    Wait(1);
+    EXPECT_EQ(clicks.size(), 4u) << "released: no more repeats";
+    // A late frame fires all the repeats due in it.
+    clicks.clear();
+    es->PointerDown(-1, {160, 90});
+    Step();
+    Step(0.3);
+    Step(0.3);
+    EXPECT_EQ(clicks.size(), 1u + 2u) << "0.5 and 0.6 s fell due within the late frame";
+}
+
+}  // namespace
