@@ -43,6 +43,7 @@ bool Run(const std::vector<std::string>& args) {
 struct Recipe {
     std::string name, scene, out, still;
     double seconds = 6, stillTime = 0;
+    double loopStart = -1;  // seconds; key frames fall on it
     int fps = 30, width = 480, height = 270, crf = 40;
     std::string audioBitrate = "40k";
 };
@@ -66,6 +67,7 @@ bool ReadRecipes(const fs::path& file, std::vector<Recipe>& out, std::string& er
         r.still = v.value("still", "");
         r.seconds = v.value("seconds", r.seconds);
         r.stillTime = v.value("stillTime", r.stillTime);
+        r.loopStart = v.value("loopStart", r.loopStart);
         r.fps = v.value("fps", r.fps);
         r.width = v.value("width", r.width);
         r.height = v.value("height", r.height);
@@ -122,9 +124,16 @@ bool RenderFrames(const Recipe& r, const fs::path& content, const fs::path& work
     return true;
 }
 
+// Frames between key frames: the loop's start frame when it has one (so that the jump back lands
+// on a key frame), else one second.
+int KeyInterval(const Recipe& r) {
+    int start = static_cast<int>(std::lround(r.loopStart * r.fps));
+    return start >= 1 ? start : r.fps;
+}
+
 bool Encode(const Recipe& r, const std::string& ffmpeg, const fs::path& work, const fs::path& out) {
-    // VP9 at constant quality with a key frame every second (a loop's jump decodes from the
-    // key frame before it), Opus sound; bit-exact so that a re-render gives the same file.
+    // VP9 at constant quality with key frames on the loop's start (a jump decodes from the key
+    // frame before its target), Opus sound; bit-exact so that a re-render gives the same file.
     std::vector<std::string> args = {ffmpeg,       "-v",
                                      "error",      "-y",
                                      "-framerate", std::to_string(r.fps),
@@ -134,7 +143,7 @@ bool Encode(const Recipe& r, const std::string& ffmpeg, const fs::path& work, co
                                      "-pix_fmt",   "yuv420p",
                                      "-crf",       std::to_string(r.crf),
                                      "-b:v",       "0",
-                                     "-g",         std::to_string(r.fps),
+                                     "-g",         std::to_string(KeyInterval(r)),
                                      "-deadline",  "good",
                                      "-cpu-used",  "2",
                                      "-threads",   "1",

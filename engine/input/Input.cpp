@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include "engine/core/DspClock.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 
 namespace engine {
@@ -49,6 +51,12 @@ Touch Input::GetTouch(int index) {
     auto* s = InputSystem::Current();
     if (!s || index < 0 || index >= static_cast<int>(s->touches().size())) return {};
     return s->touches()[static_cast<size_t>(index)];
+}
+
+double Input::pressDspTime() {
+    auto* s = InputSystem::Current();
+    if (s && s->pressDsp() >= 0) return s->pressDsp();
+    return DspClock::anchored() ? Time::dspTime() : Time::unscaledTime();
 }
 
 }  // namespace engine

@@ -47,6 +47,11 @@ public:
     // in the frame it ended.
     static int touchCount();
     static Touch GetTouch(int index);
+
+    // While a pointer press is handed to the pointer handlers: the DSP instant it happened at,
+    // from the event's own time (a script's time, an SDL event's timestamp), a frame's instant
+    // less how long ago the event came in. Outside a press: the frame's instant.
+    static double pressDspTime();
 };
 
 }  // namespace engine

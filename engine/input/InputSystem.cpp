@@ -4,6 +4,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/core/DspClock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -212,6 +213,9 @@ void InputSystem::HandleSdlEvent(const SDL_Event& e) {
         default:
             return;
     }
+    // SDL stamps events in milliseconds of its own clock: the same moment on the wall clock.
+    const double ago = static_cast<double>(SDL_GetTicks() - e.common.timestamp) / 1000.0;
+    r.wallTime = DspClock::WallSeconds() - std::clamp(ago, 0.0, 1.0);
     Push(r);
 }
 
@@ -253,6 +257,19 @@ void InputSystem::OnFrameStart() {
     _queue.erase(_queue.begin(), _queue.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
+// The frame's DSP instant (headless its unscaled time, with a device the estimate plus the
+// lead), less how long before the frame the event happened.
+double InputSystem::PressInstant(const RawInputEvent& e) {
+    const bool device = DspClock::anchored();
+    const double frame = device ? Time::dspTime() : Time::unscaledTime();
+    double ago = 0;
+    if (e.scriptTime >= 0)
+        ago = Time::unscaledTime() - e.scriptTime;
+    else if (e.wallTime >= 0)
+        ago = DspClock::WallSeconds() - e.wallTime;
+    return frame - std::clamp(ago, 0.0, 1.0);
+}
+
 void InputSystem::Apply(const RawInputEvent& e) {
     using K = RawInputEvent::Kind;
     auto touch = [&]() -> Touch* {
@@ -268,7 +285,9 @@ void InputSystem::Apply(const RawInputEvent& e) {
             } else if (!touch()) {
                 _touches.push_back({e.pointerId, e.screen, {}, TouchPhase::Began, 1});
             }
+            _pressDsp = PressInstant(e);
             _events.PointerDown(e.pointerId, e.screen);
+            _pressDsp = -1;
             break;
         case K::PointerMove:
             if (e.pointerId < 0) {

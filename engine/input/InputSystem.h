@@ -54,6 +54,8 @@ public:
     }
     Vector2 mousePosition() const { return _mousePosition; }
     const std::vector<Touch>& touches() const { return _touches; }
+    // The DSP instant of the press being handled, -1 outside one (Input::pressDspTime).
+    double pressDsp() const { return _pressDsp; }
 
     static constexpr uint8_t HELD = 1, WENT_DOWN = 2, WENT_UP = 4;
 
@@ -64,6 +66,7 @@ private:
     bool TransitionedThisFrame(int pointerId) const;
     void MarkTransition(int pointerId);
     int TouchIdFor(int64_t finger, bool create);
+    static double PressInstant(const RawInputEvent& e);
 
     EventSystem _events;
     PhysicsRaycaster _physicsRaycaster;
@@ -78,6 +81,7 @@ private:
     std::vector<Touch> _touches;
     std::vector<int> _transitioned;   // pointers pressed or released this frame
     std::vector<int64_t> _fingerIds;  // SDL finger id by touch id; -1 free
+    double _pressDsp = -1;
 };
 
 }  // namespace engine

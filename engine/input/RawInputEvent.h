@@ -15,6 +15,10 @@ struct RawInputEvent {
     bool value = false;  // focus gained / paused
     double seconds = 0;  // how long a stall holds the game thread
     bool scripted = false;
+    // When it happened, where known: a script's own time (unscaled seconds), or an SDL event's
+    // time on the steady wall clock (DspClock::WallSeconds). -1: unknown, the frame's instant.
+    double scriptTime = -1;
+    double wallTime = -1;
 
     // A press or a release: at most one of them per pointer reaches each frame.
     bool IsPointerTransition() const {

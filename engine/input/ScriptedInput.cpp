@@ -198,13 +198,18 @@ void ScriptedInput::Emit(double now, std::vector<RawInputEvent>& out) {
         Vector2 at = ToScreen(e.at);
         RawInputEvent r;
         r.scripted = true;
+        auto press = [&] {
+            RawInputEvent p = Pointer(K::PointerDown, e.pointerId, at);
+            p.scriptTime = e.time;
+            return p;
+        };
         switch (e.kind) {
             case Kind::Tap:
-                out.push_back(Pointer(K::PointerDown, e.pointerId, at));
+                out.push_back(press());
                 out.push_back(Pointer(K::PointerUp, e.pointerId, at));
                 break;
             case Kind::Down:
-                out.push_back(Pointer(K::PointerDown, e.pointerId, at));
+                out.push_back(press());
                 break;
             case Kind::Up:
                 out.push_back(Pointer(K::PointerUp, e.pointerId, at));
@@ -213,7 +218,7 @@ void ScriptedInput::Emit(double now, std::vector<RawInputEvent>& out) {
                 out.push_back(Pointer(K::PointerMove, e.pointerId, at));
                 break;
             case Kind::Drag:
-                out.push_back(Pointer(K::PointerDown, e.pointerId, at));
+                out.push_back(press());
                 _drags.push_back({e, e.time});
                 break;
             case Kind::Key:

@@ -1,5 +1,16 @@
 #pragma once
-// The player's settings: whether the sound is muted.
+// The player's settings: whether the sound is muted, and the player's options: the audio offset
+// found by the latency calibration, the colour-blind symbols and haptic feedback.
+//
+// A fresh install writes {"muted":false}. The options are written only once they differ from
+// their defaults (`audioOffsetMs` 0, `colorBlind` false, `haptics` true), so files from before
+// them and files of players who never changed them look the same, and both load.
+//
+// Several users may keep their own object over the one file (the menu, the calibration page):
+// every setter reads the file again before it writes, so a change made through one object is
+// never written over with another object's stale copy.
+
+#include <cstdint>
 
 #include "Persistence/SingletonFile.h"
 
@@ -11,12 +22,39 @@ public:
     // Saves at once when the value changes; the same value writes nothing.
     void SetMuted(bool value);
 
-    void Initialize() override { muted = false; }
+    // Milliseconds the picture waits for the sound, beyond what the device reports.
+    int AudioOffsetMs() const { return audioOffsetMs; }
+    // Kept within +-MAX_AUDIO_OFFSET_MS; saves at once when the value changes.
+    void SetAudioOffsetMs(int value);
+    static constexpr int MAX_AUDIO_OFFSET_MS = 500;
+
+    bool ColorBlind() const { return colorBlind; }
+    void SetColorBlind(bool value);
+    bool Haptics() const { return haptics; }
+    void SetHaptics(bool value);
+
+    void Initialize() override {
+        muted = false;
+        audioOffsetMs = 0;
+        colorBlind = false;
+        haptics = true;
+    }
 
 protected:
-    void WriteFields(OrderedJson& out) const override { out["muted"] = muted; }
-    void ReadFields(const Json& in) override { ReadField(in, "muted", muted); }
+    void WriteFields(OrderedJson& out) const override;
+    void ReadFields(const Json& in) override;
 
 private:
+    // Reads the file again (other objects may have changed it), then applies `change` and saves.
+    template <class F>
+    void SaveChange(F change) {
+        Load();
+        change();
+        Save();
+    }
+
     bool muted = false;
+    int32_t audioOffsetMs = 0;
+    bool colorBlind = false;
+    bool haptics = true;
 };

@@ -10,6 +10,7 @@
 #include "Util/AnimatorParameters.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/core/VisualClock.h"
 #include "engine/render/ParticleSystem.h"
@@ -51,33 +52,61 @@ bool Goal::Horizontal() const {
     return std::fabs(x - GridAligned::Round(x)) > FLT_EPSILON;
 }
 
-// Lighting up is drawn: it follows the drawn clock, which waits for the sound to be heard.
 double Goal::Now() const {
-    return engine::VisualClock::FromDsp(_rhythm ? _rhythm->metronome.Clock()
-                                                : DspClockSource::Now());
+    return _rhythm ? _rhythm->metronome.Clock() : DspClockSource::Now();
 }
 
 void Goal::Update() {
-    double now = Now();
+    UpdateState(Now());
+    // The picture follows the drawn clock, which waits for the sound to be heard; the state and
+    // the totem (whose stage sounds are heard) stay on the DSP clock.
+    ShowState(engine::VisualClock::FromDsp(Now()));
+}
+
+void Goal::UpdateState(double now) {
     if (hitClock != -1) {
         if (now < hitClock) return;
         // Pending hits hold off the deactivation test: the next catch is already on its way.
-        if (engine::Animator* a = animator.get()) {
-            a->SetBool(AnimatorParameters::Active, true);
-            a->SetTrigger(AnimatorParameters::Hit);
-        }
         double activateClock = hitClock;
         hitClock = -1;
+        _showLit = activateClock;
         TraceEvent("lit", activateClock);
         if (Totem* totem = Totem::Instance()) totem->ActivateGoal(*this, activateClock);
         return;
     }
     if (deactivateClock == -1 || deactivateClock > now) return;
-    if (engine::Animator* a = animator.get()) a->SetBool(AnimatorParameters::Active, false);
     double darkClock = deactivateClock;
     deactivateClock = -1;
+    _showDark = darkClock;
     TraceEvent("dark", darkClock);
     if (Totem* totem = Totem::Instance()) totem->DeactivateGoal(*this);
+}
+
+void Goal::ShowState(double drawn) {
+    engine::Animator* a = animator.get();
+    // At most one change of each kind waits; the earlier one is shown first.
+    for (int i = 0; i < 2; ++i) {
+        const bool lit = _showLit != -1 && (_showDark == -1 || _showLit <= _showDark);
+        const double due = lit ? _showLit : _showDark;
+        if (due == -1 || due > drawn) return;
+        if (engine::Trace::enabled())
+            engine::Trace::Write({{"kind", "goal"},
+                                  {"goal", gameObject().name()},
+                                  {"event", lit ? "shown lit" : "shown dark"},
+                                  {"clock", due},
+                                  {"frame", engine::Time::frameCount()},
+                                  {"drawn", drawn}});
+        if (lit) {
+            _showLit = -1;
+            if (a) {
+                a->SetBool(AnimatorParameters::Active, true);
+                a->SetTrigger(AnimatorParameters::Hit);
+            }
+        } else {
+            _showDark = -1;
+            if (a) a->SetBool(AnimatorParameters::Active, false);
+        }
+    }
 }
 
 void Goal::PrepareCollision(Ball::Collision collision) {

@@ -52,7 +52,13 @@ public:
 
 private:
     double Now() const;
+    void UpdateState(double now);
+    void ShowState(double drawn);
     void TraceEvent(const char* event, double clock) const;
+
+    // Changes of the picture waiting for the drawn clock (DSP instants, -1 when none).
+    double _showLit = -1;
+    double _showDark = -1;
 
     std::shared_ptr<RhythmConfig> _rhythm;
     engine::Ref<AssetSwap> _assetSwap;

@@ -128,3 +128,44 @@ TEST_F(SavedDataTest, UnreadableEncodingIsReplacedByDefaults) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SavedDataTest, OptionsAreWrittenOnlyOnceChangedAndOldFilesLoad) {
+    Settings settings;
+    EXPECT_EQ(settings.AudioOffsetMs(), 0);
+    EXPECT_FALSE(settings.ColorBlind());
+    EXPECT_TRUE(settings.Haptics());
+    settings.SetAudioOffsetMs(40);
+    settings.SetHaptics(false);
+    EXPECT_EQ(Text("Settings.dat"), R"({"muted":false,"audioOffsetMs":40,"haptics":false})");
+    Settings again;
+    EXPECT_EQ(again.AudioOffsetMs(), 40);
+    EXPECT_FALSE(again.Haptics());
+    settings.SetAudioOffsetMs(9000);
+    EXPECT_EQ(settings.AudioOffsetMs(), Settings::MAX_AUDIO_OFFSET_MS);
+    settings.SetAudioOffsetMs(0);
+    settings.SetHaptics(true);
+    EXPECT_EQ(Text("Settings.dat"), R"({"muted":false})") << "back to the defaults, as old files";
+}
+
+TEST_F(SavedDataTest, AnOffsetOutOfRangeInTheFileIsReportedAndKeepsTheDefault) {
+    WriteBytes(InData("Settings.dat"), R"({"muted":true,"audioOffsetMs":99999,"colorBlind":true})");
+    Settings settings;
+    EXPECT_TRUE(settings.Muted());
+    EXPECT_EQ(settings.AudioOffsetMs(), 0);
+    EXPECT_TRUE(settings.ColorBlind());
+}
+
+TEST_F(SavedDataTest, AChangeThroughOneObjectIsNotLostThroughAnotherMadeEarlier) {
+    Settings menu;         // made at start, say by the menu
+    Settings calibration;  // made later by the calibration page
+    calibration.SetAudioOffsetMs(42);
+    menu.SetMuted(true);  // the menu's copy still thinks the offset is 0
+    Settings now;
+    EXPECT_TRUE(now.Muted());
+    EXPECT_EQ(now.AudioOffsetMs(), 42);
+    EXPECT_EQ(menu.AudioOffsetMs(), 42) << "read again before writing";
+}
+
+}  // namespace

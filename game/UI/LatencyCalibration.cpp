@@ -1,0 +1,201 @@
+#include "UI/LatencyCalibration.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Game/Timing/DspClockSource.h"
+#include "SceneManagement/SceneLoader.h"
+#include "UI/PlayerOptions.h"
+#include "engine/core/Format.h"
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+#include "engine/core/VisualClock.h"
+#include "engine/input/Input.h"
+
+RONDO_REGISTER(LatencyCalibration);
+
+namespace {
+// Clicks are asked for this far ahead of their instant, whatever the frame rate.
+constexpr double CLICK_LOOKAHEAD = 0.25;
+constexpr double LIGHT_FADE = 0.15;  // seconds of the drawn clock
+}  // namespace
+
+void LatencyCalibration::Reflect(engine::TypeBuilder& t) {
+    t.Field("click", &LatencyCalibration::click)
+        .Field("beatLight", &LatencyCalibration::beatLight)
+        .Field("status", &LatencyCalibration::status)
+        .Field("choices", &LatencyCalibration::choices)
+        .Field("closeObject", &LatencyCalibration::closeObject)
+        .Field("leaveToTitle", &LatencyCalibration::leaveToTitle)
+        .Field("bpm", &LatencyCalibration::bpm)
+        .Field("tapsNeeded", &LatencyCalibration::tapsNeeded)
+        .Operation("Keep", &LatencyCalibration::Keep)
+        .Operation("Cancel", &LatencyCalibration::Cancel)
+        .Operation("Again", &LatencyCalibration::Again)
+        .Operation("Leave", &LatencyCalibration::Leave);
+}
+
+// Each opening starts a new measurement on a new beat grid.
+void LatencyCalibration::OnEnable() {
+    if (!std::isfinite(bpm) || bpm < 40 || bpm > 240) bpm = 100;
+    tapsNeeded = std::clamp(tapsNeeded, LatencyEstimate::MIN_TAPS,
+                            static_cast<int>(LatencyEstimate::MAX_TAPS));
+    if (engine::Graphic* light = beatLight.get(); light && !_opened) _lightAlpha = light->color.a;
+    _opened = true;
+    _result = {};
+    if (PlayerOptions* options = PlayerOptions::Instance()) _startOffsetMs = options->AudioOffsetMs();
+    // Beats lie on the DSP clock's own grid, the first a whole beat ahead.
+    const double beat = BeatDuration();
+    _nextClick = (std::floor(DspClockSource::Now() / beat) + 2) * beat;
+    _estimate = LatencyEstimate(beat, _nextClick);
+    _clicks = 0;
+    _state = State::Listening;
+    ShowStatus();
+}
+
+void LatencyCalibration::OnDisable() {
+    // Leaving without a choice keeps what was stored.
+    if (_state == State::Result) Cancel();
+}
+
+void LatencyCalibration::Update() {
+    const double beat = BeatDuration();
+    const double now = DspClockSource::Now();
+    while (_nextClick >= 0 && _nextClick - now <= CLICK_LOOKAHEAD) {
+        if (SoundPlayer* player = click.get()) player->Play(_nextClick);
+        TraceEvent("click", _nextClick);
+        // From the first beat each time, so that the clicks never drift off the grid.
+        _nextClick = _estimate.firstBeat() + static_cast<double>(++_clicks) * beat;
+    }
+    // The light follows the drawn clock: with the right offset it flashes as the click is heard.
+    if (engine::Graphic* light = beatLight.get()) {
+        const double drawn = DspClockSource::VisualNow();
+        const double first = _estimate.firstBeat();
+        double alpha = 0;
+        if (drawn >= first) {
+            const double since = std::fmod(drawn - first, beat);
+            if (since < LIGHT_FADE) alpha = 1 - since / LIGHT_FADE;
+        }
+        light->color.a = _lightAlpha * static_cast<float>(0.25 + 0.75 * alpha * alpha);
+    }
+}
+
+void LatencyCalibration::OnPointerDown(engine::PointerEventData& /*e*/) {
+    Tap(engine::Input::pressDspTime());
+}
+
+void LatencyCalibration::Tap(double clock) {
+    if (_state != State::Listening) return;
+    if (!_estimate.AddTap(clock)) return;
+    TraceEvent("tap", clock);
+    if (_estimate.Taps() >= tapsNeeded) Finish();
+    ShowStatus();
+}
+
+int LatencyCalibration::MeasuredOffsetMs() const {
+    const double player = _result.offset - engine::VisualClock::deviceLatency();
+    return static_cast<int>(std::lround(player * 1000));
+}
+
+void LatencyCalibration::Finish() {
+    _result = _estimate.Estimate();
+    if (engine::Trace::enabled())
+        engine::Trace::Write({{"kind", "calibration"},
+                              {"event", "result"},
+                              {"ok", _result.ok()},
+                              {"offset", _result.offset},
+                              {"used", _result.used},
+                              {"rejected", _result.rejected},
+                              {"spread", _result.spread}});
+    if (!_result.ok()) {
+        _estimate.Clear();  // listening again from the next tap
+        return;
+    }
+    _state = State::Result;
+    // Tried at once, so the light can be watched against the click before keeping it.
+    if (PlayerOptions* options = PlayerOptions::Instance())
+        options->PreviewAudioOffset(MeasuredOffsetMs() / 1000.0);
+    else
+        engine::VisualClock::SetPlayerOffset(MeasuredOffsetMs() / 1000.0);
+}
+
+void LatencyCalibration::Keep() {
+    if (_state != State::Result) return;
+    const int ms = MeasuredOffsetMs();
+    if (PlayerOptions* options = PlayerOptions::Instance()) options->SetAudioOffsetMs(ms);
+    _startOffsetMs = ms;
+    _state = State::Done;
+    TraceEvent("kept");
+    ShowStatus();
+}
+
+void LatencyCalibration::Cancel() {
+    if (_state != State::Result) return;
+    if (PlayerOptions* options = PlayerOptions::Instance())
+        options->RestoreAudioOffset();
+    else
+        engine::VisualClock::SetPlayerOffset(_startOffsetMs / 1000.0);
+    _state = State::Done;
+    TraceEvent("cancelled");
+    ShowStatus();
+}
+
+void LatencyCalibration::Again() {
+    if (_state == State::Result) Cancel();
+    _estimate.Clear();
+    _result = {};
+    _state = State::Listening;
+    ShowStatus();
+}
+
+void LatencyCalibration::Leave() {
+    if (_state == State::Result) Cancel();
+    if (!leaveToTitle) {
+        if (engine::GameObject* page = closeObject.get()) page->SetActive(false);
+        return;
+    }
+    SceneLoader* loader = SceneLoader::Instance();
+    if (!loader || loader->IsLoading()) return;
+    loader->LoadScene(loader->InitialSceneIndex(), false);
+}
+
+void LatencyCalibration::ShowStatus() {
+    if (engine::GameObject* c = choices.get()) c->SetActive(_state == State::Result);
+    switch (_state) {
+        case State::Listening:
+            if (_result.verdict != LatencyEstimate::Verdict::Ok && _result.used + _result.rejected > 0)
+                SetText(engine::Format(
+                    "Those taps were too uneven ({0} of {1} near the others): tap along again",
+                    _result.used, _result.used + _result.rejected));
+            else
+                SetText(engine::Format("Tap anywhere along with the click: {0} of {1}",
+                                       _estimate.Taps(), tapsNeeded));
+            return;
+        case State::Result:
+            SetText(engine::Format("The sound reaches you {0} ms after the picture ({1} taps, {2} "
+                                   "left out). Keep it?",
+                                   MeasuredOffsetMs(), _result.used, _result.rejected));
+            return;
+        case State::Done: {
+            const int ms = PlayerOptions::Instance() ? PlayerOptions::Instance()->AudioOffsetMs()
+                                                     : _startOffsetMs;
+            SetText(engine::Format("Audio offset: {0} ms. Tap Again to measure once more", ms));
+            return;
+        }
+    }
+}
+
+void LatencyCalibration::SetText(const std::string& text) {
+    _text = text;
+    if (engine::UIText* t = status.get()) t->text = text;
+}
+
+void LatencyCalibration::TraceEvent(const char* event, double clock) {
+    if (!engine::Trace::enabled()) return;
+    engine::TraceRecord r{{"kind", "calibration"}, {"event", event}};
+    if (clock >= 0) r["clock"] = clock;
+    if (_state == State::Done) r["offsetMs"] = PlayerOptions::Instance()
+                                                   ? PlayerOptions::Instance()->AudioOffsetMs()
+                                                   : _startOffsetMs;
+    engine::Trace::Write(r);
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The audio timing page: a click plays on every beat and the player taps along (anywhere on the
+// pad). After `tapsNeeded` taps the mean offset of the taps from the beat (LatencyEstimate, with
+// outliers left out) is shown and tried at once: the beat light, drawn on the shifted clock,
+// should now flash with the click. Keep stores it (PlayerOptions, the settings file), Cancel
+// goes back to the offset there was, Again starts over. A tap counts at the instant it happened
+// (Input::pressDspTime), not at the frame that saw it.
+//
+//   {"type": "LatencyCalibration", "click": {"ref": 3}, "beatLight": {"ref": 5},
+//    "status": {"ref": 6}, "choices": {"ref": 7}, "bpm": 100, "tapsNeeded": 16}
+//
+// With a trace open: {"kind": "calibration", "event": "click" | "tap" | "result" | "kept" |
+// "cancelled", ...} lines.
+
+#include <string>
+
+#include "Game/Audio/LatencyEstimate.h"
+#include "Game/Audio/SoundPlayer.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/PointerEventData.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/UIText.h"
+
+class LatencyCalibration : public engine::Behaviour, public engine::IPointerDownHandler {
+    RONDO_OBJECT(LatencyCalibration, engine::Behaviour)
+public:
+    engine::Ref<SoundPlayer> click;
+    engine::Ref<engine::Graphic> beatLight;  // flashes on the drawn beat
+    engine::Ref<engine::UIText> status;
+    engine::Ref<engine::GameObject> choices;  // Keep / Cancel, shown while a result waits
+    engine::Ref<engine::GameObject> closeObject;  // hidden by Back (the page's root)
+    bool leaveToTitle = false;  // Back loads the title instead (the page as a scene of its own)
+    float bpm = 100;
+    int tapsNeeded = 16;
+
+    enum class State { Listening, Result, Done };
+    State state() const { return _state; }
+    const LatencyEstimate& estimate() const { return _estimate; }
+    const LatencyEstimate::Result& result() const { return _result; }
+    // The offset the result would store, in milliseconds: the taps' mean less what the device
+    // already reports.
+    int MeasuredOffsetMs() const;
+
+    void OnPointerDown(engine::PointerEventData& e) override;
+    // A tap at DSP instant `clock` (what a press on the pad does).
+    void Tap(double clock);
+    void Keep();
+    void Cancel();
+    void Again();
+    // Closes the page (or, as a scene of its own, goes back to the title).
+    void Leave();
+
+    void OnEnable() override;
+    void Update() override;
+    void OnDisable() override;
+
+    static void Reflect(engine::TypeBuilder& t);
+
+private:
+    double BeatDuration() const { return 60.0 / bpm; }
+    void Finish();
+    void ShowStatus();
+    void SetText(const std::string& text);
+    void TraceEvent(const char* event, double clock = -1);
+
+    LatencyEstimate _estimate;
+    LatencyEstimate::Result _result;
+    State _state = State::Listening;
+    double _nextClick = -1;  // DSP instant of the next click to schedule
+    long long _clicks = 0;   // clicks scheduled
+    float _lightAlpha = 1;
+    bool _opened = false;
+    int _startOffsetMs = 0;  // the stored offset when the page opened or last kept
+    std::string _text;
+};

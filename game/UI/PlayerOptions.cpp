@@ -1,0 +1,76 @@
+#include "UI/PlayerOptions.h"
+
+#include <cmath>
+
+#include "engine/core/Trace.h"
+#include "engine/core/VisualClock.h"
+
+RONDO_REGISTER(PlayerOptions);
+
+void PlayerOptions::Reflect(engine::TypeBuilder& t) {
+    t.Operation("ToggleColorBlind", &PlayerOptions::ToggleColorBlind)
+        .Operation("ToggleHaptics", &PlayerOptions::ToggleHaptics)
+        .Operation("SetColorBlind", &PlayerOptions::SetColorBlind)
+        .Operation("SetHaptics", &PlayerOptions::SetHaptics);
+}
+
+engine::Event<bool>& PlayerOptions::colorBlindChanged() {
+    static engine::Event<bool> event;
+    return event;
+}
+
+Settings& PlayerOptions::settings() {
+    if (!_settings) _settings = std::make_unique<Settings>();
+    return *_settings;
+}
+
+void PlayerOptions::Start() {
+    if (Instance() != this) return;
+    Settings& s = settings();
+    _audioOffsetMs = s.AudioOffsetMs();
+    engine::VisualClock::SetPlayerOffset(_audioOffsetMs / 1000.0);
+    _haptics = s.Haptics();
+    if (s.ColorBlind() != _colorBlind) {
+        _colorBlind = s.ColorBlind();
+        colorBlindChanged().Invoke(_colorBlind);
+    }
+}
+
+void PlayerOptions::OnDestroy() {
+    if (Instance() != this) return;
+    // The next run (a test's next engine) starts from the defaults again.
+    engine::VisualClock::SetPlayerOffset(0);
+    _colorBlind = false;
+    _haptics = true;
+}
+
+void PlayerOptions::SetAudioOffsetMs(int value) {
+    Settings& s = settings();
+    s.SetAudioOffsetMs(value);
+    _audioOffsetMs = s.AudioOffsetMs();
+    engine::VisualClock::SetPlayerOffset(_audioOffsetMs / 1000.0);
+    if (engine::Trace::enabled())
+        engine::Trace::Write({{"kind", "options"}, {"audioOffsetMs", _audioOffsetMs}});
+}
+
+void PlayerOptions::PreviewAudioOffset(double seconds) {
+    if (std::isfinite(seconds)) engine::VisualClock::SetPlayerOffset(seconds);
+}
+
+void PlayerOptions::RestoreAudioOffset() {
+    engine::VisualClock::SetPlayerOffset(_audioOffsetMs / 1000.0);
+}
+
+void PlayerOptions::SetColorBlind(bool value) {
+    settings().SetColorBlind(value);
+    if (engine::Trace::enabled()) engine::Trace::Write({{"kind", "options"}, {"colorBlind", value}});
+    if (value == _colorBlind) return;
+    _colorBlind = value;
+    colorBlindChanged().Invoke(value);
+}
+
+void PlayerOptions::SetHaptics(bool value) {
+    settings().SetHaptics(value);
+    _haptics = value;
+    if (engine::Trace::enabled()) engine::Trace::Write({{"kind", "options"}, {"haptics", value}});
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The player's options, applied from the settings file when the game starts and changed through
+// here by the menu and the calibration page: the audio offset (how long the picture waits for
+// the sound beyond what the device reports, engine::VisualClock), the colour-blind symbols and
+// haptic feedback. One lives in the meta scene.
+//   {"type": "PlayerOptions"}
+
+#include <memory>
+
+#include "Framework/SingletonBehavior.h"
+#include "Persistence/Settings.h"
+#include "engine/core/Event.h"
+
+class PlayerOptions : public SingletonBehavior<PlayerOptions> {
+    RONDO_OBJECT(PlayerOptions, SingletonBehavior<PlayerOptions>)
+public:
+    int AudioOffsetMs() const { return _audioOffsetMs; }
+    // Stores the offset and applies it to the drawn clock.
+    void SetAudioOffsetMs(int value);
+    // Applies an offset to the drawn clock without storing it (the calibration's preview);
+    // SetAudioOffsetMs or RestoreAudioOffset ends the preview.
+    void PreviewAudioOffset(double seconds);
+    // Back to the stored offset.
+    void RestoreAudioOffset();
+
+    void SetColorBlind(bool value);
+    void SetHaptics(bool value);
+    void ToggleColorBlind() { SetColorBlind(!_colorBlind); }
+    void ToggleHaptics() { SetHaptics(!_haptics); }
+
+    // What every piece reads: the options in force (the defaults before any PlayerOptions).
+    static bool ColorBlind() { return _colorBlind; }
+    static bool Haptics() { return _haptics; }
+    // Raised when the colour-blind switch changes, with the new value.
+    static engine::Event<bool>& colorBlindChanged();
+
+    void Start() override;
+    void OnDestroy() override;
+
+    static void Reflect(engine::TypeBuilder& t);
+
+private:
+    Settings& settings();
+
+    std::unique_ptr<Settings> _settings;
+    int _audioOffsetMs = 0;
+    static inline bool _colorBlind = false;
+    static inline bool _haptics = true;
+};

@@ -1,0 +1,175 @@
+// Colour-blind mode on every level of the build list: the frame is read in greyscale, and every
+// coloured piece on show (balls, emitters, goals, separators, totem slices, characters, spots)
+// is told apart from the other colours by the shape of its symbol alone.
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "Game/Effects/ColorSymbol.h"
+#include "UI/PlayerOptions.h"
+#include "engine/core/SceneManager.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Texture.h"
+#include "support/EngineFixture.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr std::array<ColorType, 3> COLORS = {ColorType::Red, ColorType::Orange, ColorType::Black};
+
+float Grey(Color c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+
+// A w x h mask over `rect` (screen pixels, y down) of the symbol's sprite: inside where alpha
+// passes one half.
+std::vector<bool> SpriteMask(const Sprite& s, int w, int h) {
+    std::vector<bool> m(static_cast<size_t>(w * h));
+    const Rect r = s.rect();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int tx = static_cast<int>(r.x + (static_cast<float>(x) + 0.5f) * r.width / static_cast<float>(w));
+            int ty = static_cast<int>(r.y + (static_cast<float>(y) + 0.5f) * r.height / static_cast<float>(h));
+            m[static_cast<size_t>(y * w + x)] = s.texture()->GetPixel(tx, ty).a > 0.5f;
+        }
+    return m;
+}
+
+double IoU(const std::vector<bool>& a, const std::vector<bool>& b) {
+    int both = 0, either = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        both += a[i] && b[i];
+        either += a[i] || b[i];
+    }
+    return either ? static_cast<double>(both) / either : 0;
+}
+
+std::vector<std::string> Levels() {
+    std::ifstream in(std::string(RONDO_CONTENT_DIR) + "/build.json");
+    nlohmann::json build = nlohmann::json::parse(in);
+    std::vector<std::string> out;
+    for (const auto& p : build["scenes"]) {
+        std::string name = p.get<std::string>();
+        name = name.substr(name.rfind('/') + 1);
+        name = name.substr(0, name.find('.'));
+        if (name.rfind("Level", 0) == 0) out.push_back(name);
+    }
+    return out;
+}
+
+class ColorBlindLevels : public testsupport::EngineTest,
+                         public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ColorBlindLevels, EveryColouredPieceIsToldApartBySymbolInGreyscale) {
+    const std::string level = GetParam();
+    auto options = testsupport::TestOptions(true, RONDO_CONTENT_DIR);
+    options.dataDir = testsupport::PerTestPath("data").string();
+    std::filesystem::remove_all(options.dataDir);
+    const std::string demo = std::string(RONDO_CONTENT_DIR) + "/demos/" + level + ".input.json";
+    if (std::filesystem::exists(demo)) options.inputFile = demo;
+    Start(options);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(SceneManager::LoadSceneFromPath("scenes/" + level + ".scene.json").IsValid());
+    ASSERT_TRUE(SceneManager::LoadScene("Meta").IsValid());
+    RunUntil(0.2);
+    ASSERT_NE(PlayerOptions::Instance(), nullptr);
+    PlayerOptions::Instance()->SetColorBlind(true);
+    RunUntil(4.0);  // balls out and pieces lit
+    RenderSystem::Instance()->SetDrawEveryFrame(true);
+    Step();
+    const Camera* camera = Camera::main();
+    ASSERT_NE(camera, nullptr);
+
+    struct Shown {
+        ColorSymbol* piece;
+        int x0, y0, x1, y1;
+    };
+    std::vector<Shown> shown;
+    for (int i = 0; i < SceneManager::sceneCount(); ++i) {
+        std::vector<GameObject*> roots;
+        SceneManager::GetSceneAt(i).GetRootGameObjects(roots);
+        for (GameObject* root : roots) {
+            std::vector<ColorSymbol*> symbols;
+            root->GetComponentsInChildren(symbols);
+            for (ColorSymbol* s : symbols) {
+                if (!s->gameObject().activeInHierarchy() || s->Shown() == ColorType::White) continue;
+                SpriteRenderer* r = s->symbol.get();
+                ASSERT_NE(r, nullptr) << s->gameObject().name();
+                const Bounds b = r->bounds();
+                Vector2 lo = camera->WorldToScreenPoint(b.min()), hi = camera->WorldToScreenPoint(b.max());
+                Shown v{s, static_cast<int>(std::min(lo.x, hi.x)), static_cast<int>(std::min(lo.y, hi.y)),
+                        static_cast<int>(std::max(lo.x, hi.x)), static_cast<int>(std::max(lo.y, hi.y))};
+                if (v.x1 - v.x0 < 8 || v.x0 < 0 || v.y0 < 0 || v.x1 >= RenderSystem::Instance()->width() ||
+                    v.y1 >= RenderSystem::Instance()->height())
+                    continue;  // too small to read yet (a slice growing), or off screen
+                shown.push_back(v);
+            }
+        }
+    }
+    // Symbols that overlap another one (a ball over a goal) are not read.
+    auto overlaps = [&](const Shown& a) {
+        return std::any_of(shown.begin(), shown.end(), [&](const Shown& b) {
+            return &a != &b && a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+        });
+    };
+    std::map<ColorType, int> read;
+    for (const Shown& v : shown) {
+        if (overlaps(v)) continue;
+        const int w = v.x1 - v.x0 + 1, h = v.y1 - v.y0 + 1;
+        std::vector<float> grey(static_cast<size_t>(w * h));
+        float lo = 1, hi = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                float g = Grey(RenderSystem::Instance()->ReadPixel(v.x0 + x, v.y0 + y));
+                grey[static_cast<size_t>(y * w + x)] = g;
+                lo = std::min(lo, g);
+                hi = std::max(hi, g);
+            }
+        std::vector<bool> mask(grey.size());
+        // The symbol is the brightest thing there: white over its dark outline.
+        for (size_t i = 0; i < grey.size(); ++i) mask[i] = grey[i] > lo + 0.75f * (hi - lo);
+        ColorType best = ColorType::White;
+        double bestIoU = -1, second = -1;
+        for (ColorType c : COLORS) {
+            const auto& sprite = v.piece->SymbolFor(c);
+            ASSERT_TRUE(sprite);
+            double iou = IoU(mask, SpriteMask(*sprite, w, h));
+            if (iou > bestIoU) {
+                second = bestIoU;
+                bestIoU = iou;
+                best = c;
+            } else {
+                second = std::max(second, iou);
+            }
+        }
+        const std::string name = v.piece->gameObject().name();
+        std::string art;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) art += mask[static_cast<size_t>(y * w + x)] ? '#' : '.';
+            art += '\n';
+        }
+        EXPECT_EQ(best, v.piece->Shown()) << level << ": " << name << " reads as another colour\n" << art;
+        EXPECT_GT(bestIoU - second, 0.05) << level << ": " << name << " is not clearly one symbol\n" << art;
+        ++read[v.piece->Shown()];
+    }
+    int total = 0;
+    for (auto& [c, n] : read) total += n;
+    EXPECT_GE(total, 2) << level << ": too few coloured pieces were read";
+
+    // Switched off: no symbol is left on show.
+    PlayerOptions::Instance()->SetColorBlind(false);
+    Step();
+    for (const Shown& v : shown) EXPECT_EQ(v.piece->Shown(), ColorType::White);
+    for (const Shown& v : shown) EXPECT_FALSE(v.piece->symbol->enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ColorBlindLevels, ::testing::ValuesIn(Levels()),
+                         [](const auto& param) { return param.param; });
+
+}  // namespace
