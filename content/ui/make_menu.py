@@ -33,6 +33,9 @@ PAUSE_BUTTONS = [
 ]
 QUIT_BUTTONS = [("Menu.Yes", "Quit", None), ("Menu.No", "SetQuitConfirm", False)]
 
+# The level on whose entry the player is asked (once) for a rating.
+RATING_LEVEL = 3
+
 PANEL_COLOR = "#182234f0"
 BUTTON_COLOR = "#2f4a6e"
 TEXT_COLOR = "#f4efe0"
@@ -133,6 +136,22 @@ def quit_panel():
     return panel("Quit Panel", "Menu.QuitConfirm", (560, 320), column(QUIT_BUTTONS, 10))
 
 
+def rating_panel():
+    """The rating request (RequestRating shows it once, on entering its level): a small card in
+    the top left corner, clear of the board at any screen shape, that takes no taps but on its
+    two buttons, so the level can be played while it shows."""
+    size = (330, 190)
+    buttons = [button(label.split(".")[-1], label, op, None, (0, y), size=(300, 48))
+               for (label, op), y in ((("Rating.Rate", "Rate"), -12), (("Rating.Later", "Later"), -68))]
+    for b in buttons:
+        b["children"][0]["components"][1]["fontSize"] = 24
+    heading = text("Heading", "Rating.Question", 26, (0, 58), (310, 44))
+    return {"id": new_id(), "name": "Rating Panel", "active": False,
+            "components": [rect(size, (16, -16), anchor=(0, 1), pivot=(0, 1)),
+                           {"type": "Image", "color": PANEL_COLOR, "raycastTarget": False}],
+            "children": [heading] + buttons}
+
+
 def pause_control():
     bars = [{"id": new_id(), "name": f"Bar {i}",
              "components": [rect((12, 36), (x, 0)), {"type": "Image", "color": TEXT_COLOR, "raycastTarget": False}]}
@@ -208,6 +227,7 @@ def controller():
 
 
 def prefab():
+    rating = rating_panel()
     background = {"id": new_id(), "name": "Background", "active": False,
                   "components": [rect((0, 0), stretch=True), {"type": "ClickThroughButton"},
                                  {"type": "Button", "onClick": [call("BackgroundClicked")]}]}
@@ -220,8 +240,10 @@ def prefab():
                 {"type": "Canvas", "sortingOrder": 10, "referenceResolution": [720, 720],
                  "screenMatchMode": "Expand"},
                 {"type": "Animator", "controller": "ui/Menu.controller.json", "updateMode": "UnscaledTime"},
-                {"type": "Menu", "mixer": "audio/Main.mixer.json", "onContinue": [call("ContinueToNextScene")]}],
-            "children": [background, dim, pause_control(), pause_panel(), level_panel(), quit_panel(), prompt]}
+                {"type": "Menu", "mixer": "audio/Main.mixer.json", "onContinue": [call("ContinueToNextScene")]},
+                {"type": "RequestRating", "requestLevel": RATING_LEVEL, "prompt": {"ref": rating["id"]}}],
+            "children": [rating, background, dim, pause_control(), pause_panel(), level_panel(), quit_panel(),
+                         prompt]}
 
 
 def main():

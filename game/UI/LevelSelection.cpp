@@ -51,6 +51,28 @@ void LevelSelection::Clear() {
     _buttons.clear();
 }
 
+LevelSelection::Grid LevelSelection::Layout(int count, int columns, engine::Vector2 spacing,
+                                            engine::Vector2 button, engine::Vector2 area) {
+    Grid grid;
+    if (count <= 0) return grid;
+    const int perRow = std::max(columns, 1);
+    const int rows = (count + perRow - 1) / perRow;
+    const int widest = std::min(perRow, count);
+    const float width = static_cast<float>(widest - 1) * spacing.x + button.x;
+    const float height = static_cast<float>(rows - 1) * spacing.y + button.y;
+    if (width > 0 && area.x > 0) grid.scale = std::min(grid.scale, area.x / width);
+    if (height > 0 && area.y > 0) grid.scale = std::min(grid.scale, area.y / height);
+    for (int k = 0; k < count; ++k) {
+        const int row = k / perRow, column = k % perRow;
+        const int inRow = std::min(perRow, count - row * perRow);
+        grid.positions.push_back({(static_cast<float>(column) - static_cast<float>(inRow - 1) / 2) *
+                                      spacing.x * grid.scale,
+                                  (static_cast<float>(rows - 1) / 2 - static_cast<float>(row)) *
+                                      spacing.y * grid.scale});
+    }
+    return grid;
+}
+
 void LevelSelection::Build() {
     Clear();
     engine::GameObject* templ = buttonTemplate.get();
@@ -58,20 +80,18 @@ void LevelSelection::Build() {
     if (!templ || !parent) return;
     const std::string label = localization ? localization->Localize("Level.Number") : "{0}";
     const std::vector<int> levels = ListedLevels();
-    const int perRow = std::max(columns, 1);
-    const int rows = (static_cast<int>(levels.size()) + perRow - 1) / perRow;
+    const auto* templRect = templ->GetComponent<engine::RectTransform>();
+    const auto* area = parent->GetComponent<engine::RectTransform>();
+    const Grid grid = Layout(static_cast<int>(levels.size()), columns, spacing,
+                             templRect ? templRect->sizeDelta : engine::Vector2{},
+                             area ? area->sizeDelta : engine::Vector2{});
     for (size_t k = 0; k < levels.size(); ++k) {
         const int n = levels[k];
         engine::GameObject& button = engine::Instantiate(*templ, &parent->transform());
         button.SetName(engine::Format("Level {0}", n));
-        const int row = static_cast<int>(k) / perRow, column = static_cast<int>(k) % perRow;
-        const int inRow = std::min(perRow, static_cast<int>(levels.size()) - row * perRow);
-        if (auto* rect = button.GetComponent<engine::RectTransform>()) {
-            // Rows centred on the container, the first row on top.
-            rect->anchoredPosition = {
-                (static_cast<float>(column) - static_cast<float>(inRow - 1) / 2) * spacing.x,
-                (static_cast<float>(rows - 1) / 2 - static_cast<float>(row)) * spacing.y};
-        }
+        if (auto* rect = button.GetComponent<engine::RectTransform>())
+            rect->anchoredPosition = grid.positions[k];
+        button.transform().SetLocalScale({grid.scale, grid.scale, 1});
         if (auto* text = button.GetComponentInChildren<engine::UIText>(true)) {
             text->text = engine::Format(label, n);
             if (localization) LocalizeText::ApplyFontOverride(*localization, *text);

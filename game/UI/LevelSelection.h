@@ -27,6 +27,16 @@ public:
 
     // The level numbers listed, in build order.
     static std::vector<int> ListedLevels();
+
+    // Where `count` buttons of `button` size go in rows of `columns`, `spacing` apart, centred
+    // on the container, the first row on top; `scale` (at most 1) shrinks the grid and the
+    // buttons so that it fits `area` however many levels there are.
+    struct Grid {
+        std::vector<engine::Vector2> positions;
+        float scale = 1;
+    };
+    static Grid Layout(int count, int columns, engine::Vector2 spacing, engine::Vector2 button,
+                       engine::Vector2 area);
     // The buttons shown now.
     const std::vector<engine::Ref<engine::GameObject>>& buttons() const { return _buttons; }
 

@@ -208,11 +208,15 @@ void Menu::SceneTypeChanged(bool isLevel) {
 }
 
 void Menu::SceneChanged() {
+    // One trace line for the page the new scene starts with, not one per parameter.
+    _tracing = false;
     SetActive(false);
     SetContinue(false);
     SetWait(!_isLevel);
     SetReload(false);
     SetLevelSelect(false);
+    _tracing = true;
+    TracePage();
 }
 
 void Menu::Update() {
@@ -343,6 +347,7 @@ const char* Menu::PageName() const {
 }
 
 void Menu::TracePage() {
+    if (!_tracing) return;
     const char* page = PageName();
     if (_tracedPage == page) return;
     _tracedPage = page;

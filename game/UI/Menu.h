@@ -125,5 +125,6 @@ private:
     bool _wait = false, _continue = false, _audio = true;
     bool _canSkip = false;
     std::string _tracedPage = "closed";
+    bool _tracing = true;
     engine::Subscription _typeChanged, _sceneChanged;
 };

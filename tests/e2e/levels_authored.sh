@@ -5,7 +5,10 @@
 #  - a form with a mistake is refused with its file and line and a message, exit code 2, and
 #    nothing is written;
 #  - a small form written from scratch gives a scene that the game loads and plays without an
-#    error.
+#    error;
+#  - the designer's solver (tools/solve_levels.py) agrees with the game: the actions of every
+#    committed solution solve its level by the solver's rules too (levels with sliders, which it
+#    does not model, aside), and the first level without its turn does not.
 set -euo pipefail
 rondo="$1"
 src="$2"
@@ -79,4 +82,14 @@ python3 "$tool" --out "$tmp/content/scenes" "$tmp/ok.levels" >/dev/null
   --trace "$tmp/trace.jsonl" 2>"$tmp/log.txt" || { cat "$tmp/log.txt"; exit 1; }
 if grep -qi "error" "$tmp/log.txt"; then cat "$tmp/log.txt"; exit 1; fi
 grep -q '"name":"Turner 2 0"\|Turner 2 0' "$tmp/content/scenes/Level90.scene.json" || { echo "FAIL: no quarter block"; exit 1; }
-echo "level forms: the committed scenes match their forms; bad forms refused with their line"
+solver="$src/tools/solve_levels.py"
+for level in $(python3 "$tool" --list | grep -v slider | cut -f2); do
+  python3 "$solver" "$level" --check "$src/content/demos/$level.input.json" >"$tmp/solve.txt" \
+    || { echo "FAIL: the solver disagrees with $level's solution:"; cat "$tmp/solve.txt"; exit 1; }
+done
+python3 -c 'import json, sys; json.dump(json.load(open(sys.argv[1]))[:1], open(sys.argv[2], "w"))' \
+  "$src/content/demos/Level1.input.json" "$tmp/emitter-only.json"
+if python3 "$solver" Level1 --check "$tmp/emitter-only.json" >/dev/null; then
+  echo "FAIL: the solver calls Level1 solved without its turn"; exit 1
+fi
+echo "level forms: the committed scenes match their forms; bad forms refused with their line; the solver agrees"

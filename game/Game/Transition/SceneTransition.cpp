@@ -131,11 +131,14 @@ void SceneTransition::OnDestroy() {
 }
 
 void SceneTransition::ComputeTargets() {
+    // Relative to the camera wherever it is parked, so that a window that changed shape since
+    // the last slide is measured anew at each stage.
+    engine::Vector3 at = transform().position();
     for (int i = 0; i < 2; ++i) {
-        engine::Vector3 edge =
-            cam ? cam->ViewportToWorldPoint({static_cast<float>(i), 0.5f}) : origin;
-        float x = i == 0 ? edge.x - visibleFieldWidth / 2 : edge.x + visibleFieldWidth / 2;
-        targets[static_cast<size_t>(i)] = {x, edge.y, origin.z};
+        engine::Vector3 edge = cam ? cam->ViewportToWorldPoint({static_cast<float>(i), 0.5f}) : at;
+        float half = i == 0 ? -visibleFieldWidth / 2 : visibleFieldWidth / 2;
+        targets[static_cast<size_t>(i)] = {origin.x + edge.x - at.x + half,
+                                           origin.y + edge.y - at.y, origin.z};
     }
 }
 
@@ -381,6 +384,7 @@ void SceneTransition::StepState() {
     if (_state != State::None) WriteTrace();
     switch (_state) {
         case State::Out:
+            ComputeTargets();
             startPosition = origin;
             targetPosition = forward ? targets[1] : targets[0];
             nextStageTime = now + duration;
@@ -433,6 +437,7 @@ void SceneTransition::StepState() {
             break;
         case State::In:
             if (cam) cam->backgroundColor = targetColor;
+            ComputeTargets();
             startPosition = forward ? targets[0] : targets[1];
             targetPosition = origin;
             nextStageTime = now + duration;

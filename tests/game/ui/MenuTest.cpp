@@ -3,6 +3,7 @@
 // unskippable time on unscaled time, pausing when configured, the mute kept across runs, and
 // the repeating button.
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "SceneManagement/SceneEvents.h"
 #include "UI/AdvanvedButton.h"
 #include "UI/ContinueTimeoutOverride.h"
+#include "UI/LevelSelection.h"
 #include "UI/Menu.h"
 #include "engine/core/Time.h"
 #include "engine/input/EventSystem.h"
@@ -250,6 +252,33 @@ TEST_F(MenuTest, ARepeatingButtonFiresEveryRepeatThatFellDue) {
     Step(0.3);
     Step(0.3);
     EXPECT_EQ(clicks.size(), 1u + 2u) << "0.5 and 0.6 s fell due within the late frame";
+}
+
+}  // namespace
+
+namespace {
+
+// Any number of levels fits the selection's area: rows centred, the first on top, shrunk
+// together when there are too many.
+TEST(LevelSelectionLayout, EveryLevelFitsTheAreaInCentredRows) {
+    const engine::Vector2 spacing{160, 76}, button{150, 62}, area{640, 380};
+    LevelSelection::Grid two = LevelSelection::Layout(2, 4, spacing, button, area);
+    ASSERT_EQ(two.positions.size(), 2u);
+    EXPECT_EQ(two.scale, 1);
+    EXPECT_FLOAT_EQ(two.positions[0].x, -80);
+    EXPECT_FLOAT_EQ(two.positions[1].x, 80);
+    EXPECT_FLOAT_EQ(two.positions[0].y, 0);
+    for (int count : {1, 5, 19, 20, 21, 60, 200}) {
+        LevelSelection::Grid g = LevelSelection::Layout(count, 4, spacing, button, area);
+        ASSERT_EQ(g.positions.size(), static_cast<size_t>(count));
+        EXPECT_LE(g.scale, 1);
+        for (engine::Vector2 p : g.positions) {
+            EXPECT_LE(std::fabs(p.x) + button.x * g.scale / 2, area.x / 2 + 1e-3f) << count;
+            EXPECT_LE(std::fabs(p.y) + button.y * g.scale / 2, area.y / 2 + 1e-3f) << count;
+        }
+        EXPECT_GT(g.positions.front().y, g.positions.back().y - 1e-3f) << "first row on top";
+    }
+    EXPECT_TRUE(LevelSelection::Layout(0, 4, spacing, button, area).positions.empty());
 }
 
 }  // namespace

@@ -1,0 +1,257 @@
+#!/usr/bin/env python3
+"""solve_levels: a level designer's aid. Traces every emitter's stream through a level of the
+authored form (content/levels/*.levels) on the half-unit grid, tries every facing of the
+rotatable pieces and every spot of the characters, and reports the fewest actions that light
+every goal at once, whether each of them is needed, and how far each stream travels. With
+--demo it writes that solution as a scripted input (the pieces' taps and drags first, 0.5 s
+apart, then the emitters), the form of content/demos/<scene>.input.json.
+
+    python3 tools/solve_levels.py Level9                 # report
+    python3 tools/solve_levels.py Level9 --paths         # and every stream's path
+    python3 tools/solve_levels.py Level9 --demo content/demos/Level9.input.json
+    python3 tools/solve_levels.py Level9 --check content/demos/Level9.input.json
+                                                          # exit 1 unless these actions solve it
+
+It follows the rules of the pieces as the game plays them: blocks and faces reflect, a ball
+entering a rotatable piece towards a face comes back, portals hand the ball to their partner's
+portal point, separators let their colour over and reflect the rest, characters reflect and
+paint, goals catch their colour. It does not model sliders or timing (a tap during a ball's
+bounce, the turning sweep); a portal exit that would leave the grid (the partners' open corners
+disagree) counts as unknown, since the game's ball then leaves the grid too. The game is the
+judge: tests/e2e/levels_solved.sh plays every committed solution.
+"""
+import argparse
+import itertools
+import json
+import pathlib
+import sys
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+import make_levels as ml  # noqa: E402
+
+QUARTER_TURN = ["Up", "Right", "Down", "Left"]
+HALF_FACES = {"NE": {"Up", "Right"}, "SE": {"Down", "Right"}, "SW": {"Down", "Left"}, "NW": {"Up", "Left"}}
+HALF_TURN = {"NE": "SW", "SW": "NE", "SE": "NW", "NW": "SE"}
+DIAGONAL = {"NE": (1, 1), "SE": (1, -1), "SW": (-1, -1), "NW": (-1, 1)}
+LIFE = 16.0  # units of travel a ball lives (lifeTimeInBeats at one unit a beat)
+UNKNOWN = "unknown"
+
+
+def doubled(p):
+    """A position on the doubled grid: cells are (odd, odd), edges (even, odd) or (odd, even)."""
+    return (int(round(p[0] * 2)), int(round(p[1] * 2)))
+
+
+class Board:
+    def __init__(self, level):
+        self.level = level
+        self.w, self.h = level.size
+        self.cells, self.edges, self.emitters, self.actors = {}, {}, [], []
+        spots = [doubled(p) for e in level.legend.values() if e.kind == "spot" for p in e.places]
+        for e in level.legend.values():
+            if e.kind in ("rail", "slider"):
+                raise ValueError(f"{level.name}: sliders are not modelled")
+            for p in e.places:
+                d = doubled(p)
+                if e.kind == "spot":
+                    continue
+                if e.kind == "character":
+                    self.actors.append((e, p, [d] + spots))
+                elif e.kind in ml.CELL_KINDS:
+                    self.cells[d] = e
+                    if e.kind != "block":
+                        self.actors.append((e, p, None))
+                elif e.kind == "emitter":
+                    self.emitters.append((e, p))
+                else:
+                    self.edges[d] = e
+
+    def choices(self):
+        """How many distinct states each actor has: 4 facings, 2 facings, or home and spots."""
+        return [len(states) if states else 4 if e.kind == "quarter" else 2 for e, p, states in self.actors]
+
+    def state(self, actions):
+        """Facing of every rotatable piece (by cell) and cell of every character after `actions`
+        (per actor: turns, or the index of the spot it is dragged to)."""
+        facing, dancers = {}, {}
+        for (e, p, states), n in zip(self.actors, actions):
+            if states:
+                dancers[states[n]] = e
+                continue
+            f = e.args["face"]
+            for _ in range(n):
+                f = QUARTER_TURN[(QUARTER_TURN.index(f) + 1) % 4] if e.kind == "quarter" else HALF_TURN[f]
+            facing[doubled(p)] = f
+        return facing, dancers
+
+    def trace(self, emitter, facing, dancers):
+        """The goal the emitter's stream reaches (None, or UNKNOWN), how far it travels, its path."""
+        e, p = emitter
+        color = e.args["color"]
+        d = list(DIAGONAL[e.args["orientation"]])
+        P = list(doubled(p))
+        life = total = 0.0
+        path = [tuple(P)]
+        for step in range(400):
+            if step:
+                edge = self.edges.get(tuple(P))
+                if edge is not None and edge.kind == "goal" and edge.args["color"] == color:
+                    return edge, total, path
+                if edge is not None and edge.kind == "separator" and edge.args["color"] != color:
+                    d[1 if P[0] % 2 else 0] *= -1
+            vertical = P[0] % 2 == 0
+            if vertical:
+                C = (P[0] + d[0], P[1]); side = "Left" if d[0] > 0 else "Right"; along = "Up" if d[1] > 0 else "Down"
+            else:
+                C = (P[0], P[1] + d[1]); side = "Down" if d[1] > 0 else "Up"; along = "Right" if d[0] > 0 else "Left"
+            cx, cy = (C[0] - 1) // 2, (C[1] - 1) // 2
+            if C in dancers:
+                if dancers[C].args["color"] != "White": color = dancers[C].args["color"]
+                d[0 if vertical else 1] *= -1
+                continue
+            piece = self.cells.get(C)
+            kind = "block" if (cx < 0 or cy < 0 or cx >= self.w or cy >= self.h) else piece.kind if piece else None
+            if kind == "block":
+                d[0 if side in ("Left", "Right") else 1] *= -1
+                continue
+            if kind in ("quarter", "half", "portal"):
+                faces = {facing[C]} if kind == "quarter" else HALF_FACES[facing[C]]
+                if side in faces:
+                    d[0 if side in ("Left", "Right") else 1] *= -1
+                    continue
+                if along in faces:
+                    d = [-d[0], -d[1]]
+                    life += 0.5; total += 0.5
+                    if life > LIFE: return None, total, path
+                    continue
+                if kind == "portal":
+                    other = self.level.legend[piece.args["partner"]]
+                    Q = doubled(other.places[0])
+                    corner = DIAGONAL[HALF_TURN[facing[Q]]]  # the partner's open corner
+                    sx, sy = corner[0] + d[0], corner[1] + d[1]
+                    if (sx == 0) == (sy == 0): return UNKNOWN, total, path
+                    P = [Q[0] + sx // 2, Q[1] + sy // 2]
+                    life = 0.25; total += 0.25  # a new ball, from the partner's portal point
+                    path.append(tuple(P))
+                    continue
+            P = [P[0] + d[0], P[1] + d[1]]
+            path.append(tuple(P))
+            life += 0.5; total += 0.5
+            if life > LIFE: return None, total, path
+        return None, total, path
+
+    def solves(self, actions, emitters=None):
+        """True, False, or UNKNOWN: whether every goal catches a stream with these actions."""
+        facing, dancers = self.state(actions)
+        goals = {e.symbol for e in self.edges.values() if e.kind == "goal"}
+        hit = set()
+        for em in self.emitters:
+            if emitters is not None and em[0].symbol not in emitters: continue
+            goal, _, _ = self.trace(em, facing, dancers)
+            if goal == UNKNOWN: return UNKNOWN
+            if goal is not None: hit.add(goal.symbol)
+        return goals <= hit
+
+    def solutions(self):
+        """Every set of actions that solves the level, fewest first."""
+        found = [a for a in itertools.product(*(range(n) for n in self.choices())) if self.solves(a) is True]
+        return sorted(found, key=sum)
+
+
+def demo(board, actions):
+    """The scripted input of a solution: the pieces first, 0.5 s apart, then every emitter."""
+    t, out = 0.3, []
+    for (e, p, states), n in zip(board.actors, actions):
+        if states:
+            if n:
+                to = states[n]
+                out.append({"time": round(t, 2), "kind": "drag", "world": list(p), "to": [to[0] / 2, to[1] / 2],
+                            "duration": 0.4})
+                t += 0.8
+            continue
+        for _ in range(n):
+            out.append({"time": round(t, 2), "kind": "tap", "world": list(p)})
+            t += 0.5
+    for e, p in board.emitters:
+        out.append({"time": round(t, 2), "kind": "tap", "world": list(p)})
+        t += 0.3
+    return out
+
+
+def actions_of(board, taps):
+    """The actions and the emitters left on after a scripted input: taps at a piece's middle
+    turn it, a drag from a character ends on a spot, a tap on an emitter toggles it."""
+    def at(q, p): return abs(q[0] - p[0]) < 0.3 and abs(q[1] - p[1]) < 0.3
+    actions = [0] * len(board.actors)
+    on = set()
+    for t in taps:
+        for i, (e, p, states) in enumerate(board.actors):
+            if not at(t["world"], p): continue
+            if states and t["kind"] == "drag":
+                to = doubled(t["to"])
+                actions[i] = min(range(len(states)), key=lambda k: abs(states[k][0] - to[0]) + abs(states[k][1] - to[1]))
+            elif not states and t["kind"] == "tap":
+                actions[i] = (actions[i] + 1) % board.choices()[i]
+        for e, p in board.emitters:
+            if t["kind"] == "tap" and at(t["world"], p): on ^= {e.symbol}
+    return actions, on
+
+
+def find_level(name):
+    for form in sorted((ml.CONTENT / "levels").glob("*.levels")):
+        for chapter in ml.parse(form):
+            for level in chapter.levels:
+                if level.name == name: return level
+    raise ValueError(f"no level {name} in content/levels/*.levels")
+
+
+def main(argv=None):
+    ap = argparse.ArgumentParser(description="Finds the fewest actions that solve a level of the authored form")
+    ap.add_argument("level", help="the level's scene name, e.g. Level9")
+    ap.add_argument("--demo", help="write the solution as a scripted input to this file")
+    ap.add_argument("--paths", action="store_true", help="print every stream's path")
+    ap.add_argument("--check", help="exit 1 unless the actions of this scripted input solve the level")
+    args = ap.parse_args(argv)
+    try:
+        board = Board(find_level(args.level))
+    except (ml.FormError, ValueError) as e:
+        print(f"solve_levels: {e}", file=sys.stderr)
+        return 2
+    names = [e.name or f"{e.kind} {e.symbol}" for e, p, s in board.actors]
+    if args.check:
+        actions, on = actions_of(board, json.loads(pathlib.Path(args.check).read_text()))
+        verdict = board.solves(actions, on)
+        print(f"{args.level}: {args.check} leaves " + ", ".join(f"{n} x {name}" for n, name in zip(actions, names) if n)
+              + f" and emitters {sorted(on)} on: {'solved' if verdict is True else verdict or 'not solved'}")
+        return 0 if verdict is True else 1
+    if board.solves([0] * len(board.actors)) is not False:
+        print(f"{args.level}: solved (or unknown) before any action")
+    found = board.solutions()
+    if not found:
+        print(f"{args.level}: no set of actions solves it")
+        return 1
+    best = found[0]
+    print(f"{args.level}: solutions {len(found)}; fewest: " +
+          ", ".join(f"{n} x {name}" for n, name in zip(best, names) if n) or "none")
+    facing, dancers = board.state(best)
+    for em in board.emitters:
+        goal, length, path = board.trace(em, facing, dancers)
+        where = getattr(goal, "symbol", goal)
+        print(f"  {em[0].symbol} ({em[0].args['color']} {em[0].args['orientation']}) -> {where}, {length:g} units")
+        if args.paths: print("    " + " ".join(f"({x / 2:g},{y / 2:g})" for x, y in path))
+    for i, n in enumerate(best):
+        if n:
+            rest = list(best); rest[i] = 0
+            print(f"  without {names[i]}: {'solved' if board.solves(rest) is True else 'not solved'}")
+    everyone = {e.symbol for e, p in board.emitters}
+    for e, p in board.emitters:
+        left = board.solves(best, everyone - {e.symbol})
+        print(f"  without emitter {e.symbol}: {'solved' if left is True else 'not solved'}")
+    if args.demo:
+        pathlib.Path(args.demo).write_text(json.dumps(demo(board, best)))
+        print(f"solve_levels: wrote {args.demo}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
