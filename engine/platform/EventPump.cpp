@@ -4,6 +4,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/platform/Rumble.h"
 
 namespace engine {
 
@@ -18,6 +19,10 @@ void EventPump::OnFrameStart() {
         if (e.type == SDL_QUIT) Application::Quit();
         sdlEvent.Invoke(e);
     }
+}
+
+void EventPump::OnShutdown() {
+    Rumble::Close();
 }
 
 // First of all systems, so that input and window events are seen before the fixed steps.

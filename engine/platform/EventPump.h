@@ -16,6 +16,8 @@ public:
     static EventPump* Instance();
 
     void OnFrameStart() override;
+    // Lets go of the vibration motor, if one was opened.
+    void OnShutdown() override;
 
     // Every SDL event of the frame, in order.
     Event<const SDL_Event&> sdlEvent;

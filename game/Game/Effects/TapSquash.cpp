@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "UI/HapticFeedback.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 
@@ -27,6 +28,7 @@ engine::Transform* TapSquash::Target() {
 
 void TapSquash::OnPointerDown(engine::PointerEventData& /*e*/) {
     Squash();
+    HapticFeedback::Tap();
 }
 
 void TapSquash::Squash() {

@@ -2,7 +2,7 @@
 // The tapped piece gives a small squash: pressing it flattens its picture (`target`, the piece's
 // own transform when unset) by `amount` and lets it spring back over `duration` seconds of
 // unscaled time. The squash is laid over whatever else scales the picture (a turn's animation),
-// never in place of it.
+// never in place of it. A press also gives a short vibration on touch devices (HapticFeedback).
 //   {"type": "TapSquash", "target": {"ref": 10}, "amount": 0.12, "duration": 0.16}
 
 #include "engine/core/Behaviour.h"

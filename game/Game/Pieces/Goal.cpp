@@ -7,6 +7,7 @@
 #include "Game/Effects/AssetSwap.h"
 #include "Game/Progress/Totem.h"
 #include "Game/Timing/DspClockSource.h"
+#include "UI/HapticFeedback.h"
 #include "Util/AnimatorParameters.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -98,6 +99,7 @@ void Goal::ShowState(double drawn) {
                                   {"drawn", drawn}});
         if (lit) {
             _showLit = -1;
+            HapticFeedback::GoalHit();
             if (a) {
                 a->SetBool(AnimatorParameters::Active, true);
                 a->SetTrigger(AnimatorParameters::Hit);

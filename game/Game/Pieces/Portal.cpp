@@ -70,11 +70,11 @@ bool Portal::ResolveCollision(Ball::Collision collision) {
     if (!ball || !collision.config) return true;
     double leave = collision.clock + 0.25 * collision.config->UnitDuration();
     if (ball->metronome().Clock() < leave) return false;
-    Teleport(collision);
+    Teleport(collision, leave);
     return true;
 }
 
-void Portal::Teleport(const Ball::Collision& collision) {
+void Portal::Teleport(const Ball::Collision& collision, double leave) {
     Ball* ball = collision.ball.get();
     Portal* partner = other.get();
     if (!partner) {
@@ -83,7 +83,6 @@ void Portal::Teleport(const Ball::Collision& collision) {
         ball->Remove();
         return;
     }
-    double leave = collision.clock + 0.25 * collision.config->UnitDuration();
     engine::Vector2 from = PortalPosition();
     engine::Vector2 to = partner->PortalPosition();
     Ball* fresh = ball->Teleport(to, leave);

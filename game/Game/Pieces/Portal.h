@@ -41,7 +41,8 @@ public:
 
 private:
     bool Crosses(const Ball::Collision& collision) const;
-    void Teleport(const Ball::Collision& collision);
+    // Hands the ball over to the partner portal, which sends it on at `leave` (DSP clock).
+    void Teleport(const Ball::Collision& collision, double leave);
 
     // Balls that have just come out of this portal: their first contact with it is ignored.
     // The approach test is a query, but forgetting the ball is part of answering it.

@@ -13,16 +13,13 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 
 RONDO_REGISTER(Totem);
-
-namespace {
-constexpr float RAD_TO_DEG = 57.29578f;
-}  // namespace
 
 void Totem::Reflect(engine::TypeBuilder& t) {
     t.Field("origin", &Totem::origin)
@@ -101,7 +98,7 @@ float Totem::GoalKey(const Goal& goal) const {
     float dx = p.x - origin.x, dy = p.y - origin.y;
     if (dx == 0 && dy == 0) return 0;
     // Signed angle from up, counter-clockwise positive, in (-180, 180]; straight down is +180.
-    float angle = std::atan2(-dx, dy) * RAD_TO_DEG;
+    float angle = std::atan2(-dx, dy) * engine::RAD2DEG;
     if (angle <= -180.0f) angle = 180.0f;
     return -angle;
 }

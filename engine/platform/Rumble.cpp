@@ -1,0 +1,85 @@
+#include "engine/platform/Rumble.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL2/SDL.h>
+
+#include "engine/core/Application.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+
+namespace engine {
+
+namespace {
+// SDL's first haptic device that can rumble, opened on the first request.
+class SdlRumble final : public IRumbleBackend {
+public:
+    bool Play(float strength, int milliseconds) override {
+        if (!Open()) return false;
+        return SDL_HapticRumblePlay(_haptic, strength, static_cast<Uint32>(milliseconds)) == 0;
+    }
+    void Close() {
+        if (_haptic) SDL_HapticClose(_haptic);
+        if (_initialised) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
+        _haptic = nullptr;
+        _initialised = _tried = false;
+    }
+
+private:
+    bool Open() {
+        if (_tried) return _haptic != nullptr;
+        _tried = true;
+        if (SDL_InitSubSystem(SDL_INIT_HAPTIC) != 0) {
+            Debug::EngineLog(LogType::Log, std::string("Haptics: none (") + SDL_GetError() + ")");
+            return false;
+        }
+        _initialised = true;
+        for (int i = 0; i < SDL_NumHaptics() && !_haptic; ++i) {
+            SDL_Haptic* h = SDL_HapticOpen(i);
+            if (h && SDL_HapticRumbleSupported(h) == SDL_TRUE && SDL_HapticRumbleInit(h) == 0)
+                _haptic = h;
+            else if (h)
+                SDL_HapticClose(h);
+        }
+        if (!_haptic) Debug::EngineLog(LogType::Log, "Haptics: this device has no vibration motor");
+        return _haptic != nullptr;
+    }
+
+    SDL_Haptic* _haptic = nullptr;
+    bool _initialised = false, _tried = false;
+};
+
+SdlRumble& Sdl() {
+    static SdlRumble sdl;
+    return sdl;
+}
+}  // namespace
+
+bool Rumble::Play(float strength, int milliseconds) {
+    if (!Application::isMobilePlatform()) return false;  // nothing on desktop
+    strength = std::isfinite(strength) ? std::clamp(strength, 0.0f, 1.0f) : 0.0f;
+    milliseconds = std::clamp(milliseconds, 1, 1000);
+    ++_requests;
+    // A headless run touches no device: the request is only traced.
+    const bool headless = Engine::HasCurrent() && Engine::Current().options().headless;
+    bool played = false;
+    if (_backend)
+        played = _backend->Play(strength, milliseconds);
+    else if (!headless)
+        played = Sdl().Play(strength, milliseconds);
+    if (Trace::enabled())
+        Trace::Write({{"kind", "haptic"}, {"strength", strength}, {"ms", milliseconds}, {"played", played}});
+    return played;
+}
+
+void Rumble::SetBackend(IRumbleBackend* backend) {
+    _backend = backend;
+}
+
+void Rumble::Close() {
+    Sdl().Close();
+}
+
+}  // namespace engine

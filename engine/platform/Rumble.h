@@ -1,0 +1,35 @@
+#pragma once
+// Short vibrations, on touch devices only: a phone's vibrator (SDL shows it as a haptic device)
+// or, failing that, nothing. On desktop nothing is opened and nothing plays; a headless run of a
+// touch platform traces its requests and touches no device. A test (or another platform layer) can put its own backend in.
+//
+// With a trace open, every request on a touch platform writes
+// {"kind": "haptic", "strength", "ms", "played"}: "played" is whether a motor took it.
+
+namespace engine {
+
+class IRumbleBackend {
+public:
+    virtual ~IRumbleBackend() = default;
+    // Plays one vibration; false when there is no motor.
+    virtual bool Play(float strength, int milliseconds) = 0;
+};
+
+class Rumble {
+public:
+    // Asks for a vibration of `strength` (0..1) for `milliseconds` (1..1000); false when none
+    // plays (a desktop platform, no motor).
+    static bool Play(float strength, int milliseconds);
+    // Replaces SDL's backend until called again with nullptr. Not owned.
+    static void SetBackend(IRumbleBackend* backend);
+    // Requests made on a touch platform since the start.
+    static long long requests() { return _requests; }
+    // Lets go of SDL's device (the engine does it when it shuts down).
+    static void Close();
+
+private:
+    static inline IRumbleBackend* _backend = nullptr;
+    static inline long long _requests = 0;
+};
+
+}  // namespace engine
