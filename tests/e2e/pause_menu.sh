@@ -3,7 +3,8 @@
 # Level 2, Escape opens the menu, Sound switches the sound off (the WAV is silent from that frame
 # on), Restart reloads Level 2, the back key opens the menu again, Levels lists Level 1 and 2 and
 # Level 1 is picked. The next run on the same folder starts muted. The same in German and
-# Japanese, with no missing text; the menu also fits an upright and a phone screen.
+# Japanese, with no missing text; the menu also fits an upright and a phone screen. Last, Quit
+# asks first, and Yes ends the run.
 set -euo pipefail
 rondo="$1"
 src="$2"
@@ -114,4 +115,26 @@ for size in ("720x1280", "390x844"):
     if not buttons or buttons[-1] - buttons[0] < w // 3:
         sys.exit(f"FAIL: no menu drawn at {size}")
 PY
-echo "pause menu: flow, mute, restart, level selection in three languages; fits 720x1280 and 390x844"
+# Quit asks first: No goes back to the menu, Yes ends the run (long before its 20 s).
+cat > "$tmp/quit.json" <<'JSON'
+[{"time": 1.5, "kind": "key", "key": "escape"},
+ {"time": 2.0, "kind": "tap", "screen": [640, 567]},
+ {"time": 2.5, "kind": "tap", "screen": [640, 426]},
+ {"time": 3.0, "kind": "tap", "screen": [640, 567]},
+ {"time": 3.5, "kind": "tap", "screen": [640, 350]}]
+JSON
+"$rondo" --headless --scene Level1 --seconds 20 --data-dir "$tmp/quit" --content "$src/content" \
+  --input "$tmp/quit.json" --trace "$tmp/quit.jsonl" --wav "$tmp/quit.wav" 2>"$tmp/quit.log" \
+  || { cat "$tmp/quit.log"; exit 1; }
+PYTHONPATH="$src/tests/e2e" python3 - "$tmp/quit.jsonl" "$tmp/quit.wav" <<'PY'
+import json, sys
+from frames import wav_peaks
+rows = [json.loads(l) for l in open(sys.argv[1])]
+states = [r["state"] for r in rows if r["kind"] == "menu" and "state" in r]
+if states != ["paused", "quitConfirm", "paused", "quitConfirm"]:
+    sys.exit(f"FAIL: quit pages {states}")
+rate, peaks = wav_peaks(sys.argv[2])
+if len(peaks) / rate > 4:
+    sys.exit(f"FAIL: the run went on after Yes (until {len(peaks) / rate:.2f} s)")
+PY
+echo "pause menu: flow, mute, restart, level selection in three languages; fits 720x1280 and 390x844; quit asks first"
