@@ -1,5 +1,6 @@
 // The level transition on the transition fixture (Start, Meta, Title, Level1, Level2,
-// Intermission1 with a video held for 0.5 s, Level3): its stage lengths, the target it picks,
+// Intermission1 with a video held for 0.5 s, Level3; Level2 frames the camera elsewhere): its
+// stage lengths, the slide onto a scene's own view, the target it picks,
 // the skip presses and buttons, the mixer fades into and out of the title and the video,
 // Restart and RestartScene, and a transition while the game is paused.
 
@@ -23,6 +24,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/render/TextMesh.h"
 #include "support/EngineFixture.h"
 
@@ -155,8 +157,33 @@ TEST_F(SceneTransitionTest,
     EXPECT_NEAR(entered[State::Load] - entered[State::Prepare], 1.0, FRAME + 1e-9);
     EXPECT_LE(entered[State::In] - entered[State::Load], 6 * FRAME) << "no video to wait for";
     EXPECT_NEAR(entered[State::Done] - entered[State::In], 1.0, FRAME + 1e-9);
-    EXPECT_NEAR(T().transform().position().x, origin.x, 1e-4) << "the camera ends on the view";
+    EXPECT_NEAR(T().transform().position().x, T().Origin().x, 1e-4)
+        << "the camera ends on the new view";
+    EXPECT_NE(T().Origin().x, origin.x);
     EXPECT_EQ(Progress().CurrentLevel(), 2) << "the load saves the progress";
+}
+
+TEST_F(SceneTransitionTest, TheCameraSlidesInOntoTheNewScenesOwnViewFromBeyondItsLeftEdge) {
+    StartGame();
+    GoTo(3);
+    ASSERT_TRUE(Begin(4));  // Level2's view: (20, 5), size 3
+    ASSERT_TRUE(StepUntil(State::In));
+    Vector3 at = T().transform().position();
+    EXPECT_NEAR(T().Origin().x, 20, 1e-4);
+    EXPECT_NEAR(T().Origin().y, 5, 1e-4);
+    EXPECT_NEAR(at.x, T().Target(0).x, 0.05) << "the slide in starts left of the new view";
+    Camera* camera = T().GetComponent<Camera>();
+    float halfWidth = camera->ViewportToWorldPoint({1, 0.5f}).x - at.x;
+    // visibleFieldWidth (12) is wider than the view (10.7): nothing of it shows yet.
+    EXPECT_LT(at.x + halfWidth, 20 - halfWidth)
+        << "nothing of the new view shows when the slide in starts";
+    EXPECT_NEAR(at.y, 5, 1e-4);
+    ASSERT_TRUE(StepUntil(State::None));
+    at = T().transform().position();
+    EXPECT_NEAR(at.x, 20, 1e-4);
+    EXPECT_NEAR(at.y, 5, 1e-4);
+    EXPECT_NEAR(at.z, -10, 1e-4);
+    EXPECT_FLOAT_EQ(camera->orthographicSize, 3);
 }
 
 TEST_F(SceneTransitionTest, FromTheInitialSceneTheTargetIsTheProgressLevelOrElseTheFirstLevel) {
