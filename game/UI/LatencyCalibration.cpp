@@ -29,6 +29,7 @@ void LatencyCalibration::Reflect(engine::TypeBuilder& t) {
         .Field("leaveToTitle", &LatencyCalibration::leaveToTitle)
         .Field("bpm", &LatencyCalibration::bpm)
         .Field("tapsNeeded", &LatencyCalibration::tapsNeeded)
+        .Field("localization", &LatencyCalibration::localization)
         .Operation("Keep", &LatencyCalibration::Keep)
         .Operation("Cancel", &LatencyCalibration::Cancel)
         .Operation("Again", &LatencyCalibration::Again)
@@ -59,6 +60,9 @@ void LatencyCalibration::OnDisable() {
 }
 
 void LatencyCalibration::Update() {
+    if (_statusDirty) RenderStatus();
+    // The status text's LocalizeText may have put its template back after the page opened.
+    if (engine::UIText* t = status.get(); t && t->text != _text) t->text = _text;
     const double beat = BeatDuration();
     const double now = DspClockSource::Now();
     while (_nextClick >= 0 && _nextClick - now <= CLICK_LOOKAHEAD) {
@@ -160,26 +164,37 @@ void LatencyCalibration::Leave() {
 }
 
 void LatencyCalibration::ShowStatus() {
+    _statusDirty = true;
     if (engine::GameObject* c = choices.get()) c->SetActive(_state == State::Result);
+}
+
+// The texts are made in a frame, once the meta scene (its locale) is up.
+void LatencyCalibration::RenderStatus() {
+    _statusDirty = false;
     switch (_state) {
         case State::Listening:
             if (_result.verdict != LatencyEstimate::Verdict::Ok && _result.used + _result.rejected > 0)
                 SetText(engine::Format(
-                    "Those taps were too uneven ({0} of {1} near the others): tap along again",
+                    Localized("Calibration.Uneven",
+                              "Those taps were too uneven ({0} of {1} near the others): tap along again"),
                     _result.used, _result.used + _result.rejected));
             else
-                SetText(engine::Format("Tap anywhere along with the click: {0} of {1}",
-                                       _estimate.Taps(), tapsNeeded));
+                SetText(engine::Format(
+                    Localized("Calibration.Tapping", "Tap anywhere along with the click: {0} of {1}"),
+                    _estimate.Taps(), tapsNeeded));
             return;
         case State::Result:
-            SetText(engine::Format("The sound reaches you {0} ms after the picture ({1} taps, {2} "
-                                   "left out). Keep it?",
+            SetText(engine::Format(Localized("Calibration.Result",
+                                             "The sound reaches you {0} ms after the picture ({1} "
+                                             "taps, {2} left out). Keep it?"),
                                    MeasuredOffsetMs(), _result.used, _result.rejected));
             return;
         case State::Done: {
             const int ms = PlayerOptions::Instance() ? PlayerOptions::Instance()->AudioOffsetMs()
                                                      : _startOffsetMs;
-            SetText(engine::Format("Audio offset: {0} ms. Tap Again to measure once more", ms));
+            SetText(engine::Format(
+                Localized("Calibration.Done", "Audio offset: {0} ms. Tap Again to measure once more"),
+                ms));
             return;
         }
     }
@@ -188,6 +203,10 @@ void LatencyCalibration::ShowStatus() {
 void LatencyCalibration::SetText(const std::string& text) {
     _text = text;
     if (engine::UIText* t = status.get()) t->text = text;
+}
+
+std::string LatencyCalibration::Localized(const char* id, const char* english) const {
+    return localization ? localization->Localize(id) : std::string(english);
 }
 
 void LatencyCalibration::TraceEvent(const char* event, double clock) {

@@ -16,6 +16,7 @@
 
 #include "Game/Audio/LatencyEstimate.h"
 #include "Game/Audio/SoundPlayer.h"
+#include "Platform/Localization.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/PointerEventData.h"
@@ -33,6 +34,8 @@ public:
     bool leaveToTitle = false;  // Back loads the title instead (the page as a scene of its own)
     float bpm = 100;
     int tapsNeeded = 16;
+    // The status lines' texts ("Calibration.Tapping", ...); English without one.
+    std::shared_ptr<Platform::Localization> localization;
 
     enum class State { Listening, Result, Done };
     State state() const { return _state; }
@@ -61,7 +64,9 @@ private:
     double BeatDuration() const { return 60.0 / bpm; }
     void Finish();
     void ShowStatus();
+    void RenderStatus();
     void SetText(const std::string& text);
+    std::string Localized(const char* id, const char* english) const;
     void TraceEvent(const char* event, double clock = -1);
 
     LatencyEstimate _estimate;
@@ -71,6 +76,7 @@ private:
     long long _clicks = 0;   // clicks scheduled
     float _lightAlpha = 1;
     bool _opened = false;
+    bool _statusDirty = true;
     int _startOffsetMs = 0;  // the stored offset when the page opened or last kept
     std::string _text;
 };
