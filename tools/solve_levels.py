@@ -15,8 +15,9 @@ apart, then the emitters), the form of content/demos/<scene>.input.json.
 It follows the rules of the pieces as the game plays them: blocks and faces reflect, a ball
 entering a rotatable piece towards a face comes back, portals hand the ball to their partner's
 portal point, separators let their colour over and reflect the rest, characters reflect and
-paint, goals catch their colour. It does not model sliders or timing (a tap during a ball's
-bounce, the turning sweep); a portal exit that would leave the grid (the partners' open corners
+paint, sliders reflect and go to the far end of their rail when tapped, goals catch their
+colour. It does not model timing (a tap during a ball's bounce, the turning sweep, a sliding
+slider) or sliders that start between their rail's ends; a portal exit that would leave the grid (the partners' open corners
 disagree) counts as unknown, since the game's ball then leaves the grid too. The game is the
 judge: tests/e2e/levels_solved.sh plays every committed solution.
 """
@@ -48,14 +49,18 @@ class Board:
         self.w, self.h = level.size
         self.cells, self.edges, self.emitters, self.actors = {}, {}, [], []
         spots = [doubled(p) for e in level.legend.values() if e.kind == "spot" for p in e.places]
+        rails = {entry.symbol: (doubled(end0), doubled(end1)) for entry, end0, end1, _h, _s in level.rails}
         for e in level.legend.values():
-            if e.kind in ("rail", "slider"):
-                raise ValueError(f"{level.name}: sliders are not modelled")
             for p in e.places:
                 d = doubled(p)
-                if e.kind == "spot":
+                if e.kind in ("spot", "rail"):
                     continue
-                if e.kind == "character":
+                if e.kind == "slider":
+                    # A tap sends it to the far end of its rail.
+                    far = [end for end in rails[e.args["rail"]] if end != d]
+                    if len(far) != 1: raise ValueError(f"{level.name}: slider '{e.symbol}' does not start at a rail's end")
+                    self.actors.append((e, p, [d] + far))
+                elif e.kind == "character":
                     self.actors.append((e, p, [d] + spots))
                 elif e.kind in ml.CELL_KINDS:
                     self.cells[d] = e
@@ -71,8 +76,8 @@ class Board:
         return [len(states) if states else 4 if e.kind == "quarter" else 2 for e, p, states in self.actors]
 
     def state(self, actions):
-        """Facing of every rotatable piece (by cell) and cell of every character after `actions`
-        (per actor: turns, or the index of the spot it is dragged to)."""
+        """Facing of every rotatable piece (by cell), and the cell of every character and slider
+        after `actions` (per actor: turns, the spot it is dragged to, or the rail end)."""
         facing, dancers = {}, {}
         for (e, p, states), n in zip(self.actors, actions):
             if states:
@@ -105,8 +110,9 @@ class Board:
             else:
                 C = (P[0], P[1] + d[1]); side = "Down" if d[1] > 0 else "Up"; along = "Right" if d[0] > 0 else "Left"
             cx, cy = (C[0] - 1) // 2, (C[1] - 1) // 2
-            if C in dancers:
-                if dancers[C].args["color"] != "White": color = dancers[C].args["color"]
+            if C in dancers:  # characters paint, sliders do not; both reflect like a block
+                if dancers[C].kind == "character" and dancers[C].args["color"] != "White":
+                    color = dancers[C].args["color"]
                 d[0 if vertical else 1] *= -1
                 continue
             piece = self.cells.get(C)
@@ -162,6 +168,11 @@ def demo(board, actions):
     """The scripted input of a solution: the pieces first, 0.5 s apart, then every emitter."""
     t, out = 0.3, []
     for (e, p, states), n in zip(board.actors, actions):
+        if states and e.kind == "slider":
+            for _ in range(n):
+                out.append({"time": round(t, 2), "kind": "tap", "world": list(p)})
+                t += 0.5
+            continue
         if states:
             if n:
                 to = states[n]
@@ -187,7 +198,9 @@ def actions_of(board, taps):
     for t in taps:
         for i, (e, p, states) in enumerate(board.actors):
             if not at(t["world"], p): continue
-            if states and t["kind"] == "drag":
+            if states and e.kind == "slider":
+                actions[i] = 1 - actions[i]  # a tap or a swipe: to the other end
+            elif states and t["kind"] == "drag":
                 to = doubled(t["to"])
                 actions[i] = min(range(len(states)), key=lambda k: abs(states[k][0] - to[0]) + abs(states[k][1] - to[1]))
             elif not states and t["kind"] == "tap":

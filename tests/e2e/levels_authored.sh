@@ -7,8 +7,8 @@
 #  - a small form written from scratch gives a scene that the game loads and plays without an
 #    error;
 #  - the designer's solver (tools/solve_levels.py) agrees with the game: the actions of every
-#    committed solution solve its level by the solver's rules too (levels with sliders, which it
-#    does not model, aside), and the first level without its turn does not.
+#    committed solution solve its level by the solver's rules too, and the first level without
+#    its turn does not.
 set -euo pipefail
 rondo="$1"
 src="$2"
@@ -83,7 +83,7 @@ python3 "$tool" --out "$tmp/content/scenes" "$tmp/ok.levels" >/dev/null
 if grep -qi "error" "$tmp/log.txt"; then cat "$tmp/log.txt"; exit 1; fi
 grep -q '"name":"Turner 2 0"\|Turner 2 0' "$tmp/content/scenes/Level90.scene.json" || { echo "FAIL: no quarter block"; exit 1; }
 solver="$src/tools/solve_levels.py"
-for level in $(python3 "$tool" --list | grep -v slider | cut -f2); do
+for level in $(python3 "$tool" --list | cut -f2); do
   python3 "$solver" "$level" --check "$src/content/demos/$level.input.json" >"$tmp/solve.txt" \
     || { echo "FAIL: the solver disagrees with $level's solution:"; cat "$tmp/solve.txt"; exit 1; }
 done
