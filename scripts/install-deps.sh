@@ -15,7 +15,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   aubio-tools fluidsynth timgm6mb-soundfont
   fonts-wqy-zenhei python3-fonttools
-  xvfb
+  xvfb xdotool
   python3
 )
 case "${1:-}" in

@@ -260,7 +260,11 @@ def level_line(level, head, args, path, line):
     elif kind in ("rail", "spot"):
         want(0, kind)
     elif kind == "slider":
-        if len(plain) != 2 or plain[0] != "on": err(path, line, "slider on RAIL")
+        # "spot": a free spot lies under the slider where it starts.
+        entry.args["spot"] = plain[-1:] == ["spot"]
+        if entry.args["spot"]:
+            plain = plain[:-1]
+        if len(plain) != 2 or plain[0] != "on": err(path, line, "slider on RAIL [spot]")
         entry.args["rail"] = plain[1]
     elif kind == "character":
         want(1, f"character COLOUR ({', '.join(CHARACTER_COLORS)})")
@@ -573,6 +577,8 @@ def moving_pieces(level, notes, name_of):
                     "override": {"Character": {"color": color},
                                  "ChordPlayer": {"sortId": e.note if e.note is not None else i}}})
     spots = [(e, p) for e in level.legend.values() if e.kind == "spot" for p in e.places]
+    spots += [(Entry(e.symbol, "spot", e.line), p) for e in level.legend.values()
+              if e.kind == "slider" and e.args["spot"] for p in e.places]
     for i, (e, p) in enumerate(spots):
         out.append({"prefab": PREFAB["spot"], "id": ID_BASE["spot"] + i,
                     "name": name_of(e, f"Spot {int(p[0])} {int(p[1])}"), "position": [p[0], p[1], SPOT_DEPTH]})

@@ -49,6 +49,9 @@ class Board:
         self.w, self.h = level.size
         self.cells, self.edges, self.emitters, self.actors = {}, {}, [], []
         spots = [doubled(p) for e in level.legend.values() if e.kind == "spot" for p in e.places]
+        # A slider may start on a free spot ("slider on R spot").
+        spots += [doubled(p) for e in level.legend.values()
+                  if e.kind == "slider" and e.args.get("spot") for p in e.places]
         rails = {entry.symbol: (doubled(end0), doubled(end1)) for entry, end0, end1, _h, _s in level.rails}
         for e in level.legend.values():
             for p in e.places:
@@ -79,14 +82,22 @@ class Board:
         """Facing of every rotatable piece (by cell), and the cell of every character and slider
         after `actions` (per actor: turns, the spot it is dragged to, or the rail end)."""
         facing, dancers = {}, {}
+        characters = []
         for (e, p, states), n in zip(self.actors, actions):
             if states:
-                dancers[states[n]] = e
+                if e.kind == "character":
+                    characters.append((e, states, n))
+                else:
+                    dancers[states[n]] = e
                 continue
             f = e.args["face"]
             for _ in range(n):
                 f = QUARTER_TURN[(QUARTER_TURN.index(f) + 1) % 4] if e.kind == "quarter" else HALF_TURN[f]
             facing[doubled(p)] = f
+        # A spot under a slider takes nobody: a character dropped there goes home (the slider
+        # is moved first, as the solutions play it).
+        for e, states, n in characters:
+            dancers[states[n] if states[n] not in dancers else states[0]] = e
         return facing, dancers
 
     def trace(self, emitter, facing, dancers):

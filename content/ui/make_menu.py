@@ -32,6 +32,15 @@ PAUSE_BUTTONS = [
     ("Menu.Quit", "SetQuitConfirm", True),
 ]
 QUIT_BUTTONS = [("Menu.Yes", "Quit", None), ("Menu.No", "SetQuitConfirm", False)]
+# The row of small option buttons under the pause page's column: (name, label id, the
+# component that does the work, its operation, whether it shows an on/off indicator). At
+# 1280 x 720 they sit at screen y 650, x 490, 640 and 790.
+OPTION_BUTTONS = [
+    ("Timing", "Options.Timing", {"type": "OpenPage", "page": "prefabs/Calibration.prefab.json"}, "Open", False),
+    ("Symbols", "Options.Symbols", {"type": "OptionSwitch", "option": "ColorBlind"}, "Toggle", True),
+    ("Vibration", "Options.Vibration", {"type": "OptionSwitch", "option": "Haptics"}, "Toggle", True),
+]
+OPTION_W, OPTION_H, OPTION_STEP = 140, 54, 150
 
 # The level on whose entry the player is asked (once) for a rating.
 RATING_LEVEL = 3
@@ -107,14 +116,44 @@ def panel(name, heading, size, children):
             "children": [text("Heading", heading, 38, (0, size[1] / 2 - 42), (size[0] - 40, 50))] + children}
 
 
+def option_button(name, label, worker, operation, indicator, x, y):
+    worker = dict(worker, id=new_id())
+    kids = [{"id": new_id(), "name": "Label",
+             "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                            {"type": "UIText", "text": label, "fontSize": 20, "alignment": "MiddleCenter",
+                             "color": TEXT_COLOR, "raycastTarget": False},
+                            {"type": "LocalizeText", "localization": LOC}]}]
+    if indicator:
+        image_id = new_id()
+        kids.append({"id": new_id(), "name": "Indicator",
+                     "components": [rect((60, 5), (0, 4), anchor=(0.5, 0), pivot=(0.5, 0)),
+                                    {"type": "Image", "id": image_id, "color": "#4a5568", "raycastTarget": False}]})
+        worker["indicator"] = {"ref": image_id}
+    return {"id": new_id(), "name": name,
+            "components": [rect((OPTION_W, OPTION_H), (x, y)), {"type": "Image", "color": BUTTON_COLOR}, worker,
+                           {"type": "Button", "onClick": [{"target": {"ref": worker["id"]}, "operation": operation}]}],
+            "children": kids}
+
+
 def pause_panel():
-    height = 110 + BUTTON_STEP * len(PAUSE_BUTTONS)
-    top = height / 2 - 110
+    column_height = 110 + BUTTON_STEP * len(PAUSE_BUTTONS)
+    # The option row adds to the bottom; the column keeps its place on screen.
+    extra = 54 if OPTION_BUTTONS else 0
+    height = column_height + extra
+    offset = -(extra / 2 + 11) if extra else 0  # the panel's centre, moved down
+    top = column_height / 2 - 110 - offset
     kids = []
     for i, (label, op, arg) in enumerate(PAUSE_BUTTONS):
         pos = (0, top - i * BUTTON_STEP)
         kids.append(sound_button(pos) if op == "ToggleAudio" else button(label.split(".")[-1], label, op, arg, pos))
-    return panel("Pause Panel", "Menu.Paused", (560, height), kids)
+    row_y = top - len(PAUSE_BUTTONS) * BUTTON_STEP - 7
+    for i, (name, label, worker, op, indicator) in enumerate(OPTION_BUTTONS):
+        x = (i - (len(OPTION_BUTTONS) - 1) / 2) * OPTION_STEP
+        kids.append(option_button(name, label, worker, op, indicator, x, row_y))
+    p = panel("Pause Panel", "Menu.Paused", (560, height), kids)
+    p["components"][0]["anchoredPosition"] = [0, offset]
+    p["children"][0]["components"][0]["anchoredPosition"] = [0, top + 68]  # the heading
+    return p
 
 
 def level_panel():

@@ -238,11 +238,18 @@ void Slider::Arrive() {
     TraceEvent("arrive", p);
 }
 
-void Slider::Interrupt(const engine::Object* by) {
+Vector2 Slider::CellMiddle() const {
     Vector2 position = BodyPosition();
     engine::Vector3 middle = GridAligned::SnapToMiddle({position.x, position.y, 0});
-    Vector2 target{middle.x, middle.y};
-    SetVelocity(slideStats.Setup(position, target, horizontal) * SPEED);
+    return {middle.x, middle.y};
+}
+
+void Slider::Interrupt(const engine::Object* by) {
+    InterruptAt(CellMiddle(), by);
+}
+
+void Slider::InterruptAt(Vector2 target, const engine::Object* by) {
+    SetVelocity(slideStats.Setup(BodyPosition(), target, horizontal) * SPEED);
     TraceEvent("stop", target, by);
 }
 
@@ -298,8 +305,19 @@ void Slider::ResolveCollision(Slider& other) {
         return;
     }
     if (other.horizontal == horizontal) {
-        Interrupt(&other.gameObject());
-        other.Interrupt(&gameObject());
+        Vector2 mine = CellMiddle(), theirs = other.CellMiddle();
+        // Met inside one cell: the one further from its middle goes back a cell, the way it
+        // came, so that the two never come to rest on top of each other.
+        if ((mine - theirs).SqrMagnitude() < POSITION_TOLERANCE * POSITION_TOLERANCE) {
+            bool mineBack = std::fabs(Axis(BodyPosition()) - Axis(mine)) >=
+                            std::fabs(other.Axis(other.BodyPosition()) - other.Axis(theirs));
+            Slider& back = mineBack ? *this : other;
+            Vector2 step = horizontal ? Vector2{1, 0} : Vector2{0, 1};
+            Vector2& target = mineBack ? mine : theirs;
+            target = target - step * static_cast<float>(back.SlideDirection());
+        }
+        InterruptAt(mine, &other.gameObject());
+        other.InterruptAt(theirs, &gameObject());
         return;
     }
     float a = static_cast<float>(SlideDirection()) * DistanceTo(other.BodyPosition());

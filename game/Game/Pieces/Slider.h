@@ -106,8 +106,11 @@ private:
     void InitializeLimits();
     // True at an end; then the next slide goes to the other one.
     bool CheckLimits();
+    // The middle of the grid cell the slider is in.
+    engine::Vector2 CellMiddle() const;
     // The slide ends at the middle of the cell the slider is in.
     void Interrupt(const engine::Object* by);
+    void InterruptAt(engine::Vector2 target, const engine::Object* by);
     void ResolveCollision(Slider& other);
     void ResolveCollision(Spot& spot);
     void Arrive();

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "engine/core/Time.h"
@@ -268,6 +269,48 @@ TEST_F(PointerTest, TheMouseEntersAndLeavesWhatItMovesOverTouchesDoNot) {
                {"time": 1.0, "kind": "tap", "world": [0, 0], "pointer": 0}])");
     RunUntil(1.2);
     EXPECT_EQ(calls, (std::vector<std::string>{"enter A", "exit A", "enter B", "exit B"}));
+}
+
+TEST_F(PointerTest, TwoFingersOnTheScreenDragTwoObjectsAtOnceEachUnderItsOwnPointer) {
+    auto& left = Target<PointerLog>("Left", {-2, 0});
+    auto& right = Target<PointerLog>("Right", {2, 0});
+    // SDL's touch events, as the event pump hands them over: fingers by device id, positions as
+    // fractions of the window.
+    auto finger = [&](Uint32 type, SDL_FingerID id, Vector2 world) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.fingerId = id;
+        Vector2 p = Screen(world);
+        e.tfinger.x = p.x / static_cast<float>(ScreenMapping::Main().pixelWidth());
+        e.tfinger.y = p.y / static_cast<float>(ScreenMapping::Main().pixelHeight());
+        input->HandleSdlEvent(e);
+    };
+    finger(SDL_FINGERDOWN, 70, {-2, 0});
+    Step();
+    finger(SDL_FINGERDOWN, 71, {2, 0});
+    Step();
+    for (int i = 1; i <= 10; ++i) {
+        finger(SDL_FINGERMOTION, 70, {-2, 0.1f * static_cast<float>(i)});
+        finger(SDL_FINGERMOTION, 71, {2, -0.1f * static_cast<float>(i)});
+        Step();
+    }
+    finger(SDL_FINGERUP, 71, {2, -1});
+    Step();
+    EXPECT_TRUE(input->eventSystem().IsPointerPressed(0)) << "the first finger still holds on";
+    finger(SDL_FINGERUP, 70, {-2, 1});
+    Step();
+    auto kinds = [](const PointerLog& log) {
+        std::vector<std::string> out;
+        for (const std::string& c : log.calls) out.push_back(c.substr(0, c.find('@')));
+        return out;
+    };
+    const std::vector<std::string> drag = {"down", "begin", "drag", "up", "end"};
+    EXPECT_EQ(kinds(left), drag);
+    EXPECT_EQ(kinds(right), drag);
+    EXPECT_EQ(left.last.pointerId, 0);
+    EXPECT_EQ(right.last.pointerId, 1) << "the lowest free number, as phones number their touches";
+    EXPECT_NEAR(left.last.worldPosition.y, 1, 1e-3f);
+    EXPECT_NEAR(right.last.worldPosition.y, -1, 1e-3f);
 }
 
 }  // namespace
