@@ -12,12 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Content.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/InputFile.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/video/VideoDecoder.h"
 #include "engine/video/VideoPlayer.h"
@@ -200,6 +202,43 @@ TEST_F(VideoPlayerTest, IsPreparedOnlyOnceTheFirstPictureIsOnTheSpriteAndThenPla
     video.Pause();
     EXPECT_FALSE(source->isPlaying());
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(VideoPlayerTest, ItsSoundIsHeardFromTheFrameItStartsAndFollowsTheVideoGroupsVolume) {
+    if (!VideoDecoder::Available()) GTEST_SKIP() << "this build decodes no video";
+    const std::string wav = testsupport::PerTestPath("video-sound", ".wav").string();
+    auto o = testsupport::TestOptions(true, Fixture());
+    o.wavFile = wav;
+    Start(o);
+    for (int i = 0; i < 6; ++i) Step(1.0 / 30);  // 0.2 s of silence first
+    VideoPlayer& video = Make("clip.webm");
+    double started = -1;
+    Subscription s = video.started.Subscribe([&] { started = Time::unscaledTime(); });
+    for (int i = 0; i < 12; ++i) Step(1.0 / 30);  // 0.4 s of the tone
+    ASSERT_GT(started, 0);
+    mixer->SetFloat("Video Volume", -80);
+    for (int i = 0; i < 9; ++i) Step(1.0 / 30);  // the Video group silenced
+    engine_.reset();                             // closes the WAV
+
+    std::string error;
+    auto clip = AudioClip::LoadFile(wav, 0, error);
+    ASSERT_NE(clip, nullptr) << error;
+    const int rate = clip->frequency(), channels = clip->channels();
+    auto level = [&](double from, double to) {
+        double peak = 0;
+        for (int f = static_cast<int>(from * rate);
+             f < static_cast<int>(to * rate) && f < clip->samples(); ++f)
+            peak = std::max(peak, static_cast<double>(std::abs(clip->data()[f * channels])));
+        return peak;
+    };
+    int first = -1;
+    for (int f = 0; f < clip->samples() && first < 0; ++f)
+        if (std::abs(clip->data()[f * channels]) > 0.01f) first = f;
+    ASSERT_GE(first, 0) << "the video's sound was never heard";
+    // The frame that starts the video mixes its first samples: within one frame of it.
+    EXPECT_NEAR(static_cast<double>(first) / rate, started - 1.0 / 30, 1.0 / 30 + 0.005);
+    EXPECT_GT(level(started + 0.05, started + 0.35), 0.2) << "the tone plays";
+    EXPECT_LT(level(started + 0.5, started + 0.65), 0.01) << "the Video group's volume silences it";
 }
 
 TEST_F(VideoPlayerTest, ALoopingVideoStartsOverAndSaysSo) {
