@@ -229,6 +229,46 @@ TEST_F(CharacterTest, WhileOneFingerDragsACharacterOtherFingersLiftNothing) {
     EXPECT_TRUE(b.IsDragged());
 }
 
+TEST_F(CharacterTest, AScriptedPressMovesAndReleaseInScreenPixelsCarryIt) {
+    Character& red = MakeCharacter({0.5f, 0.5f}, ColorType::Red, "Red");
+    Spot& target = MakeSpot({3.5f, 1.5f});
+    Steps(2);
+    auto screen = [](Vector2 w) {
+        return engine::ScreenMapping::Main().WorldToScreenPoint({w.x, w.y, 0});
+    };
+    std::string events;
+    auto add = [&](double t, const char* kind, Vector2 w) {
+        Vector2 p = screen(w);
+        if (!events.empty()) events += ",";
+        events += "{\"time\": " + std::to_string(t) + ", \"kind\": \"" + kind +
+                  "\", \"pointer\": 3, \"screen\": [" + std::to_string(p.x) + ", " +
+                  std::to_string(p.y) + "]}";
+    };
+    add(0.1, "down", {0.5f, 0.5f});
+    for (int i = 1; i <= 10; ++i)
+        add(0.1 + 0.03 * i, "move",
+            Vector2::Lerp({0.5f, 0.5f}, {3.5f, 1.5f}, static_cast<float>(i) / 10));
+    add(0.6, "up", {3.5f, 1.5f});
+    auto file = testsupport::PerTestPath("rondo-carry", ".input.json");
+    std::ofstream(file) << "[" << events << "]";
+    auto* input = engine::InputSystem::Current();
+    ASSERT_NE(input, nullptr);
+    input->LoadScript(file.string());
+    bool lifted = false;
+    while (engine::Time::unscaledTime() < 0.8) {
+        Step(1.0 / 60);
+        lifted |= red.IsDragged();
+        if (red.IsDragged()) {
+            EXPECT_EQ(red.dragPointerId, 3);
+        }
+    }
+    EXPECT_TRUE(lifted);
+    EXPECT_FALSE(red.IsDragged());
+    EXPECT_EQ(red.GetSpot(), &target);
+    EXPECT_NEAR(At(red).x, 3.5f, 1e-5f);
+    EXPECT_NEAR(At(red).y, 1.5f, 1e-5f);
+}
+
 TEST_F(CharacterTest, OnlyAColouredCharacterPaintsBallsOfAnotherColourWithABurst) {
     struct Case {
         ColorType character, ball;
