@@ -63,6 +63,11 @@ TEST_F(CrashSafetyTest, KilledSaverNeverLeavesAnEmptyOrPartialFile) {
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) SaveForever();
+        // Killed only once it has saved again, at a random moment after that: on a loaded
+        // machine a fixed delay can end the saver before it ever ran.
+        for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+             std::chrono::steady_clock::now() < until && StoredLevel(local) <= lastLocal;)
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicros(random)));
         ::kill(child, SIGKILL);
         int status = 0;
