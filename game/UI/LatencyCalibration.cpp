@@ -5,6 +5,7 @@
 
 #include "Game/Timing/DspClockSource.h"
 #include "SceneManagement/SceneLoader.h"
+#include "Persistence/Settings.h"
 #include "UI/PlayerOptions.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
@@ -33,6 +34,8 @@ void LatencyCalibration::Reflect(engine::TypeBuilder& t) {
         .Operation("Keep", &LatencyCalibration::Keep)
         .Operation("Cancel", &LatencyCalibration::Cancel)
         .Operation("Again", &LatencyCalibration::Again)
+        .Operation("NudgeEarlier", &LatencyCalibration::NudgeEarlier)
+        .Operation("NudgeLater", &LatencyCalibration::NudgeLater)
         .Operation("Leave", &LatencyCalibration::Leave);
 }
 
@@ -97,8 +100,35 @@ void LatencyCalibration::Tap(double clock) {
 }
 
 int LatencyCalibration::MeasuredOffsetMs() const {
-    const double player = _result.offset - engine::VisualClock::deviceLatency();
-    return static_cast<int>(std::lround(player * 1000));
+    return _resultMs;
+}
+
+void LatencyCalibration::Try(int ms) {
+    _resultMs = std::clamp(ms, -Settings::MAX_AUDIO_OFFSET_MS, Settings::MAX_AUDIO_OFFSET_MS);
+    _state = State::Result;
+    // Tried at once, so the light can be watched against the click before keeping it.
+    if (PlayerOptions* options = PlayerOptions::Instance())
+        options->PreviewAudioOffset(_resultMs / 1000.0);
+    else
+        engine::VisualClock::SetPlayerOffset(_resultMs / 1000.0);
+}
+
+void LatencyCalibration::Nudge(int ms) {
+    const PlayerOptions* options = PlayerOptions::Instance();
+    const int stored = options ? options->AudioOffsetMs() : _startOffsetMs;
+    const int from = _state == State::Result ? _resultMs : stored;
+    _nudged = true;
+    Try(from + ms);
+    TraceEvent("nudge");
+    ShowStatus();
+}
+
+void LatencyCalibration::NudgeEarlier() {
+    Nudge(-NUDGE_MS);
+}
+
+void LatencyCalibration::NudgeLater() {
+    Nudge(NUDGE_MS);
 }
 
 void LatencyCalibration::Finish() {
@@ -115,12 +145,9 @@ void LatencyCalibration::Finish() {
         _estimate.Clear();  // listening again from the next tap
         return;
     }
-    _state = State::Result;
-    // Tried at once, so the light can be watched against the click before keeping it.
-    if (PlayerOptions* options = PlayerOptions::Instance())
-        options->PreviewAudioOffset(MeasuredOffsetMs() / 1000.0);
-    else
-        engine::VisualClock::SetPlayerOffset(MeasuredOffsetMs() / 1000.0);
+    // The stored part is what the device does not report itself.
+    _nudged = false;
+    Try(static_cast<int>(std::lround((_result.offset - engine::VisualClock::deviceLatency()) * 1000)));
 }
 
 void LatencyCalibration::Keep() {
@@ -184,6 +211,12 @@ void LatencyCalibration::RenderStatus() {
                     _estimate.Taps(), tapsNeeded));
             return;
         case State::Result:
+            if (_nudged) {
+                SetText(engine::Format(
+                    Localized("Calibration.Nudged", "The picture waits {0} ms for the sound. Keep it?"),
+                    _resultMs));
+                return;
+            }
             SetText(engine::Format(Localized("Calibration.Result",
                                              "The sound reaches you {0} ms after the picture ({1} "
                                              "taps, {2} left out). Keep it?"),

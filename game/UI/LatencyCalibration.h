@@ -2,7 +2,7 @@
 // The audio timing page: a click plays on every beat and the player taps along (anywhere on the
 // pad). After `tapsNeeded` taps the mean offset of the taps from the beat (LatencyEstimate, with
 // outliers left out) is shown and tried at once: the beat light, drawn on the shifted clock,
-// should now flash with the click. Keep stores it (PlayerOptions, the settings file), Cancel
+// should now flash with the click (the -5 / +5 ms buttons move it by eye). Keep stores it (PlayerOptions, the settings file), Cancel
 // goes back to the offset there was, Again starts over. A tap counts at the instant it happened
 // (Input::pressDspTime), not at the frame that saw it.
 //
@@ -51,6 +51,12 @@ public:
     void Keep();
     void Cancel();
     void Again();
+    // Moves the offset on trial by `ms` (from the stored one when none is on trial): lining the
+    // light up with the click by eye. Keep or Cancel as after a measurement.
+    void Nudge(int ms);
+    void NudgeEarlier();
+    void NudgeLater();
+    static constexpr int NUDGE_MS = 5;
     // Closes the page (or, as a scene of its own, goes back to the title).
     void Leave();
 
@@ -63,6 +69,7 @@ public:
 private:
     double BeatDuration() const { return 60.0 / bpm; }
     void Finish();
+    void Try(int ms);
     void ShowStatus();
     void RenderStatus();
     void SetText(const std::string& text);
@@ -77,6 +84,8 @@ private:
     float _lightAlpha = 1;
     bool _opened = false;
     bool _statusDirty = true;
+    bool _nudged = false;  // the offset on trial came from the nudge buttons
+    int _resultMs = 0;     // the offset on trial
     int _startOffsetMs = 0;  // the stored offset when the page opened or last kept
     std::string _text;
 };

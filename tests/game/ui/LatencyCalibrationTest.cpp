@@ -92,3 +92,23 @@ TEST_F(LatencyCalibrationTest, UnevenTapsAreRefusedAndTheNextTapsCountAfresh) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LatencyCalibrationTest, TheLightCanBeLinedUpByEyeFromTheStoredOffset) {
+    options->SetAudioOffsetMs(30);
+    page->Nudge(LatencyCalibration::NUDGE_MS);
+    page->NudgeLater();
+    ASSERT_EQ(page->state(), LatencyCalibration::State::Result);
+    EXPECT_EQ(page->MeasuredOffsetMs(), 40);
+    EXPECT_DOUBLE_EQ(engine::VisualClock::playerOffset(), 0.040) << "tried at once";
+    page->Cancel();
+    EXPECT_DOUBLE_EQ(engine::VisualClock::playerOffset(), 0.030);
+    page->NudgeEarlier();
+    page->Keep();
+    EXPECT_EQ(Settings().AudioOffsetMs(), 25);
+    for (int i = 0; i < 200; ++i) page->NudgeEarlier();
+    EXPECT_EQ(page->MeasuredOffsetMs(), -Settings::MAX_AUDIO_OFFSET_MS);
+}
+
+}  // namespace
