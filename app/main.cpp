@@ -281,7 +281,8 @@ std::string ParseArguments(int argc, char** argv, CommandLine& c) {
     if (!c.sceneName.empty() && c.buildIndex >= 0) return "give --scene or --build-index, not both";
     if (c.listScenes) c.options.headless = true;  // listing needs no window or sound device
     if (c.options.headless) {
-        const double end = static_cast<double>(std::llround(c.seconds * c.options.fps)) / c.options.fps;
+        const double end =
+            static_cast<double>(std::llround(c.seconds * c.options.fps)) / c.options.fps;
         for (const ScreenshotRequest& s : c.options.screenshots)
             if (s.time > end + 1e-9)
                 return "--screenshot at " + std::to_string(s.time) +

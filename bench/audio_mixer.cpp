@@ -91,8 +91,8 @@ void BM_MasterStage(benchmark::State& state) {
         benchmark::DoNotOptimize(block.data());
         next = (next + 1) % BLOCKS;
     }
-    state.counters["allocs_per_block"] =
-        static_cast<double>(g_allocations.load() - before) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_block"] = static_cast<double>(g_allocations.load() - before) /
+                                         static_cast<double>(state.iterations());
     state.counters["lowest_gain_db"] = 20 * std::log10(limiter.lowestGain());
     state.counters["limited_share"] = static_cast<double>(limiter.limitedFrames()) /
                                       (static_cast<double>(state.iterations()) * 512);

@@ -75,8 +75,8 @@ struct Board {
                 follow.follow = &grid;
                 follow.alignment = FollowAligned::Mode::Horizontal;
             }
-            GameObject& s = engine::Instantiate(slider->root(), Vector3(0.5f, y, 0), engine::Quaternion::identity(),
-                                                &rail.transform());
+            GameObject& s = engine::Instantiate(slider->root(), Vector3(0.5f, y, 0),
+                                                engine::Quaternion::identity(), &rail.transform());
             auto* follow = s.GetComponent<FollowAligned>();
             auto* piece = s.GetComponent<Slider>();
             if (!follow || !piece) std::abort();
@@ -86,7 +86,8 @@ struct Board {
         for (int i = 0; i < SPOTS; ++i)
             engine::Instantiate(spot->root(), Vector3(10.5f + static_cast<float>(i), 0.5f, 0.1f),
                                 engine::Quaternion::identity());
-        this->character = engine::Instantiate(character->root(), Vector3(9.5f, 0.5f, 0), engine::Quaternion::identity())
+        this->character = engine::Instantiate(character->root(), Vector3(9.5f, 0.5f, 0),
+                                              engine::Quaternion::identity())
                               .GetComponent<Character>();
         if (!this->character) std::abort();
         Frame();
@@ -132,10 +133,13 @@ void BM_FrameMovingPieces(benchmark::State& state) {
         board.Frame();
         ++frames;
     }
-    state.counters["allocs/frame"] = benchmark::Counter(
-        static_cast<double>(benchsupport::allocations.load() - before) / static_cast<double>(frames));
-    state.counters["slides/s"] = static_cast<double>(board.slides - slides) / (static_cast<double>(frames) * 0.02);
-    state.counters["marks/s"] = static_cast<double>(board.marks - marks) / (static_cast<double>(frames) * 0.02);
+    state.counters["allocs/frame"] =
+        benchmark::Counter(static_cast<double>(benchsupport::allocations.load() - before) /
+                           static_cast<double>(frames));
+    state.counters["slides/s"] =
+        static_cast<double>(board.slides - slides) / (static_cast<double>(frames) * 0.02);
+    state.counters["marks/s"] =
+        static_cast<double>(board.marks - marks) / (static_cast<double>(frames) * 0.02);
 }
 BENCHMARK(BM_FrameMovingPieces)->Unit(benchmark::kMicrosecond);
 

@@ -306,7 +306,8 @@ int main(int argc, char** argv) {
             const int ch = drums ? 9 : channel++;
             if (!drums) midi.Program(ch, track["program"].get<int>());
             midi.Control(ch, 7, 100);
-            if (track.contains("pan")) midi.Control(ch, 10, std::clamp(track["pan"].get<int>(), 0, 127));
+            if (track.contains("pan"))
+                midi.Control(ch, 10, std::clamp(track["pan"].get<int>(), 0, 127));
             for (int pass = 0; pass < 3; ++pass)
                 for (auto& n : track["notes"])
                     midi.Note(ch, n[0].get<double>() + pass * beats, n[1].get<double>(),
@@ -324,8 +325,7 @@ int main(int argc, char** argv) {
                                   stereo.begin() + static_cast<std::ptrdiff_t>(frames * 4));
         if (float p = Peak(middle); p > 0)
             Scale(middle, 0.708f / p);  // -3 dBFS: loops sit under the notes
-        if (!Encode(folder / (clip + ".ogg"), middle, 2))
-            return Fail("cannot write " + clip);
+        if (!Encode(folder / (clip + ".ogg"), middle, 2)) return Fail("cannot write " + clip);
         ++made;
     }
     // Phrases: a few notes of one instrument as one clip (a cue, a run of rising steps), mono,

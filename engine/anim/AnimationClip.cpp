@@ -151,7 +151,8 @@ void ReadEvent(AnimationEvent& e, const Json& j, LoadContext& ctx) {
         else if (a.is_string())
             e.arg = a.get<std::string>();
         else
-            ctx.Error("an event argument is a number, true/false or a string, got " + JsonExcerpt(a));
+            ctx.Error("an event argument is a number, true/false or a string, got " +
+                      JsonExcerpt(a));
     }
 }
 

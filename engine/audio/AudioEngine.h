@@ -21,9 +21,9 @@ namespace engine {
 
 struct AudioEngineSettings {
     int sampleRate = 48000;
-    int dspBufferSize = 512;  // frames per block, the longest stretch mixed without new commands
-    int realVoices = 32;      // voices that sound; the rest go virtual
-    int virtualVoices = 512;  // voices that exist at all
+    int dspBufferSize = 512;    // frames per block, the longest stretch mixed without new commands
+    int realVoices = 32;        // voices that sound; the rest go virtual
+    int virtualVoices = 512;    // voices that exist at all
     bool masterLimiter = true;  // off: the raw sum of the voices, for tests of voice arithmetic
 };
 
@@ -86,8 +86,8 @@ public:
     void SetStartFrame(int voice, int64_t frame);
     void SetEndFrame(int voice, int64_t frame);
     void Seek(int voice, int64_t position);
-    void SetParams(int voice, float volume, bool loop,
-                   std::shared_ptr<const AudioMixerGroup> group, float pan = 0);
+    void SetParams(int voice, float volume, bool loop, std::shared_ptr<const AudioMixerGroup> group,
+                   float pan = 0);
     VoiceStatus Status(int voice) const;
 
     // Silences every voice and holds it where it is; the clock runs on.

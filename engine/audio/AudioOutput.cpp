@@ -9,8 +9,8 @@
 #endif
 
 #include "engine/core/DspClock.h"
-#include "engine/core/Log.h"
 #include "engine/core/Format.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -49,13 +49,20 @@ namespace {
 
 const char* FormatName(SDL_AudioFormat f) {
     switch (f) {
-        case AUDIO_F32LSB: return "32-bit float LE";
-        case AUDIO_F32MSB: return "32-bit float BE";
-        case AUDIO_S16LSB: return "16-bit LE";
-        case AUDIO_S16MSB: return "16-bit BE";
-        case AUDIO_S32LSB: return "32-bit LE";
-        case AUDIO_S32MSB: return "32-bit BE";
-        default: return "another sample format";
+        case AUDIO_F32LSB:
+            return "32-bit float LE";
+        case AUDIO_F32MSB:
+            return "32-bit float BE";
+        case AUDIO_S16LSB:
+            return "16-bit LE";
+        case AUDIO_S16MSB:
+            return "16-bit BE";
+        case AUDIO_S32LSB:
+            return "32-bit LE";
+        case AUDIO_S32MSB:
+            return "32-bit BE";
+        default:
+            return "another sample format";
     }
 }
 
@@ -127,13 +134,16 @@ public:
         _start = std::chrono::steady_clock::now();
 #ifdef __EMSCRIPTEN__
         // The browser build has no threads: a timer on the page's event loop mixes instead.
-        _timer = emscripten_set_interval([](void* self) { static_cast<NullOutput*>(self)->CatchUp(); },
-                                         static_cast<double>(HalfBlockMicroseconds()) / 1000.0, this);
+        _timer =
+            emscripten_set_interval([](void* self) { static_cast<NullOutput*>(self)->CatchUp(); },
+                                    static_cast<double>(HalfBlockMicroseconds()) / 1000.0, this);
 #else
         _thread = std::thread([this] { Run(); });
 #endif
     }
-    ~NullOutput() override { Stop(); }
+    ~NullOutput() override {
+        Stop();
+    }
     void Stop() override {
         _running.store(false);
 #ifdef __EMSCRIPTEN__
@@ -144,7 +154,9 @@ public:
 #endif
         DspClock::Unanchor();
     }
-    const char* name() const override { return "null"; }
+    const char* name() const override {
+        return "null";
+    }
 
 private:
     long long HalfBlockMicroseconds() const {

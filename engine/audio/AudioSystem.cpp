@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/audio/AudioOutput.h"
-#include "engine/core/VisualClock.h"
 #include "engine/audio/WavWriter.h"
 #include "engine/core/DspClock.h"
 #include "engine/core/Engine.h"
@@ -11,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/core/VisualClock.h"
 
 namespace engine {
 
@@ -95,8 +95,8 @@ void AudioSystem::LogUnderruns() {
     if (seen <= _underrunsLogged) return;
     if (seen - _underrunsLogged > DspClock::UNDERRUN_RING) {
         Debug::EngineLog(LogType::Warning,
-                         Format("Audio: {0} underruns not shown", seen - _underrunsLogged -
-                                                                      DspClock::UNDERRUN_RING));
+                         Format("Audio: {0} underruns not shown",
+                                seen - _underrunsLogged - DspClock::UNDERRUN_RING));
         _underrunsLogged = seen - DspClock::UNDERRUN_RING;
     }
     for (; _underrunsLogged < seen; ++_underrunsLogged) {
@@ -112,7 +112,8 @@ void AudioSystem::DrainCapture() {
     SampleRing* ring = _output ? _output->capture() : nullptr;
     if (!_wav || !ring) return;
     size_t n;
-    while ((n = ring->Read(_block.data(), _block.size())) > 0) WriteWav(static_cast<int>(n / AudioEngine::CHANNELS));
+    while ((n = ring->Read(_block.data(), _block.size())) > 0)
+        WriteWav(static_cast<int>(n / AudioEngine::CHANNELS));
 }
 
 void AudioSystem::WriteWav(int frames) {
@@ -153,7 +154,8 @@ void AudioSystem::OnShutdown() {
         _output.reset();
         VisualClock::SetDeviceLatency(0);
     }
-    if (_wav && !_wav->Close() && Engine::HasCurrent()) Engine::Current().ReportOutputError(_wav->error());
+    if (_wav && !_wav->Close() && Engine::HasCurrent())
+        Engine::Current().ReportOutputError(_wav->error());
     _wav.reset();
     WriteTrace();
     if (g_instance == this) g_instance = nullptr;

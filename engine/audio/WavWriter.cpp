@@ -149,7 +149,8 @@ bool WavWriter::Close() {
     if (!FlushBuffer()) return false;
     int result = sf_close(_file);
     _file = nullptr;
-    if (result != 0 && _error.empty()) _error = "Could not finish WAV file '" + _path + "': " + sf_error_number(result);
+    if (result != 0 && _error.empty())
+        _error = "Could not finish WAV file '" + _path + "': " + sf_error_number(result);
     return _error.empty();
 }
 

@@ -15,38 +15,63 @@ struct LanguageName {
     const char* code;  // ISO 639-1 code as locales give it
 };
 const LanguageName LANGUAGES[] = {
-    {SystemLanguage::Afrikaans, "Afrikaans", "af"}, {SystemLanguage::Arabic, "Arabic", "ar"},
-    {SystemLanguage::Basque, "Basque", "eu"}, {SystemLanguage::Belarusian, "Belarusian", "be"},
-    {SystemLanguage::Bulgarian, "Bulgarian", "bg"}, {SystemLanguage::Catalan, "Catalan", "ca"},
-    {SystemLanguage::Chinese, "Chinese", "zh"}, {SystemLanguage::Czech, "Czech", "cs"},
-    {SystemLanguage::Danish, "Danish", "da"}, {SystemLanguage::Dutch, "Dutch", "nl"},
-    {SystemLanguage::English, "English", "en"}, {SystemLanguage::Estonian, "Estonian", "et"},
-    {SystemLanguage::Faroese, "Faroese", "fo"}, {SystemLanguage::Finnish, "Finnish", "fi"},
-    {SystemLanguage::French, "French", "fr"}, {SystemLanguage::German, "German", "de"},
-    {SystemLanguage::Greek, "Greek", "el"}, {SystemLanguage::Hebrew, "Hebrew", "he"},
-    {SystemLanguage::Hungarian, "Hungarian", "hu"}, {SystemLanguage::Icelandic, "Icelandic", "is"},
-    {SystemLanguage::Indonesian, "Indonesian", "id"}, {SystemLanguage::Italian, "Italian", "it"},
-    {SystemLanguage::Japanese, "Japanese", "ja"}, {SystemLanguage::Korean, "Korean", "ko"},
-    {SystemLanguage::Latvian, "Latvian", "lv"}, {SystemLanguage::Lithuanian, "Lithuanian", "lt"},
-    {SystemLanguage::Norwegian, "Norwegian", "no"}, {SystemLanguage::Polish, "Polish", "pl"},
-    {SystemLanguage::Portuguese, "Portuguese", "pt"}, {SystemLanguage::Romanian, "Romanian", "ro"},
-    {SystemLanguage::Russian, "Russian", "ru"}, {SystemLanguage::SerboCroatian, "SerboCroatian", "sh"},
-    {SystemLanguage::Slovak, "Slovak", "sk"}, {SystemLanguage::Slovenian, "Slovenian", "sl"},
-    {SystemLanguage::Spanish, "Spanish", "es"}, {SystemLanguage::Swedish, "Swedish", "sv"},
-    {SystemLanguage::Thai, "Thai", "th"}, {SystemLanguage::Turkish, "Turkish", "tr"},
-    {SystemLanguage::Ukrainian, "Ukrainian", "uk"}, {SystemLanguage::Vietnamese, "Vietnamese", "vi"},
+    {SystemLanguage::Afrikaans, "Afrikaans", "af"},
+    {SystemLanguage::Arabic, "Arabic", "ar"},
+    {SystemLanguage::Basque, "Basque", "eu"},
+    {SystemLanguage::Belarusian, "Belarusian", "be"},
+    {SystemLanguage::Bulgarian, "Bulgarian", "bg"},
+    {SystemLanguage::Catalan, "Catalan", "ca"},
+    {SystemLanguage::Chinese, "Chinese", "zh"},
+    {SystemLanguage::Czech, "Czech", "cs"},
+    {SystemLanguage::Danish, "Danish", "da"},
+    {SystemLanguage::Dutch, "Dutch", "nl"},
+    {SystemLanguage::English, "English", "en"},
+    {SystemLanguage::Estonian, "Estonian", "et"},
+    {SystemLanguage::Faroese, "Faroese", "fo"},
+    {SystemLanguage::Finnish, "Finnish", "fi"},
+    {SystemLanguage::French, "French", "fr"},
+    {SystemLanguage::German, "German", "de"},
+    {SystemLanguage::Greek, "Greek", "el"},
+    {SystemLanguage::Hebrew, "Hebrew", "he"},
+    {SystemLanguage::Hungarian, "Hungarian", "hu"},
+    {SystemLanguage::Icelandic, "Icelandic", "is"},
+    {SystemLanguage::Indonesian, "Indonesian", "id"},
+    {SystemLanguage::Italian, "Italian", "it"},
+    {SystemLanguage::Japanese, "Japanese", "ja"},
+    {SystemLanguage::Korean, "Korean", "ko"},
+    {SystemLanguage::Latvian, "Latvian", "lv"},
+    {SystemLanguage::Lithuanian, "Lithuanian", "lt"},
+    {SystemLanguage::Norwegian, "Norwegian", "no"},
+    {SystemLanguage::Polish, "Polish", "pl"},
+    {SystemLanguage::Portuguese, "Portuguese", "pt"},
+    {SystemLanguage::Romanian, "Romanian", "ro"},
+    {SystemLanguage::Russian, "Russian", "ru"},
+    {SystemLanguage::SerboCroatian, "SerboCroatian", "sh"},
+    {SystemLanguage::Slovak, "Slovak", "sk"},
+    {SystemLanguage::Slovenian, "Slovenian", "sl"},
+    {SystemLanguage::Spanish, "Spanish", "es"},
+    {SystemLanguage::Swedish, "Swedish", "sv"},
+    {SystemLanguage::Thai, "Thai", "th"},
+    {SystemLanguage::Turkish, "Turkish", "tr"},
+    {SystemLanguage::Ukrainian, "Ukrainian", "uk"},
+    {SystemLanguage::Vietnamese, "Vietnamese", "vi"},
     {SystemLanguage::ChineseSimplified, "ChineseSimplified", nullptr},
     {SystemLanguage::ChineseTraditional, "ChineseTraditional", nullptr},
-    {SystemLanguage::Hindi, "Hindi", "hi"}, {SystemLanguage::Unknown, "Unknown", nullptr},
+    {SystemLanguage::Hindi, "Hindi", "hi"},
+    {SystemLanguage::Unknown, "Unknown", nullptr},
 };
 }  // namespace
 
 const char* RuntimePlatformName(RuntimePlatform p) {
     switch (p) {
-        case RuntimePlatform::Editor: return "Editor";
-        case RuntimePlatform::IPhonePlayer: return "IPhonePlayer";
-        case RuntimePlatform::Android: return "Android";
-        case RuntimePlatform::Other: return "Other";
+        case RuntimePlatform::Editor:
+            return "Editor";
+        case RuntimePlatform::IPhonePlayer:
+            return "IPhonePlayer";
+        case RuntimePlatform::Android:
+            return "Android";
+        case RuntimePlatform::Other:
+            return "Other";
     }
     return "Other";
 }
@@ -54,11 +79,16 @@ const char* RuntimePlatformName(RuntimePlatform p) {
 bool TryParseRuntimePlatform(std::string_view text, RuntimePlatform& out) {
     std::string t;
     for (char c : text) t += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (t == "editor") out = RuntimePlatform::Editor;
-    else if (t == "iphone" || t == "ios" || t == "iphoneplayer") out = RuntimePlatform::IPhonePlayer;
-    else if (t == "android") out = RuntimePlatform::Android;
-    else if (t == "other" || t == "desktop") out = RuntimePlatform::Other;
-    else return false;
+    if (t == "editor")
+        out = RuntimePlatform::Editor;
+    else if (t == "iphone" || t == "ios" || t == "iphoneplayer")
+        out = RuntimePlatform::IPhonePlayer;
+    else if (t == "android")
+        out = RuntimePlatform::Android;
+    else if (t == "other" || t == "desktop")
+        out = RuntimePlatform::Other;
+    else
+        return false;
     return true;
 }
 
@@ -85,7 +115,8 @@ SystemLanguage SystemLanguageFromLocale(std::string_view locale) {
     for (auto& c : code) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (code == "zh") {
         std::string region = l.size() > 3 ? l.substr(3) : "";
-        if (region == "TW" || region == "HK" || region == "MO" || l.find("Hant") != std::string::npos)
+        if (region == "TW" || region == "HK" || region == "MO" ||
+            l.find("Hant") != std::string::npos)
             return SystemLanguage::ChineseTraditional;
         if (region.empty()) return SystemLanguage::Chinese;
         return SystemLanguage::ChineseSimplified;
@@ -103,24 +134,46 @@ const std::string& Application::persistentDataPath() {
     return app.dataPath;
 }
 
-RuntimePlatform Application::platform() { return Engine::Current().options().platform; }
+RuntimePlatform Application::platform() {
+    return Engine::Current().options().platform;
+}
 bool Application::isMobilePlatform() {
     auto p = platform();
     return p == RuntimePlatform::IPhonePlayer || p == RuntimePlatform::Android;
 }
-SystemLanguage Application::systemLanguage() { return Engine::Current().app.language; }
+SystemLanguage Application::systemLanguage() {
+    return Engine::Current().app.language;
+}
 const std::string& Application::version() {
     static const std::string v = "0.1.0";
     return v;
 }
-bool Application::isHeadless() { return Engine::Current().options().headless; }
-void Application::Quit() { Engine::Current().app.quit = true; }
-bool Application::quitRequested() { return Engine::Current().app.quit; }
-int Application::sleepTimeout() { return Engine::Current().app.sleepTimeout; }
-void Application::SetSleepTimeout(int timeout) { Engine::Current().app.sleepTimeout = timeout; }
-bool Application::isFocused() { return Engine::Current().app.focused; }
-bool Application::isPaused() { return Engine::Current().app.paused; }
-Event<bool>& Application::focusChanged() { return Engine::Current().focusChanged; }
-Event<bool>& Application::pauseChanged() { return Engine::Current().pauseChanged; }
+bool Application::isHeadless() {
+    return Engine::Current().options().headless;
+}
+void Application::Quit() {
+    Engine::Current().app.quit = true;
+}
+bool Application::quitRequested() {
+    return Engine::Current().app.quit;
+}
+int Application::sleepTimeout() {
+    return Engine::Current().app.sleepTimeout;
+}
+void Application::SetSleepTimeout(int timeout) {
+    Engine::Current().app.sleepTimeout = timeout;
+}
+bool Application::isFocused() {
+    return Engine::Current().app.focused;
+}
+bool Application::isPaused() {
+    return Engine::Current().app.paused;
+}
+Event<bool>& Application::focusChanged() {
+    return Engine::Current().focusChanged;
+}
+Event<bool>& Application::pauseChanged() {
+    return Engine::Current().pauseChanged;
+}
 
 }  // namespace engine

@@ -44,10 +44,13 @@ void Behaviour::SetEnabled(bool value) {
 }
 
 void Behaviour::CallbackThrew(const char* callback, const char* what) {
-    std::string who = "'" + (HasGameObject() ? gameObject().name() : std::string("?")) + "' (" + TypeName() + ")";
-    Debug::EngineLog(LogType::Exception, std::string("Exception in ") + callback + " of " + who + ": " + what);
+    std::string who =
+        "'" + (HasGameObject() ? gameObject().name() : std::string("?")) + "' (" + TypeName() + ")";
+    Debug::EngineLog(LogType::Exception,
+                     std::string("Exception in ") + callback + " of " + who + ": " + what);
     if (++_exceptions != MAX_EXCEPTIONS) return;
-    Debug::EngineLog(LogType::Error, who + " is disabled: its callbacks threw " + std::to_string(MAX_EXCEPTIONS) + " times");
+    Debug::EngineLog(LogType::Error, who + " is disabled: its callbacks threw " +
+                                         std::to_string(MAX_EXCEPTIONS) + " times");
     try {
         SetEnabled(false);
     } catch (...) {
@@ -56,8 +59,14 @@ void Behaviour::CallbackThrew(const char* callback, const char* what) {
     }
 }
 
-RoutineHandle Behaviour::StartRoutine(Routine routine) { return Engine::Current().StartRoutine(*this, std::move(routine)); }
-void Behaviour::StopRoutine(const RoutineHandle& handle) { Engine::Current().StopRoutine(handle); }
-void Behaviour::StopAllRoutines() { Engine::Current().StopRoutines(*this); }
+RoutineHandle Behaviour::StartRoutine(Routine routine) {
+    return Engine::Current().StartRoutine(*this, std::move(routine));
+}
+void Behaviour::StopRoutine(const RoutineHandle& handle) {
+    Engine::Current().StopRoutine(handle);
+}
+void Behaviour::StopAllRoutines() {
+    Engine::Current().StopRoutines(*this);
+}
 
 }  // namespace engine

@@ -23,8 +23,9 @@ std::map<std::string, AssetDatabase::Importer>& Importers() {
 }
 
 // Keys of an object entry that are not component fields.
-constexpr std::string_view OBJECT_KEYS[] = {"id", "name", "active", "layer", "position", "rotation",
-                                            "scale", "components", "children", "prefab", "override"};
+constexpr std::string_view OBJECT_KEYS[] = {"id",       "name",     "active",  "layer",
+                                            "position", "rotation", "scale",   "components",
+                                            "children", "prefab",   "override"};
 }  // namespace
 
 // ---- LoadContext ----------------------------------------------------------------------------
@@ -36,7 +37,9 @@ std::string LoadContext::Where() const {
     return w;
 }
 
-void LoadContext::Error(const std::string& message) { errors.push_back(Where() + ": " + message); }
+void LoadContext::Error(const std::string& message) {
+    errors.push_back(Where() + ": " + message);
+}
 
 // ---- references -------------------------------------------------------------------------------
 
@@ -52,7 +55,8 @@ Object* ResolveRefTarget(Object* found, const TypeInfo* wanted) {
     return go->GetComponent(*wanted);
 }
 
-void ReadObjectRef(const Json& j, LoadContext& ctx, const TypeInfo* wanted, std::function<void(Object*)> assign) {
+void ReadObjectRef(const Json& j, LoadContext& ctx, const TypeInfo* wanted,
+                   std::function<void(Object*)> assign) {
     if (j.is_null()) {
         assign(nullptr);
         return;
@@ -61,13 +65,15 @@ void ReadObjectRef(const Json& j, LoadContext& ctx, const TypeInfo* wanted, std:
         return ctx.Error("expected {\"ref\": id} or null, got " + JsonExcerpt(j));
     }
     int64_t id = j["ref"].get<int64_t>();
-    std::string child = j.contains("child") && j["child"].is_string() ? j["child"].get<std::string>() : "";
+    std::string child =
+        j.contains("child") && j["child"].is_string() ? j["child"].get<std::string>() : "";
     std::string where = ctx.Where();
     LoadContext* c = &ctx;
     ctx.fixups.push_back([c, id, child, wanted, where, assign = std::move(assign)] {
         auto it = c->locals.find(id);
         if (it == c->locals.end()) {
-            c->errors.push_back(where + ": no object or component with id " + std::to_string(id) + " in this file");
+            c->errors.push_back(where + ": no object or component with id " + std::to_string(id) +
+                                " in this file");
             return;
         }
         Object* found = it->second;
@@ -75,7 +81,8 @@ void ReadObjectRef(const Json& j, LoadContext& ctx, const TypeInfo* wanted, std:
             auto* go = dynamic_cast<GameObject*>(found);
             Transform* t = go ? go->transform().Find(child) : nullptr;
             if (!t) {
-                c->errors.push_back(where + ": object " + std::to_string(id) + " has no child '" + child + "'");
+                c->errors.push_back(where + ": object " + std::to_string(id) + " has no child '" +
+                                    child + "'");
                 return;
             }
             found = &t->gameObject();
@@ -99,7 +106,8 @@ std::shared_ptr<Asset> LoadAssetForField(const Json& j, LoadContext& ctx, const 
     auto asset = ctx.assets.Load(j.get<std::string>(), &errors);
     for (auto& e : errors) ctx.errors.push_back(ctx.Where() + ": " + e);
     if (asset && wanted && !asset->GetType().IsA(*wanted)) {
-        ctx.Error("asset '" + j.get<std::string>() + "' is a " + asset->GetType().name + ", not a " + wanted->name);
+        ctx.Error("asset '" + j.get<std::string>() + "' is a " + asset->GetType().name +
+                  ", not a " + wanted->name);
         return nullptr;
     }
     return asset;
@@ -115,7 +123,8 @@ std::string AssetDatabase::FullPath(std::string_view relative) const {
     return (fs::path(_root) / p).lexically_normal().string();
 }
 
-bool AssetDatabase::Resolve(std::string_view relative, std::string& full, std::string& error) const {
+bool AssetDatabase::Resolve(std::string_view relative, std::string& full,
+                            std::string& error) const {
     fs::path p(relative);
     if (relative.empty()) {
         error = "an empty path";
@@ -130,12 +139,14 @@ bool AssetDatabase::Resolve(std::string_view relative, std::string& full, std::s
         return true;
     }
     if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) {
-        error = "'" + std::string(relative) + "': an absolute path is refused (content paths are relative to the content folder)";
+        error = "'" + std::string(relative) +
+                "': an absolute path is refused (content paths are relative to the content folder)";
         return false;
     }
     for (const auto& part : p)
         if (part == "..") {
-            error = "'" + std::string(relative) + "': '..' is refused (content paths stay inside the content folder)";
+            error = "'" + std::string(relative) +
+                    "': '..' is refused (content paths stay inside the content folder)";
             return false;
         }
     fs::path joined = (fs::path(_root) / p).lexically_normal();
@@ -150,7 +161,8 @@ bool AssetDatabase::Resolve(std::string_view relative, std::string& full, std::s
     auto r = root.begin(), f = real.begin();
     for (; r != root.end(); ++r, ++f)
         if (f == real.end() || *f != *r) {
-            error = "'" + std::string(relative) + "': leads outside the content folder through a symbolic link";
+            error = "'" + std::string(relative) +
+                    "': leads outside the content folder through a symbolic link";
             return false;
         }
     full = joined.string();
@@ -171,18 +183,22 @@ void AssetDatabase::Clear() {
     _cache.clear();
 }
 
-std::shared_ptr<Asset> AssetDatabase::Load(std::string_view path, std::vector<std::string>* errors) {
+std::shared_ptr<Asset> AssetDatabase::Load(std::string_view path,
+                                           std::vector<std::string>* errors) {
     std::string key = fs::path(path).lexically_normal().generic_string();
     if (auto it = _cache.find(key); it != _cache.end()) return it->second;
     auto fail = [&](const std::string& msg) -> std::shared_ptr<Asset> {
-        if (errors) errors->push_back(msg);
-        else Debug::EngineLog(LogType::Error, msg);
+        if (errors)
+            errors->push_back(msg);
+        else
+            Debug::EngineLog(LogType::Error, msg);
         return nullptr;
     };
     if (std::find(_loading.begin(), _loading.end(), key) != _loading.end())
         return fail(key + ": refers to itself through its own references");
     // Each nested asset is read while the one holding it is half read.
-    if (_loading.size() >= 32) return fail(key + ": assets nested more than 32 deep (a prefab in a prefab in ...)");
+    if (_loading.size() >= 32)
+        return fail(key + ": assets nested more than 32 deep (a prefab in a prefab in ...)");
 
     std::string full, refused;
     if (!Resolve(key, full, refused)) return fail(refused);
@@ -215,7 +231,8 @@ std::shared_ptr<Asset> AssetDatabase::Load(std::string_view path, std::vector<st
         }
     }
     _loading.pop_back();
-    if (errors) errors->insert(errors->end(), ctx.errors.begin(), ctx.errors.end());
+    if (errors)
+        errors->insert(errors->end(), ctx.errors.begin(), ctx.errors.end());
     else
         for (auto& e : ctx.errors) Debug::EngineLog(LogType::Error, e);
     if (!asset) return nullptr;
@@ -231,7 +248,8 @@ std::shared_ptr<Asset> AssetDatabase::Load(std::string_view path, std::vector<st
     return asset;
 }
 
-// ---- ContentLoader -------------------------------------------------------------------------------
+// ---- ContentLoader
+// -------------------------------------------------------------------------------
 
 bool ContentLoader::ParseFile(const std::string& fullPath, Json& out, std::string& error) {
     std::string text;
@@ -311,8 +329,10 @@ void ReadTransform(GameObject& go, const Json& j, LoadContext& ctx) {
         ctx.fieldName = "position";
         Vector3 p = t.localPosition();
         FieldTraits<Vector3>::Read(p, j["position"], ctx);
-        if (WithinWorld(p)) t.SetLocalPosition(p);
-        else ctx.Error("expected coordinates from -1000000 to 1000000");
+        if (WithinWorld(p))
+            t.SetLocalPosition(p);
+        else
+            ctx.Error("expected coordinates from -1000000 to 1000000");
     }
     if (j.contains("rotation")) {
         ctx.fieldName = "rotation";
@@ -332,8 +352,10 @@ void ReadTransform(GameObject& go, const Json& j, LoadContext& ctx) {
             FieldTraits<Vector3>::Read(v, s, ctx);
             if (s.is_array() && s.size() == 2) v.z = 1;
         }
-        if (WithinWorld(v)) t.SetLocalScale(v);
-        else ctx.Error("expected a scale from -1000000 to 1000000");
+        if (WithinWorld(v))
+            t.SetLocalScale(v);
+        else
+            ctx.Error("expected a scale from -1000000 to 1000000");
     }
     if (j.contains("active")) {
         ctx.fieldName = "active";
@@ -347,9 +369,13 @@ void ReadTransform(GameObject& go, const Json& j, LoadContext& ctx) {
         if (l.is_number_integer()) {
             go.SetLayer(l.get<int>());
         } else if (l.is_string()) {
-            int layer = Engine::HasCurrent() ? Engine::Current().settings().NameToLayer(l.get<std::string>()) : -1;
-            if (layer < 0) ctx.Error("unknown layer '" + l.get<std::string>() + "'");
-            else go.SetLayer(layer);
+            int layer = Engine::HasCurrent()
+                            ? Engine::Current().settings().NameToLayer(l.get<std::string>())
+                            : -1;
+            if (layer < 0)
+                ctx.Error("unknown layer '" + l.get<std::string>() + "'");
+            else
+                go.SetLayer(layer);
         } else {
             ctx.Error("expected a layer name");
         }
@@ -447,9 +473,12 @@ void FieldError(LoadContext& ctx, const char* field, const std::string& message)
 
 void CheckObjectKeys(const Json& j, LoadContext& ctx) {
     for (auto& [key, value] : j.items()) {
-        if (std::find(std::begin(OBJECT_KEYS), std::end(OBJECT_KEYS), key) == std::end(OBJECT_KEYS)) {
+        if (std::find(std::begin(OBJECT_KEYS), std::end(OBJECT_KEYS), key) ==
+            std::end(OBJECT_KEYS)) {
             ctx.fieldName = key;
-            ctx.Error("unknown field (objects have id, name, active, layer, position, rotation, scale, components, children, prefab, override)");
+            ctx.Error(
+                "unknown field (objects have id, name, active, layer, position, rotation, scale, "
+                "components, children, prefab, override)");
             ctx.fieldName.clear();
         }
     }
@@ -457,7 +486,8 @@ void CheckObjectKeys(const Json& j, LoadContext& ctx) {
 
 // A detached clone of the prefab's template with the entry's overrides; null when the prefab
 // cannot be had.
-std::unique_ptr<GameObject> InstantiatePrefab(const Json& j, const std::string& name, LoadContext& ctx) {
+std::unique_ptr<GameObject> InstantiatePrefab(const Json& j, const std::string& name,
+                                              LoadContext& ctx) {
     if (!j["prefab"].is_string()) {
         FieldError(ctx, "prefab", "expected a prefab path");
         return nullptr;
@@ -510,7 +540,8 @@ void ReadChildren(GameObject& go, const Json& list, LoadContext& ctx) {
 
 }  // namespace
 
-void ContentLoader::AttachComponent(GameObject& go, std::unique_ptr<Component> comp, const Json& j, LoadContext& ctx) {
+void ContentLoader::AttachComponent(GameObject& go, std::unique_ptr<Component> comp, const Json& j,
+                                    LoadContext& ctx) {
     Component& c = *comp;
     c._gameObject = &go;
     RegisterLocal(j, c, ctx);
@@ -530,7 +561,8 @@ std::unique_ptr<GameObject> ContentLoader::ReadObject(const Json& j, LoadContext
         ctx.Error("expected an object entry, got " + JsonExcerpt(j));
         return nullptr;
     }
-    std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
+    std::string name =
+        j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
     ObjectScope scope(ctx, name);
     CheckObjectKeys(j, ctx);
 
@@ -579,32 +611,40 @@ bool ContentLoader::LoadSceneObjects(AssetDatabase& assets, const std::string& p
     return true;
 }
 
-// ---- ContentEvent ----------------------------------------------------------------------------------
+// ---- ContentEvent
+// ----------------------------------------------------------------------------------
 
 void ContentEvent::Invoke(const OperationArg& dynamicArg) const {
     for (const Call& c : _calls) {
         Object* target = c.target.get();
         if (!target) continue;
-        const OperationArg& arg = std::holds_alternative<std::monostate>(c.arg) ? dynamicArg : c.arg;
+        const OperationArg& arg =
+            std::holds_alternative<std::monostate>(c.arg) ? dynamicArg : c.arg;
         if (auto* go = dynamic_cast<GameObject*>(target)) {
             if (!go->CallOperation(c.operation, arg))
-                Debug::LogWarning("Event: '" + go->name() + "' has no operation '" + c.operation + "'");
+                Debug::LogWarning("Event: '" + go->name() + "' has no operation '" + c.operation +
+                                  "'");
             continue;
         }
-        if (auto* op = target->GetType().FindOperation(c.operation)) op->call(*target, arg);
-        else Debug::LogWarning("Event: " + std::string(target->TypeName()) + " has no operation '" + c.operation + "'");
+        if (auto* op = target->GetType().FindOperation(c.operation))
+            op->call(*target, arg);
+        else
+            Debug::LogWarning("Event: " + std::string(target->TypeName()) + " has no operation '" +
+                              c.operation + "'");
     }
     _listeners.Invoke();
 }
 
 void FieldTraits<ContentEvent>::Read(ContentEvent& e, const Json& j, LoadContext& ctx) {
-    if (!j.is_array()) return ctx.Error("expected a list of {\"target\": {\"ref\": id}, \"operation\": name}");
+    if (!j.is_array())
+        return ctx.Error("expected a list of {\"target\": {\"ref\": id}, \"operation\": name}");
     e.calls().clear();
     e.calls().resize(j.size());
     for (size_t i = 0; i < j.size(); ++i) {
         FieldIndexScope scope(ctx, i);
         auto& cj = j[i];
-        if (!cj.is_object() || !cj.contains("target") || !cj.contains("operation") || !cj["operation"].is_string()) {
+        if (!cj.is_object() || !cj.contains("target") || !cj.contains("operation") ||
+            !cj["operation"].is_string()) {
             ctx.Error("expected {\"target\": {\"ref\": id}, \"operation\": name, \"arg\": value}");
             continue;
         }
@@ -612,15 +652,21 @@ void FieldTraits<ContentEvent>::Read(ContentEvent& e, const Json& j, LoadContext
         call.operation = cj["operation"].get<std::string>();
         if (cj.contains("arg")) {
             auto& a = cj["arg"];
-            if (a.is_boolean()) call.arg = a.get<bool>();
-            else if (a.is_number_integer()) call.arg = a.get<int>();
-            else if (a.is_number()) call.arg = a.get<float>();
-            else if (a.is_string()) call.arg = a.get<std::string>();
+            if (a.is_boolean())
+                call.arg = a.get<bool>();
+            else if (a.is_number_integer())
+                call.arg = a.get<int>();
+            else if (a.is_number())
+                call.arg = a.get<float>();
+            else if (a.is_string())
+                call.arg = a.get<std::string>();
             else if (a.is_object()) {
-                ReadObjectRef(a, ctx, nullptr, [&e, i](Object* o) { e.calls()[i].arg = Ref<Object>(o); });
+                ReadObjectRef(a, ctx, nullptr,
+                              [&e, i](Object* o) { e.calls()[i].arg = Ref<Object>(o); });
             }
         }
-        ReadObjectRef(cj["target"], ctx, nullptr, [&e, i](Object* o) { e.calls()[i].target = Ref<Object>(o); });
+        ReadObjectRef(cj["target"], ctx, nullptr,
+                      [&e, i](Object* o) { e.calls()[i].target = Ref<Object>(o); });
     }
 }
 

@@ -64,13 +64,15 @@ public:
     std::shared_ptr<T> Load(std::string_view path, std::vector<std::string>* errors = nullptr) {
         return std::dynamic_pointer_cast<T>(Load(path, errors));
     }
-    std::shared_ptr<Prefab> LoadPrefab(std::string_view path, std::vector<std::string>* errors = nullptr) {
+    std::shared_ptr<Prefab> LoadPrefab(std::string_view path,
+                                       std::vector<std::string>* errors = nullptr) {
         return Load<Prefab>(path, errors);
     }
     // Makes an asset known under `path` without a file (tests, generated assets).
     void Add(std::string path, std::shared_ptr<Asset> asset);
     // Kinds of file that another module loads itself (".png" for sprites): by extension.
-    using Importer = std::function<std::shared_ptr<Asset>(const std::string& fullPath, LoadContext&)>;
+    using Importer =
+        std::function<std::shared_ptr<Asset>(const std::string& fullPath, LoadContext&)>;
     static void RegisterImporter(std::string extension, Importer importer);
 
     void Clear();
@@ -91,7 +93,8 @@ public:
     static std::unique_ptr<GameObject> ReadObject(const Json& j, LoadContext& ctx);
     // The steps of ReadObject that reach into objects: a read component joins `go`, a read
     // child joins `parent`.
-    static void AttachComponent(GameObject& go, std::unique_ptr<Component> comp, const Json& j, LoadContext& ctx);
+    static void AttachComponent(GameObject& go, std::unique_ptr<Component> comp, const Json& j,
+                                LoadContext& ctx);
     static void AdoptChild(GameObject& parent, std::unique_ptr<GameObject> child);
     // Fills the fields of `target` from the members of `j` except `skip`.
     static void ReadFields(Object& target, const Json& j, LoadContext& ctx,

@@ -24,7 +24,9 @@ public:
     void Invoke() const { Invoke(OperationArg{}); }
     // Calls authored without an "arg" receive `dynamicArg` (an event that carries a value).
     void Invoke(const OperationArg& dynamicArg) const;
-    [[nodiscard]] Subscription AddListener(std::function<void()> listener) { return _listeners.Subscribe(std::move(listener)); }
+    [[nodiscard]] Subscription AddListener(std::function<void()> listener) {
+        return _listeners.Subscribe(std::move(listener));
+    }
     std::vector<Call>& calls() { return _calls; }
     const std::vector<Call>& calls() const { return _calls; }
 

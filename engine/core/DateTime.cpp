@@ -65,7 +65,8 @@ DateTime DateTime::UtcNow() {
 DateTime DateTime::Now() {
     DateTime utc = UtcNow();
     // Headless runs read local time equal to UTC so that files do not depend on the machine.
-    if (Engine::HasCurrent() && Engine::Current().options().headless) return {utc.ticks, DateTimeKind::Local};
+    if (Engine::HasCurrent() && Engine::Current().options().headless)
+        return {utc.ticks, DateTimeKind::Local};
     auto t = static_cast<time_t>(utc.ToUnixSeconds());
     return {utc.ticks + LocalOffsetSeconds(t) * TICKS_PER_SECOND, DateTimeKind::Local};
 }
@@ -101,13 +102,27 @@ std::string DateTime::ToString(std::string_view format) const {
         size_t n = 1;
         while (i + n < format.size() && format[i + n] == c) ++n;
         switch (c) {
-            case 'y': n >= 4 ? pad(y, static_cast<int>(n)) : pad(y % 100, n >= 2 ? 2 : 1); break;
-            case 'M': pad(mo, n >= 2 ? 2 : 1); break;
-            case 'd': pad(d, n >= 2 ? 2 : 1); break;
-            case 'H': pad(Hour(), n >= 2 ? 2 : 1); break;
-            case 'h': pad(Hour() % 12 == 0 ? 12 : Hour() % 12, n >= 2 ? 2 : 1); break;
-            case 'm': pad(Minute(), n >= 2 ? 2 : 1); break;
-            case 's': pad(Second(), n >= 2 ? 2 : 1); break;
+            case 'y':
+                n >= 4 ? pad(y, static_cast<int>(n)) : pad(y % 100, n >= 2 ? 2 : 1);
+                break;
+            case 'M':
+                pad(mo, n >= 2 ? 2 : 1);
+                break;
+            case 'd':
+                pad(d, n >= 2 ? 2 : 1);
+                break;
+            case 'H':
+                pad(Hour(), n >= 2 ? 2 : 1);
+                break;
+            case 'h':
+                pad(Hour() % 12 == 0 ? 12 : Hour() % 12, n >= 2 ? 2 : 1);
+                break;
+            case 'm':
+                pad(Minute(), n >= 2 ? 2 : 1);
+                break;
+            case 's':
+                pad(Second(), n >= 2 ? 2 : 1);
+                break;
             case 'f': {
                 int64_t frac = ticks % TICKS_PER_SECOND;
                 int digits = static_cast<int>(std::min<size_t>(n, 7));
@@ -115,7 +130,9 @@ std::string DateTime::ToString(std::string_view format) const {
                 pad(static_cast<int>(frac), digits);
                 break;
             }
-            case 't': out += Hour() < 12 ? (n >= 2 ? "AM" : "A") : (n >= 2 ? "PM" : "P"); break;
+            case 't':
+                out += Hour() < 12 ? (n >= 2 ? "AM" : "A") : (n >= 2 ? "PM" : "P");
+                break;
             case '\'':
             case '"': {
                 size_t end = format.find(c, i + 1);
@@ -128,7 +145,8 @@ std::string DateTime::ToString(std::string_view format) const {
                 if (i + 1 < format.size()) out += format[i + 1];
                 n = 2;
                 break;
-            default: out.append(n, c);
+            default:
+                out.append(n, c);
         }
         i += n;
     }
@@ -141,7 +159,9 @@ bool DateTime::TryParseIso(std::string_view text, DateTime& out) {
     if (text.size() != 10 && text.size() != SHAPE.size()) return false;
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i], want = SHAPE[i];
-        bool ok = want == 'd' ? (c >= '0' && c <= '9') : want == 'T' ? (c == 'T' || c == ' ') : c == want;
+        bool ok = want == 'd'   ? (c >= '0' && c <= '9')
+                  : want == 'T' ? (c == 'T' || c == ' ')
+                                : c == want;
         if (!ok) return false;
     }
     auto num = [&](size_t at, size_t n) {

@@ -36,7 +36,9 @@ struct DateTime {
     int Second() const { return static_cast<int>((ticks / TICKS_PER_SECOND) % 60); }
     int Millisecond() const { return static_cast<int>((ticks / 10'000) % 1000); }
     double ToUnixSeconds() const { return double(ticks - UNIX_EPOCH_TICKS) / TICKS_PER_SECOND; }
-    DateTime AddSeconds(double s) const { return {ticks + static_cast<int64_t>(s * TICKS_PER_SECOND), kind}; }
+    DateTime AddSeconds(double s) const {
+        return {ticks + static_cast<int64_t>(s * TICKS_PER_SECOND), kind};
+    }
 
     // Custom format with yyyy, yy, MM, M, dd, d, HH, H, hh, h, mm, m, ss, s, fff, tt; quoted
     // text and other characters copied. An empty format gives "MM/dd/yyyy HH:mm:ss".

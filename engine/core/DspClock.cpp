@@ -40,7 +40,8 @@ void DspClock::Anchor(int blockFrames, double wall) {
         // The device holds what it was given plus about one buffer of its own.
         _queueEnd = wall + 2 * block;
     } else {
-        _filtered = std::max(offset, _filtered - OFFSET_DRIFT_PER_SECOND * (wall - _lastAnchorWall));
+        _filtered =
+            std::max(offset, _filtered - OFFSET_DRIFT_PER_SECOND * (wall - _lastAnchorWall));
         if (++g_blocksSinceReset <= PRIMING_BLOCKS) {
             _queueEnd = std::max(_queueEnd + block, wall + 2 * block);
         } else if (wall > _queueEnd) {

@@ -45,8 +45,8 @@ public:
 
     // Underruns the real-time output has seen: how many, and the last ones (game thread reads).
     struct Underrun {
-        double dsp = 0;   // the DSP time of the block that came late
-        double gap = 0;   // seconds the device had nothing to play
+        double dsp = 0;  // the DSP time of the block that came late
+        double gap = 0;  // seconds the device had nothing to play
     };
     static constexpr int UNDERRUN_RING = 16;
     static uint64_t underrunCount() { return _underruns.load(std::memory_order_acquire); }

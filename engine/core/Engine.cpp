@@ -22,8 +22,10 @@ std::vector<EngineModule>& Modules() {
 }
 
 std::string DefaultDataPath() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/rondo";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/rondo";
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+        return std::string(xdg) + "/rondo";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/rondo";
     return "rondo-data";
 }
 
@@ -57,7 +59,8 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)) {
         app.dataPath = abs.lexically_normal().string();
     if (app.dataPath.size() > 1 && app.dataPath.back() == '/') app.dataPath.pop_back();
     app.language = _options.language.value_or(EnvironmentLanguage());
-    app.wallStart = _options.wallClock.value_or(DateTime::FromParts(2026, 1, 1, 12, 0, 0, 0, DateTimeKind::Utc));
+    app.wallStart = _options.wallClock.value_or(
+        DateTime::FromParts(2026, 1, 1, 12, 0, 0, 0, DateTimeKind::Utc));
     if (!_options.headless && !_options.wallClock) app.wallStart = DateTime::UtcNow();
     Random::InitState(_options.seed);
     if (!_options.traceFile.empty() && !Trace::Open(_options.traceFile))
@@ -93,12 +96,15 @@ Engine& Engine::Current() {
     return *g_current;
 }
 
-bool Engine::HasCurrent() { return g_current != nullptr; }
+bool Engine::HasCurrent() {
+    return g_current != nullptr;
+}
 
 bool Engine::Initialize(std::string& error) {
     if (!_options.contentDir.empty()) {
         std::string projectPath = _assets->FullPath("project.json");
-        if (std::filesystem::exists(projectPath) && !_settings.Load(projectPath, error)) return false;
+        if (std::filesystem::exists(projectPath) && !_settings.Load(projectPath, error))
+            return false;
         std::string buildPath = _assets->FullPath("build.json");
         if (std::filesystem::exists(buildPath)) {
             Json j;
@@ -109,7 +115,8 @@ bool Engine::Initialize(std::string& error) {
             }
             for (auto& s : j["scenes"]) {
                 if (!s.is_string()) {
-                    error = buildPath + ": field 'scenes': expected a path string, got " + JsonExcerpt(s);
+                    error = buildPath + ": field 'scenes': expected a path string, got " +
+                            JsonExcerpt(s);
                     return false;
                 }
                 std::string full, refused;
@@ -117,7 +124,8 @@ bool Engine::Initialize(std::string& error) {
                     error = buildPath + ": field 'scenes': " + refused;
                     return false;
                 }
-                _buildList.push_back({SceneNameFromPath(s.get<std::string>()), s.get<std::string>()});
+                _buildList.push_back(
+                    {SceneNameFromPath(s.get<std::string>()), s.get<std::string>()});
             }
         }
     }
@@ -125,14 +133,16 @@ bool Engine::Initialize(std::string& error) {
     clock.maximumDeltaTime = _settings.maximumDeltaTime;
     if (_options.installModules) {
         auto modules = Modules();
-        std::stable_sort(modules.begin(), modules.end(), [](auto& a, auto& b) { return a.order < b.order; });
+        std::stable_sort(modules.begin(), modules.end(),
+                         [](auto& a, auto& b) { return a.order < b.order; });
         for (auto& m : modules) m.install(*this);
     }
     return true;
 }
 
 bool Engine::IsOptionClaimed(std::string_view option) const {
-    return std::find(_claimedOptions.begin(), _claimedOptions.end(), option) != _claimedOptions.end();
+    return std::find(_claimedOptions.begin(), _claimedOptions.end(), option) !=
+           _claimedOptions.end();
 }
 
 }  // namespace engine

@@ -25,15 +25,15 @@ struct ScreenshotRequest {
 
 struct EngineOptions {
     bool headless = true;
-    std::string contentDir;   // folder with project.json and build.json; empty: none
-    std::string dataDir;      // persistent data folder; empty: the platform default
+    std::string contentDir;  // folder with project.json and build.json; empty: none
+    std::string dataDir;     // persistent data folder; empty: the platform default
     RuntimePlatform platform = RuntimePlatform::Other;
     std::optional<SystemLanguage> language;  // empty: from the environment
     uint32_t seed = 0;
-    double fps = 60;          // headless frame rate
+    double fps = 60;  // headless frame rate
     // The window's first size, and the off-screen frame's size (headless), in pixels.
     int screenWidth = 1280, screenHeight = 720;
-    std::optional<DateTime> wallClock;       // headless start of the wall clock
+    std::optional<DateTime> wallClock;  // headless start of the wall clock
     std::string traceFile;
     std::string wavFile;
     std::string inputFile;
@@ -153,7 +153,7 @@ public:
         // DSP instants of the frame and of the fixed step running (see Time::dspTime).
         double frameDsp = 0, stepDsp = 0, dspOffset = 0;
         double frameInstant = 0;  // the instant the frame's time stands for
-        double stall = 0;  // headless: the length of the next frame, when above 0
+        double stall = 0;         // headless: the length of the next frame, when above 0
         long long frameCount = 0;
         bool inFixedStep = false;
     } clock;
@@ -165,7 +165,7 @@ public:
         int sleepTimeout = SleepTimeout::SystemSetting;
         bool focused = true;
         bool paused = false;
-        DateTime wallStart;       // headless wall clock at frame 0
+        DateTime wallStart;  // headless wall clock at frame 0
     } app;
 
 private:

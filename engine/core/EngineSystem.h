@@ -13,11 +13,11 @@ class GameObject;
 class EngineSystem {
 public:
     virtual ~EngineSystem() = default;
-    virtual void OnFrameStart() {}          // input events, before the fixed steps
-    virtual void OnFixedStep() {}           // after every FixedUpdate of the step
-    virtual void OnAfterUpdate() {}         // after Update and routines, before LateUpdate
-    virtual void OnRender() {}              // after LateUpdate
-    virtual void OnFrameEnd() {}            // after deferred destruction
+    virtual void OnFrameStart() {}   // input events, before the fixed steps
+    virtual void OnFixedStep() {}    // after every FixedUpdate of the step
+    virtual void OnAfterUpdate() {}  // after Update and routines, before LateUpdate
+    virtual void OnRender() {}       // after LateUpdate
+    virtual void OnFrameEnd() {}     // after deferred destruction
     virtual void OnLayerChanged(GameObject&) {}
     virtual void OnShutdown() {}
 };
@@ -30,7 +30,8 @@ struct EngineModule {
 
 bool RegisterEngineModule(EngineModule module);
 
-#define RONDO_ENGINE_MODULE(ident, order, fn) \
-    [[maybe_unused]] static const bool rondoModule_##ident = ::engine::RegisterEngineModule({#ident, order, fn})
+#define RONDO_ENGINE_MODULE(ident, order, fn)                \
+    [[maybe_unused]] static const bool rondoModule_##ident = \
+        ::engine::RegisterEngineModule({#ident, order, fn})
 
 }  // namespace engine

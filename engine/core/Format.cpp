@@ -27,7 +27,8 @@ std::string FormatNumber(double v, bool integral, int64_t iv, std::string_view s
     if (specifier.size() > 1) {
         precision = 0;
         for (size_t i = 1; i < specifier.size(); ++i) {
-            if (specifier[i] < '0' || specifier[i] > '9') return std::string(specifier);  // custom formats unsupported
+            if (specifier[i] < '0' || specifier[i] > '9')
+                return std::string(specifier);  // custom formats unsupported
             precision = std::min(precision * 10 + (specifier[i] - '0'), 99);
         }
     }
@@ -42,30 +43,35 @@ std::string FormatNumber(double v, bool integral, int64_t iv, std::string_view s
             std::snprintf(buf, sizeof buf, "%.*f", precision < 0 ? 2 : precision, std::abs(v));
             std::string s = buf;
             size_t dot = s.find('.');
-            std::string whole = s.substr(0, dot), frac = dot == std::string::npos ? "" : s.substr(dot);
+            std::string whole = s.substr(0, dot),
+                        frac = dot == std::string::npos ? "" : s.substr(dot);
             return (v < 0 ? "-" : "") + Grouped(whole) + frac;
         }
         case 'D':
         case 'd': {
             if (!integral) return std::string(specifier);
-            std::string digits = std::to_string(iv < 0 ? -static_cast<unsigned long long>(iv) : static_cast<unsigned long long>(iv));
-            if (static_cast<int>(digits.size()) < precision) digits.insert(0, static_cast<size_t>(precision) - digits.size(), '0');
+            std::string digits = std::to_string(iv < 0 ? -static_cast<unsigned long long>(iv)
+                                                       : static_cast<unsigned long long>(iv));
+            if (static_cast<int>(digits.size()) < precision)
+                digits.insert(0, static_cast<size_t>(precision) - digits.size(), '0');
             return (iv < 0 ? "-" : "") + digits;
         }
         case 'X':
         case 'x': {
             if (!integral) return std::string(specifier);
-            std::snprintf(buf, sizeof buf, kind == 'X' ? "%0*llX" : "%0*llx", precision < 0 ? 1 : precision,
-                          static_cast<unsigned long long>(iv));
+            std::snprintf(buf, sizeof buf, kind == 'X' ? "%0*llX" : "%0*llx",
+                          precision < 0 ? 1 : precision, static_cast<unsigned long long>(iv));
             return buf;
         }
         case 'E':
         case 'e': {
-            std::snprintf(buf, sizeof buf, kind == 'E' ? "%.*E" : "%.*e", precision < 0 ? 6 : precision, v);
+            std::snprintf(buf, sizeof buf, kind == 'E' ? "%.*E" : "%.*e",
+                          precision < 0 ? 6 : precision, v);
             // .NET writes three exponent digits: 1.000000E+003
             std::string s = buf;
             size_t e = s.find_first_of("eE");
-            if (e != std::string::npos && s.size() - e - 2 < 3) s.insert(e + 2, 3 - (s.size() - e - 2), '0');
+            if (e != std::string::npos && s.size() - e - 2 < 3)
+                s.insert(e + 2, 3 - (s.size() - e - 2), '0');
             return s;
         }
         case 'P':
@@ -82,7 +88,8 @@ std::string FormatNumber(double v, bool integral, int64_t iv, std::string_view s
                 return buf;
             }
             return FormatDouble(v);
-        default: return std::string(specifier);
+        default:
+            return std::string(specifier);
     }
 }
 
@@ -150,13 +157,20 @@ std::string FormatArg::ToString(std::string_view specifier) const {
     return std::visit(
         [&](const auto& v) -> std::string {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::monostate>) return "";
-            else if constexpr (std::is_same_v<T, int64_t>) return FormatNumber(double(v), true, v, specifier);
-            else if constexpr (std::is_same_v<T, uint64_t>) return FormatNumber(double(v), true, static_cast<int64_t>(v), specifier);
-            else if constexpr (std::is_same_v<T, double>) return FormatNumber(v, false, 0, specifier);
-            else if constexpr (std::is_same_v<T, bool>) return v ? "True" : "False";
-            else if constexpr (std::is_same_v<T, std::string>) return v;
-            else return v.ToString(specifier);
+            if constexpr (std::is_same_v<T, std::monostate>)
+                return "";
+            else if constexpr (std::is_same_v<T, int64_t>)
+                return FormatNumber(double(v), true, v, specifier);
+            else if constexpr (std::is_same_v<T, uint64_t>)
+                return FormatNumber(double(v), true, static_cast<int64_t>(v), specifier);
+            else if constexpr (std::is_same_v<T, double>)
+                return FormatNumber(v, false, 0, specifier);
+            else if constexpr (std::is_same_v<T, bool>)
+                return v ? "True" : "False";
+            else if constexpr (std::is_same_v<T, std::string>)
+                return v;
+            else
+                return v.ToString(specifier);
         },
         value);
 }
@@ -202,8 +216,10 @@ std::string FormatString(std::string_view format, const FormatArgs& args) {
         size_t index = 0;
         bool ok = !inner.empty();
         for (char d : inner) {
-            if (d < '0' || d > '9') ok = false;
-            else index = index * 10 + static_cast<size_t>(d - '0');
+            if (d < '0' || d > '9')
+                ok = false;
+            else
+                index = index * 10 + static_cast<size_t>(d - '0');
         }
         if (!ok || index >= args.size()) {
             out.append(format.substr(i, close - i + 1));
@@ -213,8 +229,10 @@ std::string FormatString(std::string_view format, const FormatArgs& args) {
         std::string text = args[index].ToString(specifier);
         size_t width = static_cast<size_t>(std::abs(align));
         if (text.size() < width) {
-            if (align > 0) text.insert(0, width - text.size(), ' ');
-            else text.append(width - text.size(), ' ');
+            if (align > 0)
+                text.insert(0, width - text.size(), ' ');
+            else
+                text.append(width - text.size(), ' ');
         }
         out += text;
         i = close;

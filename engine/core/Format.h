@@ -18,15 +18,19 @@ struct FormatArg {
 
     FormatArg() = default;
     FormatArg(std::nullptr_t) {}  // NOLINT: a null argument formats as empty
-    template <class T, std::enable_if_t<std::is_integral_v<T> && std::is_signed_v<T> && !std::is_same_v<T, bool>, int> = 0>
+    template <class T, std::enable_if_t<std::is_integral_v<T> && std::is_signed_v<T> &&
+                                            !std::is_same_v<T, bool>,
+                                        int> = 0>
     FormatArg(T v) : value(static_cast<int64_t>(v)) {}  // NOLINT
-    template <class T, std::enable_if_t<std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool>, int> = 0>
+    template <class T, std::enable_if_t<std::is_integral_v<T> && std::is_unsigned_v<T> &&
+                                            !std::is_same_v<T, bool>,
+                                        int> = 0>
     FormatArg(T v) : value(static_cast<uint64_t>(v)) {}  // NOLINT
     template <class T, std::enable_if_t<std::is_enum_v<T>, int> = 0>
-    FormatArg(T v) : value(static_cast<int64_t>(v)) {}  // NOLINT
-    FormatArg(float v) : value(static_cast<double>(v)) {}  // NOLINT
-    FormatArg(double v) : value(v) {}                      // NOLINT
-    FormatArg(bool v) : value(v) {}                        // NOLINT
+    FormatArg(T v) : value(static_cast<int64_t>(v)) {}            // NOLINT
+    FormatArg(float v) : value(static_cast<double>(v)) {}         // NOLINT
+    FormatArg(double v) : value(v) {}                             // NOLINT
+    FormatArg(bool v) : value(v) {}                               // NOLINT
     FormatArg(const char* v) : value(std::string(v ? v : "")) {}  // NOLINT
     FormatArg(std::string v) : value(std::move(v)) {}             // NOLINT
     FormatArg(std::string_view v) : value(std::string(v)) {}      // NOLINT

@@ -22,8 +22,9 @@ void Engine::Frame(double realDelta) {
     // reaches by the end of the frame; with a real-time output, the device's position now plus
     // the mixer lead. It never goes back, also when the device starts after the first frames.
     const bool device = DspClock::anchored();
-    const double dsp = std::max(clock.frameInstant, device ? DspClock::Estimate() + _settings.audio.mixerLead
-                                                       : clock.unscaledTime);
+    const double dsp =
+        std::max(clock.frameInstant,
+                 device ? DspClock::Estimate() + _settings.audio.mixerLead : clock.unscaledTime);
     // Steps map their fixed time onto the DSP clock by this offset (0 headless at time scale 1).
     // Headless, the frame itself reads what the mixer has reached: the end of the last frame.
     clock.dspOffset = dsp - frameTime;
@@ -42,7 +43,8 @@ void Engine::Frame(double realDelta) {
     double savedTime = clock.time;
     const double scale = std::max(1.0, clock.timeScale);
     const long long maxSteps =
-        std::clamp(static_cast<long long>(std::ceil(clock.maximumDeltaTime * scale / step)) + 1, 1LL, MAX_FIXED_STEPS);
+        std::clamp(static_cast<long long>(std::ceil(clock.maximumDeltaTime * scale / step)) + 1,
+                   1LL, MAX_FIXED_STEPS);
     long long steps = 0;
     while (clock.fixedTime + step <= frameTime + 1e-9) {
         if (steps++ == maxSteps) {
@@ -61,7 +63,8 @@ void Engine::Frame(double realDelta) {
         size_t n = _behaviours.size();
         for (size_t i = 0; i < n; ++i) {
             Behaviour* b = _behaviours[i];
-            if (b && b->_started && b->isActiveAndEnabled()) b->Guarded("FixedUpdate", [b] { b->FixedUpdate(); });
+            if (b && b->_started && b->isActiveAndEnabled())
+                b->Guarded("FixedUpdate", [b] { b->FixedUpdate(); });
         }
         for (auto& s : _systems) s->OnFixedStep();
         clock.deltaTime = savedDelta;
@@ -81,7 +84,8 @@ void Engine::Frame(double realDelta) {
     n = _behaviours.size();
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = _behaviours[i];
-        if (b && b->_started && b->isActiveAndEnabled()) b->Guarded("LateUpdate", [b] { b->LateUpdate(); });
+        if (b && b->_started && b->isActiveAndEnabled())
+            b->Guarded("LateUpdate", [b] { b->LateUpdate(); });
     }
     for (auto& s : _systems) s->OnRender();
     FlushDestroyed();
@@ -135,7 +139,8 @@ void Engine::RegisterBehaviour(Behaviour& b) {
 
 void Engine::UnregisterBehaviour(Behaviour& b) {
     if (b._slot < 0) return;
-    if (static_cast<size_t>(b._slot) < _behaviours.size() && _behaviours[static_cast<size_t>(b._slot)] == &b)
+    if (static_cast<size_t>(b._slot) < _behaviours.size() &&
+        _behaviours[static_cast<size_t>(b._slot)] == &b)
         _behaviours[static_cast<size_t>(b._slot)] = nullptr;
     b._slot = -1;
     _behavioursDirty = true;

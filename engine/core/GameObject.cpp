@@ -67,8 +67,9 @@ Component* GameObject::GetComponent(const TypeInfo& type) const {
 void GameObject::SetActive(bool value) {
     if (_activeSelf == value) return;
     _activeSelf = value;
-    bool parentActive = _transform->parent() ? _transform->parent()->gameObject().activeInHierarchy()
-                                             : detail::SceneLive(_sceneHandle);
+    bool parentActive = _transform->parent()
+                            ? _transform->parent()->gameObject().activeInHierarchy()
+                            : detail::SceneLive(_sceneHandle);
     UpdateActiveInHierarchy(parentActive);
 }
 
@@ -117,7 +118,8 @@ void GameObject::SetSceneRecursive(int handle) {
     _sceneHandle = handle;
     if (handle != 0 && Engine::HasCurrent()) {
         for (auto& c : _components)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->_slot < 0) Engine::Current().RegisterBehaviour(*b);
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->_slot < 0)
+                Engine::Current().RegisterBehaviour(*b);
     }
     for (Transform* c : _transform->children()) c->gameObject().SetSceneRecursive(handle);
 }

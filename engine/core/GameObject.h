@@ -122,7 +122,8 @@ GameObject& Instantiate(const GameObject& original, Transform* parent = nullptr)
 GameObject& Instantiate(const GameObject& original, Vector3 position, Quaternion rotation,
                         Transform* parent = nullptr);
 template <class T>
-T& Instantiate(const T& original, Vector3 position, Quaternion rotation, Transform* parent = nullptr) {
+T& Instantiate(const T& original, Vector3 position, Quaternion rotation,
+               Transform* parent = nullptr) {
     const Component& c = original;
     GameObject& clone = Instantiate(c.gameObject(), position, rotation, parent);
     return static_cast<T&>(FindCloneOf(c, clone));
@@ -134,13 +135,24 @@ T& Instantiate(const T& original, Transform* parent = nullptr) {
     return static_cast<T&>(FindCloneOf(c, clone));
 }
 
-template <class T> T* Component::GetComponent() const { return _gameObject->GetComponent<T>(); }
-template <class T> T* Component::GetComponentInChildren(bool includeInactive) const {
+template <class T>
+T* Component::GetComponent() const {
+    return _gameObject->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
     return _gameObject->GetComponentInChildren<T>(includeInactive);
 }
-template <class T> T* Component::GetComponentInParent() const { return _gameObject->GetComponentInParent<T>(); }
-template <class T> void Component::GetComponents(std::vector<T*>& out) const { _gameObject->GetComponents(out); }
-template <class T> void Component::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+template <class T>
+T* Component::GetComponentInParent() const {
+    return _gameObject->GetComponentInParent<T>();
+}
+template <class T>
+void Component::GetComponents(std::vector<T*>& out) const {
+    _gameObject->GetComponents(out);
+}
+template <class T>
+void Component::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     _gameObject->GetComponentsInChildren(out, includeInactive);
 }
 

@@ -1,7 +1,7 @@
 #include "engine/core/Log.h"
 
-#include <cstdio>
 #include <cxxabi.h>
+#include <cstdio>
 #include <typeinfo>
 
 #include "engine/core/Engine.h"
@@ -17,11 +17,16 @@ ILogHandler* g_handler = nullptr;
 
 const char* TraceLevel(LogType t) {
     switch (t) {
-        case LogType::Error: return "error";
-        case LogType::Assert: return "assert";
-        case LogType::Warning: return "warning";
-        case LogType::Log: return "log";
-        case LogType::Exception: return "exception";
+        case LogType::Error:
+            return "error";
+        case LogType::Assert:
+            return "assert";
+        case LogType::Warning:
+            return "warning";
+        case LogType::Log:
+            return "log";
+        case LogType::Exception:
+            return "exception";
     }
     return "log";
 }
@@ -41,7 +46,9 @@ void WriteTrace(LogType type, const std::string& text) {
 // The engine's sink: stderr, the trace and the notification.
 void Sink(LogType type, const std::string& text, const std::string& stackTrace) {
     if (!g_quiet) {
-        const char* prefix = type == LogType::Log ? "" : type == LogType::Warning ? "Warning: " : "Error: ";
+        const char* prefix = type == LogType::Log       ? ""
+                             : type == LogType::Warning ? "Warning: "
+                                                        : "Error: ";
         std::fprintf(stderr, "%s%s\n", prefix, text.c_str());
     }
     Debug::logMessageReceived().Invoke(text, stackTrace, type);
@@ -49,7 +56,8 @@ void Sink(LogType type, const std::string& text, const std::string& stackTrace) 
 
 class DefaultLogHandler final : public ILogHandler {
 public:
-    void LogFormat(LogType type, const Object*, const std::string& format, const FormatArgs& args) override {
+    void LogFormat(LogType type, const Object*, const std::string& format,
+                   const FormatArgs& args) override {
         Sink(type, args.empty() ? format : FormatString(format, args), "");
     }
     void LogException(const std::exception& e, const Object*) override {
@@ -61,11 +69,16 @@ public:
 
 const char* LogTypeName(LogType type) {
     switch (type) {
-        case LogType::Error: return "Error";
-        case LogType::Assert: return "Assert";
-        case LogType::Warning: return "Warning";
-        case LogType::Log: return "Log";
-        case LogType::Exception: return "Exception";
+        case LogType::Error:
+            return "Error";
+        case LogType::Assert:
+            return "Assert";
+        case LogType::Warning:
+            return "Warning";
+        case LogType::Log:
+            return "Log";
+        case LogType::Exception:
+            return "Exception";
     }
     return "Log";
 }
@@ -84,21 +97,30 @@ ILogHandler& Debug::defaultLogHandler() {
     return handler;
 }
 
-ILogHandler& Debug::logHandler() { return g_handler ? *g_handler : defaultLogHandler(); }
-void Debug::SetLogHandler(ILogHandler* handler) { g_handler = handler == &defaultLogHandler() ? nullptr : handler; }
-void Debug::SetQuiet(bool quiet) { g_quiet = quiet; }
+ILogHandler& Debug::logHandler() {
+    return g_handler ? *g_handler : defaultLogHandler();
+}
+void Debug::SetLogHandler(ILogHandler* handler) {
+    g_handler = handler == &defaultLogHandler() ? nullptr : handler;
+}
+void Debug::SetQuiet(bool quiet) {
+    g_quiet = quiet;
+}
 
 Event<const std::string&, const std::string&, LogType>& Debug::logMessageReceived() {
     static Event<const std::string&, const std::string&, LogType> e;
     return e;
 }
 
-void Debug::LogFormat(LogType type, const Object* context, const std::string& format, const FormatArgs& args) {
+void Debug::LogFormat(LogType type, const Object* context, const std::string& format,
+                      const FormatArgs& args) {
     WriteTrace(type, args.empty() ? format : FormatString(format, args));
     logHandler().LogFormat(type, context, format, args);
 }
 
-void Debug::Log(const std::string& message, const Object* context) { LogFormat(LogType::Log, context, message, {}); }
+void Debug::Log(const std::string& message, const Object* context) {
+    LogFormat(LogType::Log, context, message, {});
+}
 void Debug::LogWarning(const std::string& message, const Object* context) {
     LogFormat(LogType::Warning, context, message, {});
 }

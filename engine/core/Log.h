@@ -20,7 +20,8 @@ const char* LogTypeName(LogType type);  // "Error", "Assert", "Warning", "Log", 
 class ILogHandler {
 public:
     virtual ~ILogHandler() = default;
-    virtual void LogFormat(LogType type, const Object* context, const std::string& format, const FormatArgs& args) = 0;
+    virtual void LogFormat(LogType type, const Object* context, const std::string& format,
+                           const FormatArgs& args) = 0;
     virtual void LogException(const std::exception& e, const Object* context) = 0;
 };
 
@@ -30,14 +31,16 @@ public:
     static void LogWarning(const std::string& message, const Object* context = nullptr);
     static void LogError(const std::string& message, const Object* context = nullptr);
     static void LogException(const std::exception& e, const Object* context = nullptr);
-    static void LogFormat(LogType type, const Object* context, const std::string& format, const FormatArgs& args);
+    static void LogFormat(LogType type, const Object* context, const std::string& format,
+                          const FormatArgs& args);
     template <class... A>
     static void LogFormat(const std::string& format, A&&... args) {
         LogFormat(LogType::Log, nullptr, format, FormatArgs{FormatArg(std::forward<A>(args))...});
     }
     template <class... A>
     static void LogWarningFormat(const std::string& format, A&&... args) {
-        LogFormat(LogType::Warning, nullptr, format, FormatArgs{FormatArg(std::forward<A>(args))...});
+        LogFormat(LogType::Warning, nullptr, format,
+                  FormatArgs{FormatArg(std::forward<A>(args))...});
     }
     template <class... A>
     static void LogErrorFormat(const std::string& format, A&&... args) {

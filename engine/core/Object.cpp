@@ -11,7 +11,9 @@ int g_nextInstanceId = 1;
 Object::Object() : Object(std::string{}) {}
 
 Object::Object(std::string name)
-    : _name(std::move(name)), _instanceId(g_nextInstanceId++), _life(std::make_shared<detail::Life>()) {
+    : _name(std::move(name)),
+      _instanceId(g_nextInstanceId++),
+      _life(std::make_shared<detail::Life>()) {
     _life->object = this;
 }
 
@@ -22,13 +24,17 @@ Object& Object::operator=(const Object& other) {
     return *this;
 }
 
-Object::~Object() { _life->object = nullptr; }
+Object::~Object() {
+    _life->object = nullptr;
+}
 
 const TypeInfo& Object::StaticType() {
     static const TypeInfo& info = TypeInfo::Build<Object, Object>("Object");
     return info;
 }
 
-const TypeInfo& Object::GetType() const { return StaticType(); }
+const TypeInfo& Object::GetType() const {
+    return StaticType();
+}
 
 }  // namespace engine

@@ -31,8 +31,11 @@ bool ProjectSettings::Parse(const nlohmann::json& j, const std::string& file, st
     };
     if (!j.is_object()) return fail("(root)", "expected an object");
     _raw = std::make_shared<const nlohmann::json>(j);
-    static const char* KNOWN[] = {"fixedStep", "maximumDeltaTime", "layers", "layerCollisionMatrix",
-                                  "sortingLayers", "audio", "dragThreshold", "physics", "render", "input"};
+    static const char* KNOWN[] = {"fixedStep",     "maximumDeltaTime",
+                                  "layers",        "layerCollisionMatrix",
+                                  "sortingLayers", "audio",
+                                  "dragThreshold", "physics",
+                                  "render",        "input"};
     for (auto& [key, value] : j.items()) {
         bool known = false;
         for (auto* k : KNOWN) known |= key == k;
@@ -61,7 +64,8 @@ bool ProjectSettings::Parse(const nlohmann::json& j, const std::string& file, st
         if (j.contains("layers")) {
             at = "layers";
             auto& l = j["layers"];
-            if (!l.is_array() || l.size() > LAYER_COUNT) return fail("layers", "expected a list of at most 32 names");
+            if (!l.is_array() || l.size() > LAYER_COUNT)
+                return fail("layers", "expected a list of at most 32 names");
             for (size_t i = 0; i < l.size(); ++i) layers[i] = l[i].get<std::string>();
         }
         if (j.contains("sortingLayers")) {
@@ -80,13 +84,14 @@ bool ProjectSettings::Parse(const nlohmann::json& j, const std::string& file, st
                 if (a < 0) return fail("layerCollisionMatrix", "unknown layer '" + name + "'");
                 for (auto& o : others) {
                     int b = NameToLayer(o.get<std::string>());
-                    if (b < 0) return fail("layerCollisionMatrix", "unknown layer '" + o.get<std::string>() + "'");
+                    if (b < 0)
+                        return fail("layerCollisionMatrix",
+                                    "unknown layer '" + o.get<std::string>() + "'");
                     SetLayersCollide(a, b, true);
                 }
             }
         }
-        if (int ignored = NameToLayer("Ignore Raycast"); ignored >= 0)
-            eventMask = ~(1u << ignored);
+        if (int ignored = NameToLayer("Ignore Raycast"); ignored >= 0) eventMask = ~(1u << ignored);
         if (j.contains("input")) {
             const auto& in = j.at("input");
             if (!in.is_object()) return fail("input", "expected an object");
@@ -99,7 +104,8 @@ bool ProjectSettings::Parse(const nlohmann::json& j, const std::string& file, st
                 for (size_t i = 0; i < m.size(); ++i) {
                     const auto& name = m.at(i);
                     int layer = name.is_string() ? NameToLayer(name.get<std::string>()) : -1;
-                    if (layer < 0) return fail("input.eventMask", "unknown layer " + JsonExcerpt(name));
+                    if (layer < 0)
+                        return fail("input.eventMask", "unknown layer " + JsonExcerpt(name));
                     eventMask |= 1u << layer;
                 }
             }
@@ -112,23 +118,32 @@ bool ProjectSettings::Parse(const nlohmann::json& j, const std::string& file, st
             auto whole = [&](const char* key, int& out) {
                 if (!a.contains(key)) return true;
                 const auto& v = a[key];
-                if (!v.is_number_integer() || v.get<long long>() < 0 || v.get<long long>() > 1000000) return false;
+                if (!v.is_number_integer() || v.get<long long>() < 0 ||
+                    v.get<long long>() > 1000000)
+                    return false;
                 out = v.get<int>();
                 return true;
             };
-            if (!whole("sampleRate", audio.sampleRate) || !whole("dspBufferSize", audio.dspBufferSize) ||
-                !whole("realVoices", audio.realVoices) || !whole("virtualVoices", audio.virtualVoices))
-                return fail("audio", "expected whole numbers for sampleRate, dspBufferSize, realVoices and virtualVoices");
+            if (!whole("sampleRate", audio.sampleRate) ||
+                !whole("dspBufferSize", audio.dspBufferSize) ||
+                !whole("realVoices", audio.realVoices) ||
+                !whole("virtualVoices", audio.virtualVoices))
+                return fail("audio",
+                            "expected whole numbers for sampleRate, dspBufferSize, realVoices and "
+                            "virtualVoices");
             audio.mixerLead = a.value("mixerLead", audio.mixerLead);
             if (!(audio.mixerLead >= 0 && audio.mixerLead <= 1))
                 return fail("audio", "mixerLead must be from 0 to 1 second");
             audio.speakerMode = a.value("speakerMode", audio.speakerMode);
             if (audio.sampleRate < 8000 || audio.sampleRate > 192000 || audio.dspBufferSize < 16 ||
                 audio.dspBufferSize > 16384)
-                return fail("audio", "expected a sample rate from 8000 to 192000 Hz and a buffer of 16 to 16384 frames");
+                return fail("audio",
+                            "expected a sample rate from 8000 to 192000 Hz and a buffer of 16 to "
+                            "16384 frames");
             if (audio.realVoices < 1 || audio.realVoices > 4096 || audio.virtualVoices < 0 ||
                 audio.virtualVoices > 65536)
-                return fail("audio", "expected 1 to 4096 real voices and 0 to 65536 virtual voices");
+                return fail("audio",
+                            "expected 1 to 4096 real voices and 0 to 65536 virtual voices");
         }
     } catch (const std::exception& e) {
         return fail(at, e.what());
@@ -138,7 +153,8 @@ bool ProjectSettings::Parse(const nlohmann::json& j, const std::string& file, st
 
 int ProjectSettings::NameToLayer(std::string_view name) const {
     for (int i = 0; i < LAYER_COUNT; ++i)
-        if (!layers[static_cast<size_t>(i)].empty() && layers[static_cast<size_t>(i)] == name) return i;
+        if (!layers[static_cast<size_t>(i)].empty() && layers[static_cast<size_t>(i)] == name)
+            return i;
     return -1;
 }
 
@@ -149,8 +165,10 @@ bool ProjectSettings::LayersCollide(int a, int b) const {
 
 void ProjectSettings::SetLayersCollide(int a, int b, bool collide) {
     auto set = [&](int x, int y) {
-        if (collide) collisionMatrix[static_cast<size_t>(x)] |= 1u << y;
-        else collisionMatrix[static_cast<size_t>(x)] &= ~(1u << y);
+        if (collide)
+            collisionMatrix[static_cast<size_t>(x)] |= 1u << y;
+        else
+            collisionMatrix[static_cast<size_t>(x)] &= ~(1u << y);
     };
     set(a, b);
     set(b, a);
@@ -162,7 +180,9 @@ int ProjectSettings::SortingLayerOrder(std::string_view name) const {
     return -1;
 }
 
-int LayerMask::NameToLayer(std::string_view name) { return Engine::Current().settings().NameToLayer(name); }
+int LayerMask::NameToLayer(std::string_view name) {
+    return Engine::Current().settings().NameToLayer(name);
+}
 std::string LayerMask::LayerToName(int layer) {
     if (layer < 0 || layer >= ProjectSettings::LAYER_COUNT) return "";
     return Engine::Current().settings().layers[static_cast<size_t>(layer)];

@@ -24,9 +24,13 @@ uint32_t Random::NextUInt() {
     return g_rng[3];
 }
 
-float Random::value() { return static_cast<float>(NextUInt() & 0x7FFFFF) / 8388607.0f; }
+float Random::value() {
+    return static_cast<float>(NextUInt() & 0x7FFFFF) / 8388607.0f;
+}
 
-float Random::Range(float min, float max) { return min + (max - min) * value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;

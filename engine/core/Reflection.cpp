@@ -53,19 +53,41 @@ std::vector<const TypeInfo*> TypeRegistry::All() {
     return out;
 }
 
-void ContentFieldError(LoadContext& ctx, const std::string& message) { ctx.Error(message); }
+void ContentFieldError(LoadContext& ctx, const std::string& message) {
+    ctx.Error(message);
+}
 
-bool JsonIsNull(const Json& j) { return j.is_null(); }
-bool JsonIsInteger(const Json& j) { return j.is_number_integer(); }
-bool JsonIsString(const Json& j) { return j.is_string(); }
-bool JsonIsArray(const Json& j) { return j.is_array(); }
-bool JsonIsObject(const Json& j) { return j.is_object(); }
-long long JsonInteger(const Json& j) { return j.get<long long>(); }
-std::string JsonString(const Json& j) { return j.get<std::string>(); }
-size_t JsonSize(const Json& j) { return j.size(); }
-const Json& JsonAt(const Json& j, size_t index) { return j[index]; }
+bool JsonIsNull(const Json& j) {
+    return j.is_null();
+}
+bool JsonIsInteger(const Json& j) {
+    return j.is_number_integer();
+}
+bool JsonIsString(const Json& j) {
+    return j.is_string();
+}
+bool JsonIsArray(const Json& j) {
+    return j.is_array();
+}
+bool JsonIsObject(const Json& j) {
+    return j.is_object();
+}
+long long JsonInteger(const Json& j) {
+    return j.get<long long>();
+}
+std::string JsonString(const Json& j) {
+    return j.get<std::string>();
+}
+size_t JsonSize(const Json& j) {
+    return j.size();
+}
+const Json& JsonAt(const Json& j, size_t index) {
+    return j[index];
+}
 // Bounded: an error text never carries a whole bad value.
-std::string JsonDump(const Json& j) { return JsonExcerpt(j); }
+std::string JsonDump(const Json& j) {
+    return JsonExcerpt(j);
+}
 const Json* JsonMember(const Json& j, const char* key) {
     if (!j.is_object()) return nullptr;
     auto it = j.find(key);
@@ -85,14 +107,19 @@ template <class T>
 void ReadNumberField(T& v, const Json& j, LoadContext& ctx) {
     if (!j.is_number()) return ContentFieldError(ctx, "expected a number, got " + JsonExcerpt(j));
     if constexpr (std::is_integral_v<T>) {
-        if (!j.is_number_integer()) return ContentFieldError(ctx, "expected an integer, got " + JsonExcerpt(j));
+        if (!j.is_number_integer())
+            return ContentFieldError(ctx, "expected an integer, got " + JsonExcerpt(j));
         // Out of the field's range a number would wrap round to some other value.
-        bool fits = j.is_number_unsigned()
-                        ? j.get<unsigned long long>() <= static_cast<unsigned long long>(std::numeric_limits<T>::max())
-                        : j.get<long long>() >= static_cast<long long>(std::numeric_limits<T>::min()) &&
-                              (std::is_unsigned_v<T> ||
-                               j.get<long long>() <= static_cast<long long>(std::numeric_limits<T>::max()));
-        if (!fits) return ContentFieldError(ctx, "the number " + JsonExcerpt(j) + " does not fit this field");
+        bool fits =
+            j.is_number_unsigned()
+                ? j.get<unsigned long long>() <=
+                      static_cast<unsigned long long>(std::numeric_limits<T>::max())
+                : j.get<long long>() >= static_cast<long long>(std::numeric_limits<T>::min()) &&
+                      (std::is_unsigned_v<T> ||
+                       j.get<long long>() <= static_cast<long long>(std::numeric_limits<T>::max()));
+        if (!fits)
+            return ContentFieldError(ctx,
+                                     "the number " + JsonExcerpt(j) + " does not fit this field");
     } else {
         if (!NumberFits(j, static_cast<double>(std::numeric_limits<T>::max())))
             return ContentFieldError(ctx, "the number " + JsonExcerpt(j) + " is too large");
@@ -115,7 +142,8 @@ template void ReadNumberField(double&, const Json&, LoadContext&);
 template void ReadNumberField(long double&, const Json&, LoadContext&);
 
 void FieldTraits<bool>::Read(bool& v, const Json& j, LoadContext& ctx) {
-    if (!j.is_boolean()) return ContentFieldError(ctx, "expected true or false, got " + JsonExcerpt(j));
+    if (!j.is_boolean())
+        return ContentFieldError(ctx, "expected true or false, got " + JsonExcerpt(j));
     v = j.get<bool>();
 }
 
@@ -135,7 +163,9 @@ bool ReadFloats(const Json& j, float* out, int minCount, int maxCount) {
     int n = static_cast<int>(j.size());
     if (n < minCount || n > maxCount) return false;
     for (int i = 0; i < n; ++i) {
-        if (!j[static_cast<size_t>(i)].is_number() || !NumberFits(j[static_cast<size_t>(i)], FLOAT_MAX)) return false;
+        if (!j[static_cast<size_t>(i)].is_number() ||
+            !NumberFits(j[static_cast<size_t>(i)], FLOAT_MAX))
+            return false;
         out[i] = j[static_cast<size_t>(i)].get<float>();
     }
     return true;
@@ -153,17 +183,20 @@ void FieldTraits<Quaternion>::Read(Quaternion& q, const Json& j, LoadContext& ct
         return;
     }
     float e[3] = {};
-    if (!ReadFloats(j, e, 3, 3)) return ctx.Error("expected degrees about z or [x, y, z] degrees, got " + JsonExcerpt(j));
+    if (!ReadFloats(j, e, 3, 3))
+        return ctx.Error("expected degrees about z or [x, y, z] degrees, got " + JsonExcerpt(j));
     q = Quaternion::Euler(e[0], e[1], e[2]);
 }
 
 void FieldTraits<Color>::Read(Color& c, const Json& j, LoadContext& ctx) {
     if (j.is_string()) {
-        if (!Color::TryParseHtml(j.get<std::string>().c_str(), c)) ctx.Error("bad colour " + JsonExcerpt(j));
+        if (!Color::TryParseHtml(j.get<std::string>().c_str(), c))
+            ctx.Error("bad colour " + JsonExcerpt(j));
         return;
     }
     float f[4] = {0, 0, 0, 1};
-    if (!ReadFloats(j, f, 3, 4)) return ctx.Error("expected \"#rrggbb\" or [r, g, b, a], got " + JsonExcerpt(j));
+    if (!ReadFloats(j, f, 3, 4))
+        return ctx.Error("expected \"#rrggbb\" or [r, g, b, a], got " + JsonExcerpt(j));
     c = {f[0], f[1], f[2], f[3]};
 }
 
@@ -176,7 +209,7 @@ bool Color::TryParseHtml(const char* text, Color& out) {
         unsigned b = 0;
         for (int k = 0; k < 2; ++k) {
             char ch = s[i * 2 + static_cast<size_t>(k)];
-            int d = (ch >= '0' && ch <= '9') ? ch - '0'
+            int d = (ch >= '0' && ch <= '9')   ? ch - '0'
                     : (ch >= 'a' && ch <= 'f') ? ch - 'a' + 10
                     : (ch >= 'A' && ch <= 'F') ? ch - 'A' + 10
                                                : -1;
@@ -193,7 +226,9 @@ bool Color::TryParseHtml(const char* text, Color& out) {
 FieldIndexScope::FieldIndexScope(LoadContext& c, size_t index) : ctx(c), saved(c.fieldName.size()) {
     ctx.fieldName += "[" + std::to_string(index) + "]";
 }
-FieldIndexScope::~FieldIndexScope() { ctx.fieldName.resize(saved); }
+FieldIndexScope::~FieldIndexScope() {
+    ctx.fieldName.resize(saved);
+}
 
 void ReadStructFields(const Json& j, LoadContext& ctx, const std::vector<std::string>& names,
                       const std::function<bool(const std::string&, const Json&)>& readOne) {

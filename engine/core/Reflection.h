@@ -108,7 +108,8 @@ public:
 // ---------------------------------------------------------------------------------------------
 // FieldTraits<T>: how one field type is read from JSON and rewired. Specialise for new types:
 //   static void Read(T&, const Json&, LoadContext&);
-//   static constexpr bool HAS_REFS = false;       // true: also static void Remap(T&, const RefRemap&)
+//   static constexpr bool HAS_REFS = false;       // true: also static void Remap(T&, const
+//   RefRemap&)
 
 template <class T, class = void>
 struct FieldTraits;
@@ -210,7 +211,8 @@ struct FieldTraits<Vector2> {
     static constexpr bool HAS_REFS = false;
     static void Read(Vector2& v, const Json& j, LoadContext& ctx) {
         float f[2] = {v.x, v.y};
-        if (!ReadFloats(j, f, 2, 2)) return ContentFieldError(ctx, "expected [x, y], got " + JsonDump(j));
+        if (!ReadFloats(j, f, 2, 2))
+            return ContentFieldError(ctx, "expected [x, y], got " + JsonDump(j));
         v = {f[0], f[1]};
     }
 };
@@ -220,7 +222,8 @@ struct FieldTraits<Vector3> {
     static constexpr bool HAS_REFS = false;
     static void Read(Vector3& v, const Json& j, LoadContext& ctx) {
         float f[3] = {v.x, v.y, 0};
-        if (!ReadFloats(j, f, 2, 3)) return ContentFieldError(ctx, "expected [x, y] or [x, y, z], got " + JsonDump(j));
+        if (!ReadFloats(j, f, 2, 3))
+            return ContentFieldError(ctx, "expected [x, y] or [x, y, z], got " + JsonDump(j));
         v = {f[0], f[1], f[2]};
     }
 };
@@ -244,7 +247,8 @@ struct FieldTraits<Rect> {
     static constexpr bool HAS_REFS = false;
     static void Read(Rect& r, const Json& j, LoadContext& ctx) {
         float f[4] = {};
-        if (!ReadFloats(j, f, 4, 4)) return ContentFieldError(ctx, "expected [x, y, width, height], got " + JsonDump(j));
+        if (!ReadFloats(j, f, 4, 4))
+            return ContentFieldError(ctx, "expected [x, y, width, height], got " + JsonDump(j));
         r = {f[0], f[1], f[2], f[3]};
     }
 };
@@ -265,7 +269,8 @@ template <class T>
 struct FieldTraits<Ref<T>> {
     static constexpr bool HAS_REFS = true;
     static void Read(Ref<T>& r, const Json& j, LoadContext& ctx) {
-        ReadObjectRef(j, ctx, StaticTypeOf<T>(), [&r](Object* o) { r = Ref<T>(dynamic_cast<T*>(o)); });
+        ReadObjectRef(j, ctx, StaticTypeOf<T>(),
+                      [&r](Object* o) { r = Ref<T>(dynamic_cast<T*>(o)); });
     }
     static void Remap(Ref<T>& r, const RefRemap& map) {
         if (Object* o = r.get()) {
@@ -288,7 +293,9 @@ struct FieldTraits<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset,
         auto asset = LoadAssetForField(j, ctx, StaticTypeOf<T>());
         if (!asset) return;
         auto typed = std::dynamic_pointer_cast<T>(asset);
-        if (!typed) return ContentFieldError(ctx, "asset " + JsonDump(j) + " is not a " + T::StaticType().name);
+        if (!typed)
+            return ContentFieldError(ctx,
+                                     "asset " + JsonDump(j) + " is not a " + T::StaticType().name);
         p = std::move(typed);
     }
 };
@@ -330,10 +337,15 @@ public:
     };
     template <class F>
     StructBuilder& Field(const char* name, F S::*member) {
-        Member m{name, [member](S& s, const Json& j, LoadContext& ctx) { FieldTraits<F>::Read(s.*member, j, ctx); },
+        Member m{name,
+                 [member](S& s, const Json& j, LoadContext& ctx) {
+                     FieldTraits<F>::Read(s.*member, j, ctx);
+                 },
                  nullptr};
         if constexpr (FieldTraits<F>::HAS_REFS) {
-            m.remap = [member](S& s, const RefRemap& map) { FieldTraits<F>::Remap(s.*member, map); };
+            m.remap = [member](S& s, const RefRemap& map) {
+                FieldTraits<F>::Remap(s.*member, map);
+            };
             hasRefs = true;
         }
         members.push_back(std::move(m));
@@ -347,7 +359,10 @@ void ReadStructFields(const Json& j, LoadContext& ctx, const std::vector<std::st
                       const std::function<bool(const std::string&, const Json&)>& readOne);
 
 template <class S>
-struct FieldTraits<S, std::enable_if_t<std::is_class_v<S> && requires(StructBuilder<S>& b) { S::Reflect(b); }>> {
+    struct FieldTraits < S,
+    std::enable_if_t < std::is_class_v<S>&& requires(StructBuilder<S>& b) {
+    S::Reflect(b);
+} >> {
     static const StructBuilder<S>& Table() {
         static const StructBuilder<S> table = [] {
             StructBuilder<S> b;
@@ -357,8 +372,9 @@ struct FieldTraits<S, std::enable_if_t<std::is_class_v<S> && requires(StructBuil
         return table;
     }
     static constexpr bool HAS_REFS = true;  // decided per table at run time
-    static void Read(S& s, const Json& j, LoadContext& ctx) {
-        if (!JsonIsObject(j)) return ContentFieldError(ctx, "expected an object, got " + JsonDump(j));
+    static void Read(S & s, const Json& j, LoadContext& ctx) {
+        if (!JsonIsObject(j))
+            return ContentFieldError(ctx, "expected an object, got " + JsonDump(j));
         std::vector<std::string> names;
         for (auto& m : Table().members) names.push_back(m.name);
         ReadStructFields(j, ctx, names, [&](const std::string& key, const Json& value) {
@@ -371,7 +387,7 @@ struct FieldTraits<S, std::enable_if_t<std::is_class_v<S> && requires(StructBuil
             return false;
         });
     }
-    static void Remap(S& s, const RefRemap& map) {
+    static void Remap(S & s, const RefRemap& map) {
         for (auto& m : Table().members)
             if (m.remap) m.remap(s, map);
     }
@@ -399,7 +415,8 @@ struct OperationArgOf {
             if (auto* s = std::get_if<std::string>(&arg)) return *s;
             return {};
         } else {
-            static_assert(std::is_pointer_v<D>, "operation argument must be a number, bool, string or object pointer");
+            static_assert(std::is_pointer_v<D>,
+                          "operation argument must be a number, bool, string or object pointer");
             if (auto* r = std::get_if<Ref<Object>>(&arg)) return dynamic_cast<D>(r->get());
             return nullptr;
         }
@@ -422,7 +439,9 @@ public:
             static_cast<B&>(dst).*member = static_cast<const B&>(src).*member;
         };
         if constexpr (FieldTraits<F>::HAS_REFS) {
-            f.remap = [member](Object& o, const RefRemap& map) { FieldTraits<F>::Remap(static_cast<B&>(o).*member, map); };
+            f.remap = [member](Object& o, const RefRemap& map) {
+                FieldTraits<F>::Remap(static_cast<B&>(o).*member, map);
+            };
         }
         for (auto& existing : _info.fields) {
             if (existing.name == f.name) {
@@ -442,7 +461,8 @@ public:
 
     template <class B>
     TypeBuilder& Operation(const char* name, void (B::*fn)()) {
-        return AddOperation(name, [fn](Object& o, const OperationArg&) { (static_cast<B&>(o).*fn)(); });
+        return AddOperation(name,
+                            [fn](Object& o, const OperationArg&) { (static_cast<B&>(o).*fn)(); });
     }
     template <class B, class A>
     TypeBuilder& Operation(const char* name, void (B::*fn)(A)) {
@@ -454,7 +474,8 @@ public:
     TypeInfo& info() { return _info; }
 
 private:
-    TypeBuilder& AddOperation(const char* name, std::function<void(Object&, const OperationArg&)> call) {
+    TypeBuilder& AddOperation(const char* name,
+                              std::function<void(Object&, const OperationArg&)> call) {
         _info.operations.push_back({name, std::move(call)});
         return *this;
     }
@@ -470,10 +491,11 @@ const TypeInfo& TypeInfo::Build(const char* name) {
         info.fields = info.base->fields;
         info.operations = info.base->operations;
     }
-    if constexpr (requires(TypeBuilder& b) { T::Reflect(b); }) {
+    if constexpr (requires(TypeBuilder & b) { T::Reflect(b); }) {
         bool own = true;
-        if constexpr (!std::is_same_v<T, B> && requires(TypeBuilder& b) { B::Reflect(b); }) {
-            own = static_cast<void (*)(TypeBuilder&)>(&T::Reflect) != static_cast<void (*)(TypeBuilder&)>(&B::Reflect);
+        if constexpr (!std::is_same_v<T, B> && requires(TypeBuilder & b) { B::Reflect(b); }) {
+            own = static_cast<void (*)(TypeBuilder&)>(&T::Reflect) !=
+                  static_cast<void (*)(TypeBuilder&)>(&B::Reflect);
         }
         if (own) {
             TypeBuilder builder(info);
@@ -489,18 +511,23 @@ const TypeInfo& TypeInfo::Build(const char* name) {
 }  // namespace engine
 
 // Declares the reflection table of a type; put it first in the class body.
-#define RONDO_OBJECT(T, BaseT)                                                        \
-public:                                                                               \
-    using Base = BaseT;                                                               \
-    static const ::engine::TypeInfo& StaticType() {                                   \
+#define RONDO_OBJECT(T, BaseT)                                                           \
+public:                                                                                  \
+    using Base = BaseT;                                                                  \
+    static const ::engine::TypeInfo& StaticType() {                                      \
         static const ::engine::TypeInfo& info = ::engine::TypeInfo::Build<T, BaseT>(#T); \
-        return info;                                                                  \
-    }                                                                                 \
-    const ::engine::TypeInfo& GetType() const override { return StaticType(); }       \
-    const char* TypeName() const override { return StaticType().name.c_str(); }       \
-                                                                                      \
+        return info;                                                                     \
+    }                                                                                    \
+    const ::engine::TypeInfo& GetType() const override {                                 \
+        return StaticType();                                                             \
+    }                                                                                    \
+    const char* TypeName() const override {                                              \
+        return StaticType().name.c_str();                                                \
+    }                                                                                    \
+                                                                                         \
 private:
 
 // Makes a concrete type known to content by its name; once, in its .cpp file.
-#define RONDO_REGISTER(T) \
-    [[maybe_unused]] static const bool rondoRegistered_##T = ::engine::TypeRegistry::Register(T::StaticType())
+#define RONDO_REGISTER(T)                                    \
+    [[maybe_unused]] static const bool rondoRegistered_##T = \
+        ::engine::TypeRegistry::Register(T::StaticType())

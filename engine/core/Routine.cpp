@@ -6,8 +6,12 @@
 
 namespace engine {
 
-double detail::ScaledNow() { return Engine::HasCurrent() ? Engine::Current().clock.time : 0.0; }
-double detail::RealNow() { return Engine::HasCurrent() ? Engine::Current().clock.unscaledTime : 0.0; }
+double detail::ScaledNow() {
+    return Engine::HasCurrent() ? Engine::Current().clock.time : 0.0;
+}
+double detail::RealNow() {
+    return Engine::HasCurrent() ? Engine::Current().clock.unscaledTime : 0.0;
+}
 
 void Routine::promise_type::unhandled_exception() {
     try {
@@ -23,7 +27,8 @@ RoutineHandle Engine::StartRoutine(Behaviour& owner, Routine routine) {
     if (!routine.valid()) return {};
     if (!owner.HasGameObject() || !owner.gameObject().activeInHierarchy()) {
         Debug::LogWarning("Routine couldn't be started because the game object '" +
-                          (owner.HasGameObject() ? owner.gameObject().name() : std::string("?")) + "' is inactive");
+                          (owner.HasGameObject() ? owner.gameObject().name() : std::string("?")) +
+                          "' is inactive");
         return {};
     }
     auto task = std::make_shared<detail::RoutineTask>();
@@ -53,13 +58,20 @@ bool WaitDone(detail::Wait& w, const Engine::Clock& c) {
     return std::visit(
         [&](auto& v) -> bool {
             using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, std::monostate> || std::is_same_v<T, detail::WaitFrame>) return true;
-            else if constexpr (std::is_same_v<T, detail::WaitScaled>) return c.time >= v.until - 1e-9;
-            else if constexpr (std::is_same_v<T, detail::WaitReal>) return c.unscaledTime >= v.until - 1e-9;
-            else if constexpr (std::is_same_v<T, detail::WaitPredicate>) return v.done();
-            else if constexpr (std::is_same_v<T, detail::WaitCustom>) return !v.wait->keepWaiting();
-            else if constexpr (std::is_same_v<T, detail::WaitAsync>) return !v.op || v.op->isDone();
-            else return !v.task || v.task->finished || v.task->stopped;
+            if constexpr (std::is_same_v<T, std::monostate> || std::is_same_v<T, detail::WaitFrame>)
+                return true;
+            else if constexpr (std::is_same_v<T, detail::WaitScaled>)
+                return c.time >= v.until - 1e-9;
+            else if constexpr (std::is_same_v<T, detail::WaitReal>)
+                return c.unscaledTime >= v.until - 1e-9;
+            else if constexpr (std::is_same_v<T, detail::WaitPredicate>)
+                return v.done();
+            else if constexpr (std::is_same_v<T, detail::WaitCustom>)
+                return !v.wait->keepWaiting();
+            else if constexpr (std::is_same_v<T, detail::WaitAsync>)
+                return !v.op || v.op->isDone();
+            else
+                return !v.task || v.task->finished || v.task->stopped;
         },
         w);
 }
@@ -76,7 +88,9 @@ void Engine::ResumeRoutines() {
         leaf.resume();
     }
     _resumingRoutines = false;
-    std::erase_if(_routines, [](const RunningRoutine& r) { return r.task->stopped || r.task->finished || !r.owner; });
+    std::erase_if(_routines, [](const RunningRoutine& r) {
+        return r.task->stopped || r.task->finished || !r.owner;
+    });
     for (auto& r : _startedDuringResume) _routines.push_back(std::move(r));
     _startedDuringResume.clear();
 }

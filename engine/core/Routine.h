@@ -51,8 +51,8 @@ struct RoutineTask;
 struct WaitTask {
     std::shared_ptr<RoutineTask> task;
 };
-using Wait = std::variant<std::monostate, WaitFrame, WaitScaled, WaitReal, WaitPredicate, WaitCustom,
-                          WaitAsync, WaitTask>;
+using Wait = std::variant<std::monostate, WaitFrame, WaitScaled, WaitReal, WaitPredicate,
+                          WaitCustom, WaitAsync, WaitTask>;
 
 // One started routine: the outermost coroutine and whichever nested one is waiting.
 struct RoutineTask {
@@ -156,7 +156,9 @@ double ScaledNow();
 double RealNow();
 }  // namespace detail
 
-inline detail::ParkAwaiter NextFrame() { return {detail::WaitFrame{}}; }
+inline detail::ParkAwaiter NextFrame() {
+    return {detail::WaitFrame{}};
+}
 inline detail::ParkAwaiter WaitForSeconds(double seconds) {
     return {detail::WaitScaled{detail::ScaledNow() + seconds}};
 }

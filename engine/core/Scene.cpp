@@ -142,7 +142,8 @@ void Engine::ActivateLoadedScene(SceneData& scene, LoadSceneMode mode) {
         r["buildIndex"] = scene.buildIndex;
         Trace::Write(r);
     }
-    if (_activeScene == 0 || !FindScene(_activeScene) || mode == LoadSceneMode::Single) SetActiveSceneHandle(handle);
+    if (_activeScene == 0 || !FindScene(_activeScene) || mode == LoadSceneMode::Single)
+        SetActiveSceneHandle(handle);
     // Awake and OnEnable in file order; objects may create others meanwhile.
     for (size_t i = 0; i < scene.roots.size(); ++i) {
         GameObject* go = scene.roots[i].get();
@@ -200,7 +201,9 @@ void Engine::ShutdownScenes() {
 
 // ---- the Scene handle ---------------------------------------------------------------------
 
-bool Scene::IsValid() const { return Engine::HasCurrent() && Engine::Current().FindScene(_handle) != nullptr; }
+bool Scene::IsValid() const {
+    return Engine::HasCurrent() && Engine::Current().FindScene(_handle) != nullptr;
+}
 bool Scene::isLoaded() const {
     auto* s = Engine::HasCurrent() ? Engine::Current().FindScene(_handle) : nullptr;
     return s && s->loaded;

@@ -19,7 +19,9 @@ Scene SceneManager::GetSceneAt(int index) {
     }
     return {};
 }
-Scene SceneManager::GetActiveScene() { return Scene(Engine::Current().activeSceneHandle()); }
+Scene SceneManager::GetActiveScene() {
+    return Scene(Engine::Current().activeSceneHandle());
+}
 bool SceneManager::SetActiveScene(Scene scene) {
     if (!scene.isLoaded()) {
         Debug::LogWarning("SetActiveScene failed: scene '" + scene.name() + "' is not loaded");
@@ -38,7 +40,9 @@ Scene SceneManager::GetSceneByBuildIndex(int buildIndex) {
         if (s->loaded && s->buildIndex == buildIndex) return Scene(s->handle);
     return {};
 }
-int SceneManager::sceneCountInBuildSettings() { return static_cast<int>(Engine::Current().buildList().size()); }
+int SceneManager::sceneCountInBuildSettings() {
+    return static_cast<int>(Engine::Current().buildList().size());
+}
 const BuildScene* SceneManager::GetBuildScene(int buildIndex) {
     auto& b = Engine::Current().buildList();
     if (buildIndex < 0 || buildIndex >= static_cast<int>(b.size())) return nullptr;
@@ -59,7 +63,8 @@ int SceneManager::GetBuildIndexByPath(std::string_view path) {
 AsyncOperationPtr SceneManager::LoadSceneAsync(std::string_view name, LoadSceneMode mode) {
     int index = GetBuildIndexByName(name);
     if (index < 0) {
-        Debug::LogError("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the build list");
+        Debug::LogError("Scene '" + std::string(name) +
+                        "' couldn't be loaded because it is not in the build list");
         return nullptr;
     }
     return Engine::Current().QueueLoad(index, mode);
@@ -67,34 +72,43 @@ AsyncOperationPtr SceneManager::LoadSceneAsync(std::string_view name, LoadSceneM
 AsyncOperationPtr SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
     return Engine::Current().QueueLoad(buildIndex, mode);
 }
-AsyncOperationPtr SceneManager::LoadSceneAsyncFromPath(const std::string& path, LoadSceneMode mode) {
+AsyncOperationPtr SceneManager::LoadSceneAsyncFromPath(const std::string& path,
+                                                       LoadSceneMode mode) {
     return Engine::Current().QueueLoad(path, mode);
 }
 Scene SceneManager::LoadSceneFromPath(const std::string& path, LoadSceneMode mode) {
     return Engine::Current().LoadNow(path, mode);
 }
-AsyncOperationPtr SceneManager::UnloadSceneAsync(Scene scene) { return Engine::Current().QueueUnload(scene.handle()); }
+AsyncOperationPtr SceneManager::UnloadSceneAsync(Scene scene) {
+    return Engine::Current().QueueUnload(scene.handle());
+}
 AsyncOperationPtr SceneManager::UnloadSceneAsync(std::string_view name) {
     return Engine::Current().QueueUnload(GetSceneByName(name).handle());
 }
 AsyncOperationPtr SceneManager::UnloadSceneAsync(int buildIndex) {
     return Engine::Current().QueueUnload(GetSceneByBuildIndex(buildIndex).handle());
 }
-Scene SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) { return Engine::Current().LoadNow(buildIndex, mode); }
+Scene SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
+    return Engine::Current().LoadNow(buildIndex, mode);
+}
 Scene SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
     int index = GetBuildIndexByName(name);
     if (index < 0) {
-        Debug::LogError("Scene '" + std::string(name) + "' couldn't be loaded because it is not in the build list");
+        Debug::LogError("Scene '" + std::string(name) +
+                        "' couldn't be loaded because it is not in the build list");
         return {};
     }
     return Engine::Current().LoadNow(index, mode);
 }
-Scene SceneManager::CreateScene(std::string name) { return Engine::Current().CreateScene(std::move(name)); }
+Scene SceneManager::CreateScene(std::string name) {
+    return Engine::Current().CreateScene(std::move(name));
+}
 void SceneManager::MoveGameObjectToScene(GameObject& object, Scene scene) {
     auto& e = Engine::Current();
     auto* to = e.FindScene(scene.handle());
     if (!to || object.transform().parent()) {
-        Debug::LogError("MoveGameObjectToScene: only root objects move, and only into a loaded scene");
+        Debug::LogError(
+            "MoveGameObjectToScene: only root objects move, and only into a loaded scene");
         return;
     }
     if (object.scene() == scene) return;
@@ -104,8 +118,14 @@ void SceneManager::MoveGameObjectToScene(GameObject& object, Scene scene) {
     object.SetSceneRecursive(scene.handle());
     object.UpdateActiveInHierarchy(to->loaded);
 }
-Event<Scene, Scene>& SceneManager::activeSceneChanged() { return Engine::Current().activeSceneChanged; }
-Event<Scene, LoadSceneMode>& SceneManager::sceneLoaded() { return Engine::Current().sceneLoaded; }
-Event<Scene>& SceneManager::sceneUnloaded() { return Engine::Current().sceneUnloaded; }
+Event<Scene, Scene>& SceneManager::activeSceneChanged() {
+    return Engine::Current().activeSceneChanged;
+}
+Event<Scene, LoadSceneMode>& SceneManager::sceneLoaded() {
+    return Engine::Current().sceneLoaded;
+}
+Event<Scene>& SceneManager::sceneUnloaded() {
+    return Engine::Current().sceneUnloaded;
+}
 
 }  // namespace engine

@@ -37,8 +37,10 @@ public:
     static int GetBuildIndexByPath(std::string_view path);
 
     // Loads on a later frame. Null (and an error in the log) when the scene is not in the build.
-    static AsyncOperationPtr LoadSceneAsync(std::string_view name, LoadSceneMode mode = LoadSceneMode::Additive);
-    static AsyncOperationPtr LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Additive);
+    static AsyncOperationPtr LoadSceneAsync(std::string_view name,
+                                            LoadSceneMode mode = LoadSceneMode::Additive);
+    static AsyncOperationPtr LoadSceneAsync(int buildIndex,
+                                            LoadSceneMode mode = LoadSceneMode::Additive);
     static AsyncOperationPtr UnloadSceneAsync(Scene scene);
     static AsyncOperationPtr UnloadSceneAsync(std::string_view name);
     static AsyncOperationPtr UnloadSceneAsync(int buildIndex);

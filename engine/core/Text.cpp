@@ -59,7 +59,8 @@ std::string Utf16ToUtf8(std::u16string_view s) {
     out.reserve(s.size());
     for (size_t i = 0; i < s.size(); ++i) {
         char32_t c = s[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
+            s[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
             ++i;
         } else if (c >= 0xD800 && c <= 0xDFFF) {
@@ -99,14 +100,16 @@ Bytes EncodeUtf16BE(std::u16string_view text) {
 std::u16string DecodeUtf16LE(const uint8_t* data, size_t size) {
     std::u16string s;
     s.reserve(size / 2);
-    for (size_t i = 0; i + 1 < size; i += 2) s += static_cast<char16_t>(data[i] | (data[i + 1] << 8));
+    for (size_t i = 0; i + 1 < size; i += 2)
+        s += static_cast<char16_t>(data[i] | (data[i + 1] << 8));
     return s;
 }
 
 std::u16string DecodeUtf16BE(const uint8_t* data, size_t size) {
     std::u16string s;
     s.reserve(size / 2);
-    for (size_t i = 0; i + 1 < size; i += 2) s += static_cast<char16_t>((data[i] << 8) | data[i + 1]);
+    for (size_t i = 0; i + 1 < size; i += 2)
+        s += static_cast<char16_t>((data[i] << 8) | data[i + 1]);
     return s;
 }
 
@@ -142,13 +145,21 @@ bool FromBase64(std::string_view text, Bytes& out) {
         for (int k = 0; k < 4; ++k) {
             char c = s[i + static_cast<size_t>(k)];
             int d;
-            if (c >= 'A' && c <= 'Z') d = c - 'A';
-            else if (c >= 'a' && c <= 'z') d = c - 'a' + 26;
-            else if (c >= '0' && c <= '9') d = c - '0' + 52;
-            else if (c == '+') d = 62;
-            else if (c == '/') d = 63;
-            else if (c == '=' && i + 4 == s.size() && k >= 2) { d = 0; ++pad; }
-            else return false;
+            if (c >= 'A' && c <= 'Z')
+                d = c - 'A';
+            else if (c >= 'a' && c <= 'z')
+                d = c - 'a' + 26;
+            else if (c >= '0' && c <= '9')
+                d = c - '0' + 52;
+            else if (c == '+')
+                d = 62;
+            else if (c == '/')
+                d = 63;
+            else if (c == '=' && i + 4 == s.size() && k >= 2) {
+                d = 0;
+                ++pad;
+            } else
+                return false;
             if (pad && c != '=') return false;
             v = (v << 6) | static_cast<uint32_t>(d);
         }

@@ -22,7 +22,9 @@ std::u16string DecodeUtf16LE(const uint8_t* data, size_t size);
 std::u16string DecodeUtf16BE(const uint8_t* data, size_t size);
 
 std::string ToBase64(const uint8_t* data, size_t size);
-inline std::string ToBase64(const Bytes& b) { return ToBase64(b.data(), b.size()); }
+inline std::string ToBase64(const Bytes& b) {
+    return ToBase64(b.data(), b.size());
+}
 // False on characters outside the alphabet or bad padding.
 bool FromBase64(std::string_view text, Bytes& out);
 

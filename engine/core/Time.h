@@ -6,18 +6,18 @@ namespace engine {
 
 class Time {
 public:
-    static double time();               // scaled seconds since start; stops at time scale 0
-    static double unscaledTime();       // unscaled seconds since start, in frame steps
-    static double deltaTime();          // scaled length of this frame (the fixed step inside one)
+    static double time();          // scaled seconds since start; stops at time scale 0
+    static double unscaledTime();  // unscaled seconds since start, in frame steps
+    static double deltaTime();     // scaled length of this frame (the fixed step inside one)
     static double unscaledDeltaTime();
-    static double fixedTime();          // scaled time of the current or last fixed step
-    static double fixedDeltaTime();     // fixed step length, default 0.02 s
+    static double fixedTime();       // scaled time of the current or last fixed step
+    static double fixedDeltaTime();  // fixed step length, default 0.02 s
     static void SetFixedDeltaTime(double seconds);
     static double timeScale();
     // From 0 to MAX_TIME_SCALE; other values are kept within it.
     static void SetTimeScale(double scale);
     static constexpr double MAX_TIME_SCALE = 100;
-    static double maximumDeltaTime();   // longest frame counted, default 1/3 s
+    static double maximumDeltaTime();  // longest frame counted, default 1/3 s
     static void SetMaximumDeltaTime(double seconds);
     static long long frameCount();
     static double realtimeSinceStartup();

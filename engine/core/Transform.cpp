@@ -8,9 +8,13 @@
 
 namespace engine {
 
-Vector3 Transform::position() const { return _parent ? _parent->TransformPoint(_localPosition) : _localPosition; }
+Vector3 Transform::position() const {
+    return _parent ? _parent->TransformPoint(_localPosition) : _localPosition;
+}
 
-Quaternion Transform::rotation() const { return _parent ? _parent->rotation() * _localRotation : _localRotation; }
+Quaternion Transform::rotation() const {
+    return _parent ? _parent->rotation() * _localRotation : _localRotation;
+}
 
 Vector3 Transform::lossyScale() const {
     return _parent ? Vector3::Scale(_parent->lossyScale(), _localScale) : _localScale;
@@ -46,7 +50,8 @@ int Transform::GetSiblingIndex() const {
         auto& c = _parent->_children;
         return static_cast<int>(std::find(c.begin(), c.end(), this) - c.begin());
     }
-    if (auto* scene = Engine::HasCurrent() ? Engine::Current().FindScene(gameObject()._sceneHandle) : nullptr) {
+    if (auto* scene = Engine::HasCurrent() ? Engine::Current().FindScene(gameObject()._sceneHandle)
+                                           : nullptr) {
         for (size_t i = 0; i < scene->roots.size(); ++i)
             if (&scene->roots[i]->transform() == this) return static_cast<int>(i);
     }
@@ -116,12 +121,12 @@ std::unique_ptr<GameObject> TakeFromOwner(GameObject& go, Transform* parent) {
 }
 }  // namespace detail
 
-
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == _parent) return;
     GameObject& go = gameObject();
     if (parent && parent->IsChildOf(*this)) {
-        Debug::LogError("SetParent: '" + parent->gameObject().name() + "' is inside '" + go.name() + "'");
+        Debug::LogError("SetParent: '" + parent->gameObject().name() + "' is inside '" + go.name() +
+                        "'");
         return;
     }
     if (!_parent && !go.IsInScene()) {
@@ -152,7 +157,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         auto div = [](float a, float b) { return b == 0 ? a : a / b; };
         _localScale = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
     }
-    bool parentActive = parent ? parent->gameObject().activeInHierarchy() : detail::SceneLive(sceneHandle);
+    bool parentActive =
+        parent ? parent->gameObject().activeInHierarchy() : detail::SceneLive(sceneHandle);
     go.UpdateActiveInHierarchy(parentActive);
 }
 

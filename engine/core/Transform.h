@@ -70,8 +70,8 @@ private:
     Vector3 _localPosition;
     Quaternion _localRotation;
     Vector3 _localScale = Vector3::one();
-    Transform* _parent = nullptr;        // owner-managed links; never kept by the game
-    std::vector<Transform*> _children;   // in order
+    Transform* _parent = nullptr;       // owner-managed links; never kept by the game
+    std::vector<Transform*> _children;  // in order
 };
 
 }  // namespace engine

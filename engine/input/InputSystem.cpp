@@ -136,9 +136,12 @@ namespace {
 // touches are.
 Vector2 MouseToCameraPixels(uint32_t windowId, int x, int y, const IScreenMapping& screen) {
     int width = 0, height = 0;
-    if (SDL_Window* window = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(window, &width, &height);
-    float sx = width > 0 ? static_cast<float>(screen.pixelWidth()) / static_cast<float>(width) : 1.0f;
-    float sy = height > 0 ? static_cast<float>(screen.pixelHeight()) / static_cast<float>(height) : 1.0f;
+    if (SDL_Window* window = SDL_GetWindowFromID(windowId))
+        SDL_GetWindowSize(window, &width, &height);
+    float sx =
+        width > 0 ? static_cast<float>(screen.pixelWidth()) / static_cast<float>(width) : 1.0f;
+    float sy =
+        height > 0 ? static_cast<float>(screen.pixelHeight()) / static_cast<float>(height) : 1.0f;
     return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
 }
 }  // namespace

@@ -11,18 +11,18 @@ class GameObject;
 class IScreenMapping;
 
 struct PointerEventData {
-    int pointerId = -1;              // -1 the mouse, 0, 1, ... touches
-    Vector2 position;                // screen pixels, now
-    Vector2 pressPosition;           // screen pixels, where it went down
-    Vector2 delta;                   // screen pixels moved since the last event
-    Vector3 worldPosition;           // position in world units
+    int pointerId = -1;                                // -1 the mouse, 0, 1, ... touches
+    Vector2 position;                                  // screen pixels, now
+    Vector2 pressPosition;                             // screen pixels, where it went down
+    Vector2 delta;                                     // screen pixels moved since the last event
+    Vector3 worldPosition;                             // position in world units
     const IScreenMapping* pressEventCamera = nullptr;  // the camera that received the press
-    double clickTime = 0;            // unscaled time of the last click
+    double clickTime = 0;                              // unscaled time of the last click
     int clickCount = 0;
     bool dragging = false;
     bool eligibleForClick = false;
-    Ref<GameObject> pointerPress;    // the object that took the press
-    Ref<GameObject> pointerDrag;     // the object that took begin-drag
+    Ref<GameObject> pointerPress;           // the object that took the press
+    Ref<GameObject> pointerDrag;            // the object that took begin-drag
     Ref<GameObject> pointerCurrentRaycast;  // the object under the pointer now
     bool used = false;
     void Use() { used = true; }

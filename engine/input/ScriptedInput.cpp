@@ -20,20 +20,26 @@ constexpr double MAX_COORDINATE = 1e6;
 // event's index and the field, and the event is skipped.
 class ScriptedInput::Reader {
 public:
-    Reader(const std::string& file, size_t index, const Json& j) : _file(file), _index(index), _j(j) {}
+    Reader(const std::string& file, size_t index, const Json& j)
+        : _file(file), _index(index), _j(j) {}
 
     bool Fail(const std::string& field, const std::string& message) const {
-        Debug::LogError(_file + ": event " + std::to_string(_index) + ", field '" + field + "': " + message);
+        Debug::LogError(_file + ": event " + std::to_string(_index) + ", field '" + field +
+                        "': " + message);
         return false;
     }
-    std::string Got(const char* field) const { return _j.contains(field) ? JsonExcerpt(_j[field]) : "nothing"; }
+    std::string Got(const char* field) const {
+        return _j.contains(field) ? JsonExcerpt(_j[field]) : "nothing";
+    }
 
     bool Read(Event& e) const {
         if (!_j.is_object()) return Fail("(event)", "expected an object, got " + JsonExcerpt(_j));
-        static const char* FIELDS[] = {"time", "kind", "world", "screen", "to", "duration", "key", "value", "pointer"};
+        static const char* FIELDS[] = {"time",     "kind", "world", "screen", "to",
+                                       "duration", "key",  "value", "pointer"};
         bool ok = true;
         for (auto& [key, value] : _j.items())
-            if (std::none_of(std::begin(FIELDS), std::end(FIELDS), [&k = key](const char* f) { return k == f; }))
+            if (std::none_of(std::begin(FIELDS), std::end(FIELDS),
+                             [&k = key](const char* f) { return k == f; }))
                 ok = Fail(key, "unknown field");
         if (!ok || !Seconds("time", "expected seconds >= 0", e.time)) return false;
 
@@ -42,16 +48,23 @@ public:
             Kind kind;
             bool (Reader::*read)(Event&) const;
         };
-        static const KindEntry KINDS[] = {
-            {"tap", Kind::Tap, &Reader::PointerEvent},     {"down", Kind::Down, &Reader::PointerEvent},
-            {"up", Kind::Up, &Reader::PointerEvent},       {"move", Kind::Move, &Reader::PointerEvent},
-            {"drag", Kind::Drag, &Reader::DragEvent},      {"key", Kind::Key, &Reader::KeyEvent},
-            {"focus", Kind::Focus, &Reader::SwitchEvent}, {"pause", Kind::Pause, &Reader::SwitchEvent},
-            {"stall", Kind::Stall, &Reader::StallEvent}};
-        std::string kind = _j.contains("kind") && _j["kind"].is_string() ? _j["kind"].get<std::string>() : "";
-        auto found = std::find_if(std::begin(KINDS), std::end(KINDS), [&](auto& k) { return kind == k.name; });
+        static const KindEntry KINDS[] = {{"tap", Kind::Tap, &Reader::PointerEvent},
+                                          {"down", Kind::Down, &Reader::PointerEvent},
+                                          {"up", Kind::Up, &Reader::PointerEvent},
+                                          {"move", Kind::Move, &Reader::PointerEvent},
+                                          {"drag", Kind::Drag, &Reader::DragEvent},
+                                          {"key", Kind::Key, &Reader::KeyEvent},
+                                          {"focus", Kind::Focus, &Reader::SwitchEvent},
+                                          {"pause", Kind::Pause, &Reader::SwitchEvent},
+                                          {"stall", Kind::Stall, &Reader::StallEvent}};
+        std::string kind =
+            _j.contains("kind") && _j["kind"].is_string() ? _j["kind"].get<std::string>() : "";
+        auto found = std::find_if(std::begin(KINDS), std::end(KINDS),
+                                  [&](auto& k) { return kind == k.name; });
         if (found == std::end(KINDS))
-            return Fail("kind", "expected tap, down, up, move, drag, key, focus, pause or stall, got " + Got("kind"));
+            return Fail("kind",
+                        "expected tap, down, up, move, drag, key, focus, pause or stall, got " +
+                            Got("kind"));
         e.kind = found->kind;
         return (this->*found->read)(e);
     }
@@ -96,7 +109,8 @@ private:
         return Vec("to", e.to.value) && Seconds("duration", "expected seconds >= 0", e.duration);
     }
     bool KeyEvent(Event& e) const {
-        std::string key = _j.contains("key") && _j["key"].is_string() ? _j["key"].get<std::string>() : "";
+        std::string key =
+            _j.contains("key") && _j["key"].is_string() ? _j["key"].get<std::string>() : "";
         if (key == "f12") {  // the screenshot key
             e.key = KeyCode::F12;
             return true;
@@ -108,7 +122,8 @@ private:
     }
     // focus and pause: true or false.
     bool SwitchEvent(Event& e) const {
-        if (!_j.contains("value") || !_j["value"].is_boolean()) return Fail("value", "expected true or false");
+        if (!_j.contains("value") || !_j["value"].is_boolean())
+            return Fail("value", "expected true or false");
         e.value = _j["value"].get<bool>();
         return true;
     }
@@ -155,7 +170,8 @@ bool ScriptedInput::Parse(const std::string& text, const std::string& file) {
         Event e;
         if (Reader(file, i, root[i]).Read(e)) _events.push_back(e);
     }
-    std::stable_sort(_events.begin(), _events.end(), [](const Event& a, const Event& b) { return a.time < b.time; });
+    std::stable_sort(_events.begin(), _events.end(),
+                     [](const Event& a, const Event& b) { return a.time < b.time; });
     return true;
 }
 

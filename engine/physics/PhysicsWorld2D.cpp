@@ -31,13 +31,16 @@ float Sane(float v, const Component& who) {
     if (std::isfinite(v) && std::abs(v) <= MAX_EXTENT) return v;
     if (!g_rangeWarned) {
         g_rangeWarned = true;
-        Debug::EngineLog(LogType::Warning, "Physics: '" + who.gameObject().name() + "' (" + who.TypeName() +
-                                               ") has a position, size or speed beyond 100000 units or not a "
-                                               "number; it is clamped");
+        Debug::EngineLog(LogType::Warning,
+                         "Physics: '" + who.gameObject().name() + "' (" + who.TypeName() +
+                             ") has a position, size or speed beyond 100000 units or not a "
+                             "number; it is clamped");
     }
     return std::isfinite(v) ? std::clamp(v, -MAX_EXTENT, MAX_EXTENT) : 0.0f;
 }
-b2Vec2 Sane(float x, float y, const Component& who) { return {Sane(x, who), Sane(y, who)}; }
+b2Vec2 Sane(float x, float y, const Component& who) {
+    return {Sane(x, who), Sane(y, who)};
+}
 
 Collider2D* ColliderOf(b2Fixture* f) {
     return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
@@ -235,8 +238,8 @@ void PhysicsWorld2D::CreateFixtures(Collider2D& c) {
             b2CircleShape circle;
             Vector2 p = ToFrame(frame, t.TransformPoint({piece.center.x, piece.center.y, 0}));
             circle.m_p = Sane(p.x, p.y, c);
-            circle.m_radius =
-                Sane(piece.radius * std::max(std::abs(c._builtScale.x), std::abs(c._builtScale.y)), c);
+            circle.m_radius = Sane(
+                piece.radius * std::max(std::abs(c._builtScale.x), std::abs(c._builtScale.y)), c);
             if (!(circle.m_radius > MIN_EXTENT)) continue;
             def.shape = &circle;
             c._fixtures.push_back(target->CreateFixture(&def));

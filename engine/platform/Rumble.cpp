@@ -70,7 +70,8 @@ bool Rumble::Play(float strength, int milliseconds) {
     else if (!headless)
         played = Sdl().Play(strength, milliseconds);
     if (Trace::enabled())
-        Trace::Write({{"kind", "haptic"}, {"strength", strength}, {"ms", milliseconds}, {"played", played}});
+        Trace::Write(
+            {{"kind", "haptic"}, {"strength", strength}, {"ms", milliseconds}, {"played", played}});
     return played;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Short vibrations, on touch devices only: a phone's vibrator (SDL shows it as a haptic device)
 // or, failing that, nothing. On desktop nothing is opened and nothing plays; a headless run of a
-// touch platform traces its requests and touches no device. A test (or another platform layer) can put its own backend in.
+// touch platform traces its requests and touches no device. A test (or another platform layer) can
+// put its own backend in.
 //
 // With a trace open, every request on a touch platform writes
 // {"kind": "haptic", "strength", "ms", "played"}: "played" is whether a motor took it.

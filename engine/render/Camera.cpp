@@ -67,9 +67,10 @@ float Camera::viewSize() const {
 
 void Camera::OnEnable() {
     if (viewSize() != orthographicSize)
-        Debug::EngineLog(LogType::Warning, "Camera '" + gameObject().name() + "': orthographicSize " +
-                                               std::to_string(orthographicSize) + " is outside 0.01 to 100000; " +
-                                               std::to_string(viewSize()) + " is used");
+        Debug::EngineLog(LogType::Warning,
+                         "Camera '" + gameObject().name() + "': orthographicSize " +
+                             std::to_string(orthographicSize) + " is outside 0.01 to 100000; " +
+                             std::to_string(viewSize()) + " is used");
     Cameras::Add(this);
     UpdateScreenMapping();
 }

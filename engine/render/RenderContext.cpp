@@ -125,8 +125,7 @@ SDL_Texture* RenderContext::GetTexture(const Texture2D& texture) {
 
 SDL_Texture* RenderContext::whiteTexture() {
     if (!_white) {
-        _white =
-            SDL_CreateTexture(_renderer, TEXTURE_FORMAT, SDL_TEXTUREACCESS_STATIC, 1, 1);
+        _white = SDL_CreateTexture(_renderer, TEXTURE_FORMAT, SDL_TEXTUREACCESS_STATIC, 1, 1);
         const uint8_t white[4] = {255, 255, 255, 255};
         if (_white) SDL_UpdateTexture(_white, nullptr, white, 4);
         if (_white && software()) KeepImage(_white, white, 1, 1, TEXTURE_FORMAT, 4);

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <thread>
 
-#include <nlohmann/json.hpp>
 #include <stb_image.h>
 #include <stb_image_write.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -106,10 +106,9 @@ void RenderSystem::OpenWindow() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return;
     }
-    _window = SDL_CreateWindow("Rondo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(_width, MIN_WINDOW_WIDTH),
-                               std::max(_height, MIN_WINDOW_HEIGHT),
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    _window = SDL_CreateWindow(
+        "Rondo", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(_width, MIN_WINDOW_WIDTH),
+        std::max(_height, MIN_WINDOW_HEIGHT), SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (_window) {
         SDL_SetWindowMinimumSize(_window, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
         SetWindowIcon();
@@ -176,8 +175,8 @@ void RenderSystem::SetWindowIcon() {
         stbi_image_free(pixels);
         return;
     }
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4,
-                                                           SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* icon =
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
     if (icon) SDL_SetWindowIcon(_window, icon);
     SDL_FreeSurface(icon);
     stbi_image_free(pixels);
@@ -187,7 +186,8 @@ void RenderSystem::OpenOffscreen(int width, int height) {
     CloseTargets();
     _width = std::clamp(width, 1, 8192);
     _height = std::clamp(height, 1, 8192);
-    _surface = SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, RenderContext::TEXTURE_FORMAT);
+    _surface =
+        SDL_CreateRGBSurfaceWithFormat(0, _width, _height, 32, RenderContext::TEXTURE_FORMAT);
     if (_surface) _renderer = SDL_CreateSoftwareRenderer(_surface);
     if (!_renderer) {
         Debug::EngineLog(LogType::Error,
@@ -297,12 +297,16 @@ void RenderSystem::OnSdlEvent(const SDL_Event& e) {
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION:
-        case SDL_WINDOWEVENT: _stillFrames = 0; break;  // something may change: look every frame
-        default: break;
+        case SDL_WINDOWEVENT:
+            _stillFrames = 0;
+            break;  // something may change: look every frame
+        default:
+            break;
     }
     if (e.type == SDL_WINDOWEVENT &&
         (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-         e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+         e.window.event == SDL_WINDOWEVENT_RESTORED ||
+         e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
         _forcePresent = true;  // the screen lost or may have lost what was shown
     if (e.type != SDL_KEYDOWN || e.key.repeat) return;
     SDL_Keycode k = e.key.keysym.sym;
@@ -445,8 +449,9 @@ bool RenderSystem::ReadFrame(std::vector<uint8_t>& rgba) {
     rgba.resize(static_cast<size_t>(_width) * static_cast<size_t>(_height) * 4);
     if (_surface) {
         SDL_LockSurface(_surface);
-        int failed = SDL_ConvertPixels(_width, _height, _surface->format->format, _surface->pixels,
-                                       _surface->pitch, SDL_PIXELFORMAT_RGBA32, rgba.data(), _width * 4);
+        int failed =
+            SDL_ConvertPixels(_width, _height, _surface->format->format, _surface->pixels,
+                              _surface->pitch, SDL_PIXELFORMAT_RGBA32, rgba.data(), _width * 4);
         SDL_UnlockSurface(_surface);
         return failed == 0;
     }

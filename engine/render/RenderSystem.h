@@ -111,8 +111,8 @@ private:
     Engine& _engine;
     SDL_Window* _window = nullptr;
     SDL_Renderer* _renderer = nullptr;
-    SDL_Surface* _surface = nullptr;  // off-screen target, or a window's frame without a GPU
-    bool _windowRaster = false;       // a window drawn by our rasteriser into _surface
+    SDL_Surface* _surface = nullptr;    // off-screen target, or a window's frame without a GPU
+    bool _windowRaster = false;         // a window drawn by our rasteriser into _surface
     std::vector<uint32_t> _shownFrame;  // the pixels last presented
     bool _forcePresent = true;
     static constexpr int STILL_FRAMES = 30;

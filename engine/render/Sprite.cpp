@@ -128,7 +128,8 @@ bool Sprite::Draw() {
     const Vector2 half{fw * 0.5f - 1.0f, fh * 0.5f - 1.0f};
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            Vector2 p{static_cast<float>(x) + 0.5f - fw * 0.5f, fh * 0.5f - (static_cast<float>(y) + 0.5f)};
+            Vector2 p{static_cast<float>(x) + 0.5f - fw * 0.5f,
+                      fh * 0.5f - (static_cast<float>(y) + 0.5f)};
             float coverage = 0;
             ShapeCoverage(shape, p, half, *this, coverage);
             // Transparent pixels keep the colour so that filtering never darkens edges.
@@ -159,8 +160,8 @@ public:
             return nullptr;
         }
         if (w < 1 || h < 1 || w > MAX_IMAGE_SIDE || h > MAX_IMAGE_SIDE) {
-            ctx.Error("the image is " + std::to_string(w) + " x " + std::to_string(h) + " pixels; at most " +
-                      std::to_string(MAX_IMAGE_SIDE) + " on a side are read");
+            ctx.Error("the image is " + std::to_string(w) + " x " + std::to_string(h) +
+                      " pixels; at most " + std::to_string(MAX_IMAGE_SIDE) + " on a side are read");
             return nullptr;
         }
         unsigned char* data = stbi_load(fullPath.c_str(), &w, &h, &n, 4);

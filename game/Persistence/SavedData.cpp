@@ -45,10 +45,11 @@ bool SavedData::Load() {
     // Unreadable: moved aside before anything can be written over it.
     std::string kept = files.SetAside(path);
     if (!kept.empty())
-        engine::Debug::LogWarning("Load Game: '" + path + "' cannot be read; it is kept as '" + kept +
-                                  "' and the defaults are used");
+        engine::Debug::LogWarning("Load Game: '" + path + "' cannot be read; it is kept as '" +
+                                  kept + "' and the defaults are used");
     else
-        engine::Debug::LogWarning("Load Game: '" + path + "' cannot be read and could not be set aside");
+        engine::Debug::LogWarning("Load Game: '" + path +
+                                  "' cannot be read and could not be set aside");
     return false;
 }
 

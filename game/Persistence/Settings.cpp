@@ -37,10 +37,10 @@ void Settings::ReadFields(const Json& in) {
     int32_t offset = audioOffsetMs;
     ReadField(in, "audioOffsetMs", offset);
     if (offset < -MAX_AUDIO_OFFSET_MS || offset > MAX_AUDIO_OFFSET_MS) {
-        engine::Debug::LogWarning("Load Game: '" + SavePath() + "': field 'audioOffsetMs' must be from " +
-                                  std::to_string(-MAX_AUDIO_OFFSET_MS) + " to " +
-                                  std::to_string(MAX_AUDIO_OFFSET_MS) + ", got " +
-                                  std::to_string(offset) + "; the field keeps its value");
+        engine::Debug::LogWarning(
+            "Load Game: '" + SavePath() + "': field 'audioOffsetMs' must be from " +
+            std::to_string(-MAX_AUDIO_OFFSET_MS) + " to " + std::to_string(MAX_AUDIO_OFFSET_MS) +
+            ", got " + std::to_string(offset) + "; the field keeps its value");
     } else {
         audioOffsetMs = offset;
     }

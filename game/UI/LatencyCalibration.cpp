@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "Game/Timing/DspClockSource.h"
-#include "SceneManagement/SceneLoader.h"
 #include "Persistence/Settings.h"
+#include "SceneManagement/SceneLoader.h"
 #include "UI/PlayerOptions.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
@@ -47,7 +47,8 @@ void LatencyCalibration::OnEnable() {
     if (engine::Graphic* light = beatLight.get(); light && !_opened) _lightAlpha = light->color.a;
     _opened = true;
     _result = {};
-    if (PlayerOptions* options = PlayerOptions::Instance()) _startOffsetMs = options->AudioOffsetMs();
+    if (PlayerOptions* options = PlayerOptions::Instance())
+        _startOffsetMs = options->AudioOffsetMs();
     // Beats lie on the DSP clock's own grid, the first a whole beat ahead.
     const double beat = BeatDuration();
     _nextClick = (std::floor(DspClockSource::Now() / beat) + 2) * beat;
@@ -147,7 +148,8 @@ void LatencyCalibration::Finish() {
     }
     // The stored part is what the device does not report itself.
     _nudged = false;
-    Try(static_cast<int>(std::lround((_result.offset - engine::VisualClock::deviceLatency()) * 1000)));
+    Try(static_cast<int>(
+        std::lround((_result.offset - engine::VisualClock::deviceLatency()) * 1000)));
 }
 
 void LatencyCalibration::Keep() {
@@ -200,21 +202,24 @@ void LatencyCalibration::RenderStatus() {
     _statusDirty = false;
     switch (_state) {
         case State::Listening:
-            if (_result.verdict != LatencyEstimate::Verdict::Ok && _result.used + _result.rejected > 0)
+            if (_result.verdict != LatencyEstimate::Verdict::Ok &&
+                _result.used + _result.rejected > 0)
                 SetText(engine::Format(
-                    Localized("Calibration.Uneven",
-                              "Those taps were too uneven ({0} of {1} near the others): tap along again"),
+                    Localized(
+                        "Calibration.Uneven",
+                        "Those taps were too uneven ({0} of {1} near the others): tap along again"),
                     _result.used, _result.used + _result.rejected));
             else
-                SetText(engine::Format(
-                    Localized("Calibration.Tapping", "Tap anywhere along with the click: {0} of {1}"),
-                    _estimate.Taps(), tapsNeeded));
+                SetText(engine::Format(Localized("Calibration.Tapping",
+                                                 "Tap anywhere along with the click: {0} of {1}"),
+                                       _estimate.Taps(), tapsNeeded));
             return;
         case State::Result:
             if (_nudged) {
-                SetText(engine::Format(
-                    Localized("Calibration.Nudged", "The picture waits {0} ms for the sound. Keep it?"),
-                    _resultMs));
+                SetText(
+                    engine::Format(Localized("Calibration.Nudged",
+                                             "The picture waits {0} ms for the sound. Keep it?"),
+                                   _resultMs));
                 return;
             }
             SetText(engine::Format(Localized("Calibration.Result",
@@ -225,9 +230,10 @@ void LatencyCalibration::RenderStatus() {
         case State::Done: {
             const int ms = PlayerOptions::Instance() ? PlayerOptions::Instance()->AudioOffsetMs()
                                                      : _startOffsetMs;
-            SetText(engine::Format(
-                Localized("Calibration.Done", "Audio offset: {0} ms. Tap Again to measure once more"),
-                ms));
+            SetText(
+                engine::Format(Localized("Calibration.Done",
+                                         "Audio offset: {0} ms. Tap Again to measure once more"),
+                               ms));
             return;
         }
     }
@@ -246,8 +252,8 @@ void LatencyCalibration::TraceEvent(const char* event, double clock) {
     if (!engine::Trace::enabled()) return;
     engine::TraceRecord r{{"kind", "calibration"}, {"event", event}};
     if (clock >= 0) r["clock"] = clock;
-    if (_state == State::Done) r["offsetMs"] = PlayerOptions::Instance()
-                                                   ? PlayerOptions::Instance()->AudioOffsetMs()
-                                                   : _startOffsetMs;
+    if (_state == State::Done)
+        r["offsetMs"] =
+            PlayerOptions::Instance() ? PlayerOptions::Instance()->AudioOffsetMs() : _startOffsetMs;
     engine::Trace::Write(r);
 }

@@ -2,9 +2,9 @@
 // The audio timing page: a click plays on every beat and the player taps along (anywhere on the
 // pad). After `tapsNeeded` taps the mean offset of the taps from the beat (LatencyEstimate, with
 // outliers left out) is shown and tried at once: the beat light, drawn on the shifted clock,
-// should now flash with the click (the -5 / +5 ms buttons move it by eye). Keep stores it (PlayerOptions, the settings file), Cancel
-// goes back to the offset there was, Again starts over. A tap counts at the instant it happened
-// (Input::pressDspTime), not at the frame that saw it.
+// should now flash with the click (the -5 / +5 ms buttons move it by eye). Keep stores it
+// (PlayerOptions, the settings file), Cancel goes back to the offset there was, Again starts over.
+// A tap counts at the instant it happened (Input::pressDspTime), not at the frame that saw it.
 //
 //   {"type": "LatencyCalibration", "click": {"ref": 3}, "beatLight": {"ref": 5},
 //    "status": {"ref": 6}, "choices": {"ref": 7}, "bpm": 100, "tapsNeeded": 16}
@@ -29,7 +29,7 @@ public:
     engine::Ref<SoundPlayer> click;
     engine::Ref<engine::Graphic> beatLight;  // flashes on the drawn beat
     engine::Ref<engine::UIText> status;
-    engine::Ref<engine::GameObject> choices;  // Keep / Cancel, shown while a result waits
+    engine::Ref<engine::GameObject> choices;      // Keep / Cancel, shown while a result waits
     engine::Ref<engine::GameObject> closeObject;  // hidden by Back (the page's root)
     bool leaveToTitle = false;  // Back loads the title instead (the page as a scene of its own)
     float bpm = 100;
@@ -84,8 +84,8 @@ private:
     float _lightAlpha = 1;
     bool _opened = false;
     bool _statusDirty = true;
-    bool _nudged = false;  // the offset on trial came from the nudge buttons
-    int _resultMs = 0;     // the offset on trial
+    bool _nudged = false;    // the offset on trial came from the nudge buttons
+    int _resultMs = 0;       // the offset on trial
     int _startOffsetMs = 0;  // the stored offset when the page opened or last kept
     std::string _text;
 };

@@ -63,7 +63,8 @@ void PlayerOptions::RestoreAudioOffset() {
 
 void PlayerOptions::SetColorBlind(bool value) {
     settings().SetColorBlind(value);
-    if (engine::Trace::enabled()) engine::Trace::Write({{"kind", "options"}, {"colorBlind", value}});
+    if (engine::Trace::enabled())
+        engine::Trace::Write({{"kind", "options"}, {"colorBlind", value}});
     if (value == _colorBlind) return;
     _colorBlind = value;
     colorBlindChanged().Invoke(value);

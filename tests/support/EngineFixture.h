@@ -23,7 +23,8 @@ inline engine::EngineOptions TestOptions(bool modules = false, std::string conte
 
 // A temporary path of the running test's own ("<stem>-Suite.Name<extension>"): CTest runs the
 // tests of one executable side by side in separate processes.
-inline std::filesystem::path PerTestPath(const std::string& stem, const std::string& extension = "") {
+inline std::filesystem::path PerTestPath(const std::string& stem,
+                                         const std::string& extension = "") {
     auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = stem + "-" + info->test_suite_name() + "." + info->name() + extension;
     for (char& ch : name)

@@ -20,7 +20,9 @@ public:
     explicit LogCapture(std::initializer_list<engine::LogType> only = {}) : _types(only) {
         _subscription = engine::Debug::logMessageReceived().Subscribe(
             [this](const std::string& text, const std::string&, engine::LogType type) {
-                if (!_types.empty() && std::find(_types.begin(), _types.end(), type) == _types.end()) return;
+                if (!_types.empty() &&
+                    std::find(_types.begin(), _types.end(), type) == _types.end())
+                    return;
                 texts.push_back(text);
                 types.push_back(type);
             });
@@ -30,9 +32,9 @@ public:
 
     // The lines containing `part`.
     int CountContaining(const std::string& part) const {
-        return static_cast<int>(std::count_if(texts.begin(), texts.end(), [&](const std::string& t) {
-            return t.find(part) != std::string::npos;
-        }));
+        return static_cast<int>(
+            std::count_if(texts.begin(), texts.end(),
+                          [&](const std::string& t) { return t.find(part) != std::string::npos; }));
     }
 
     std::vector<std::string> texts;

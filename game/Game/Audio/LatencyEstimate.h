@@ -12,8 +12,8 @@
 
 class LatencyEstimate {
 public:
-    static constexpr int MIN_TAPS = 8;          // steady taps an estimate needs
-    static constexpr size_t MAX_TAPS = 64;      // the oldest give way beyond this
+    static constexpr int MIN_TAPS = 8;             // steady taps an estimate needs
+    static constexpr size_t MAX_TAPS = 64;         // the oldest give way beyond this
     static constexpr double OUTLIER_FLOOR = 0.03;  // seconds: taps this close always count
     static constexpr double MAX_SPREAD = 0.06;     // seconds: taps spread wider follow no beat
 

@@ -91,9 +91,14 @@ int MusicSection::UnitIndex() const {
     const Metronome& m = sequencer->metronome;
     double unit;
     switch (transition) {
-        case TransitionType::Beat: unit = m.BeatDuration(); break;
-        case TransitionType::Bar: unit = m.BarDuration(); break;
-        default: return 0;
+        case TransitionType::Beat:
+            unit = m.BeatDuration();
+            break;
+        case TransitionType::Bar:
+            unit = m.BarDuration();
+            break;
+        default:
+            return 0;
     }
     if (!(unit > 0)) return 0;
     const auto index = static_cast<int64_t>(std::floor(PlayPositionSeconds() / unit + 1e-9));
@@ -106,11 +111,14 @@ double MusicSection::NextGridTime() const {
     const bool playing = source && source->isPlaying();
     const int grid = std::max(transitionGrid, 1);
     switch (transition) {
-        case TransitionType::Beat: return m.NextBeatsClock(playing ? grid - UnitIndex() : 1);
-        case TransitionType::Bar: return m.NextBarsClock(playing ? grid - UnitIndex() : 1);
+        case TransitionType::Beat:
+            return m.NextBeatsClock(playing ? grid - UnitIndex() : 1);
+        case TransitionType::Bar:
+            return m.NextBarsClock(playing ? grid - UnitIndex() : 1);
         case TransitionType::End:
             return m.Clock() + (source ? AudioExtensions::TimeLeft(*source) : 0.0);
-        case TransitionType::Instantly: return m.Clock();
+        case TransitionType::Instantly:
+            return m.Clock();
     }
     const char* name = TransitionName(transition);
     const std::string value = name ? name : std::to_string(static_cast<int>(transition));
@@ -166,8 +174,8 @@ void MusicSection::OnStateEnter(engine::Animator& animator,
     TraceMusic(animator, layerIndex, PartName(section.get()), "start", start);
 }
 
-void MusicSection::OnStateExit(engine::Animator& animator, const engine::AnimatorStateInfo& stateInfo,
-                               int layerIndex) {
+void MusicSection::OnStateExit(engine::Animator& animator,
+                               const engine::AnimatorStateInfo& stateInfo, int layerIndex) {
     if (!sequencer || !source) return;  // never prepared: there is nothing to end
     sequencer->OnLoopExit(*this, stateInfo);
     const double at = sequencer->nextLoopClock;

@@ -11,8 +11,8 @@
 #include "Game/Effects/NoteFlash.h"
 #include "Game/Effects/PositionedParticles.h"
 #include "engine/core/Content.h"
-#include "engine/core/InputFile.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/InputFile.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 
@@ -54,8 +54,8 @@ engine::FieldInfo VisualEffectField() {
         engine::FieldTraits<std::shared_ptr<engine::Prefab>>::Read(self.visualEffectPrefab, j, ctx);
         if (self.visualEffectPrefab && self.visualEffectPrefab->HasRoot() &&
             !self.visualEffectPrefab->root().GetComponent<engine::ParticleSystem>()) {
-            engine::ContentFieldError(ctx,
-                                      "prefab " + engine::JsonExcerpt(j) + " has no ParticleSystem on its root");
+            engine::ContentFieldError(
+                ctx, "prefab " + engine::JsonExcerpt(j) + " has no ParticleSystem on its root");
             self.visualEffectPrefab.reset();
         }
     };

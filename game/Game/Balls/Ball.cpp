@@ -309,7 +309,7 @@ void Ball::CalculateCollision(int index, engine::Vector2 point, double clock) {
 
 void Ball::TraceCollision(const Collision& c, const Block& block) const {
     engine::TraceRecord line{{"kind", "collision"},
-                               {"ball", gameObject().name()},
+                             {"ball", gameObject().name()},
                              {"block", block.gameObject().name()},
                              {"point", {c.point.x, c.point.y}},
                              {"clock", c.clock},

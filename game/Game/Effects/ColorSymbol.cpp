@@ -18,10 +18,14 @@ void ColorSymbol::Reflect(engine::TypeBuilder& t) {
 const std::shared_ptr<engine::Sprite>& ColorSymbol::SymbolFor(ColorType color) const {
     static const std::shared_ptr<engine::Sprite> none;
     switch (color) {
-        case ColorType::Red: return red;
-        case ColorType::Orange: return orange;
-        case ColorType::Black: return black;
-        default: return none;
+        case ColorType::Red:
+            return red;
+        case ColorType::Orange:
+            return orange;
+        case ColorType::Black:
+            return black;
+        default:
+            return none;
     }
 }
 
@@ -33,12 +37,15 @@ void ColorSymbol::Awake() {
 void ColorSymbol::LateUpdate() {
     ColorType color = ColorType::White;
     if (PlayerOptions::ColorBlind())
-        if (const AssetSwap* swap = colorSource.get(); swap && swap->colorSet()) color = swap->currentColor();
+        if (const AssetSwap* swap = colorSource.get(); swap && swap->colorSet())
+            color = swap->currentColor();
     if (!_applied || color != _shown) Apply(color);
     // Upright on screen whatever the piece's turn.
     if (color == ColorType::White) return;
-    if (engine::SpriteRenderer* s = symbol.get()) s->transform().SetRotation(engine::Quaternion::identity());
-    if (engine::SpriteRenderer* o = outline.get()) o->transform().SetRotation(engine::Quaternion::identity());
+    if (engine::SpriteRenderer* s = symbol.get())
+        s->transform().SetRotation(engine::Quaternion::identity());
+    if (engine::SpriteRenderer* o = outline.get())
+        o->transform().SetRotation(engine::Quaternion::identity());
 }
 
 void ColorSymbol::Apply(ColorType color) {

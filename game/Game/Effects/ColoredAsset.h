@@ -12,10 +12,14 @@ public:
     // The value for `color`; an empty value for anything that is not one of the four colours.
     T GetAsset(ColorType color) const {
         switch (color) {
-            case ColorType::White: return white;
-            case ColorType::Red: return red;
-            case ColorType::Orange: return orange;
-            case ColorType::Black: return black;
+            case ColorType::White:
+                return white;
+            case ColorType::Red:
+                return red;
+            case ColorType::Orange:
+                return orange;
+            case ColorType::Black:
+                return black;
         }
         return T{};
     }

@@ -4,7 +4,8 @@
 #include "engine/render/ParticleSystem.h"
 
 void ColoredParticleSprite::ApplyColor(engine::GameObject& object, ColorType color) const {
-    if (auto* particles = object.GetComponent<engine::ParticleSystem>()) particles->sprite = GetAsset(color);
+    if (auto* particles = object.GetComponent<engine::ParticleSystem>())
+        particles->sprite = GetAsset(color);
 }
 
 RONDO_REGISTER(ColoredParticleSprite);

@@ -1,8 +1,8 @@
 #pragma once
 // The colour keys of the object's trail renderer, by colour.
 
-#include "Game/Effects/ColoredAsset.h"
 #include "Game/Effects/ColorContainer.h"
+#include "Game/Effects/ColoredAsset.h"
 
 using ColoredTrailBase = ColoredAsset<std::shared_ptr<ColorContainer>>;
 

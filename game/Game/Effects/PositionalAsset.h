@@ -12,6 +12,7 @@ public:
     T GetAsset(bool isHorizontal) const { return isHorizontal ? horizontal : vertical; }
 
     static void Reflect(engine::TypeBuilder& t) {
-        t.Field("horizontal", &PositionalAsset::horizontal).Field("vertical", &PositionalAsset::vertical);
+        t.Field("horizontal", &PositionalAsset::horizontal)
+            .Field("vertical", &PositionalAsset::vertical);
     }
 };

@@ -10,7 +10,9 @@ class GameObject;
 class PositionalAssetBase : public engine::Asset {
     RONDO_OBJECT(PositionalAssetBase, engine::Asset)
 public:
-    void SetHorizontal(engine::GameObject& object, bool horizontal) const { ApplyHorizontal(object, horizontal); }
+    void SetHorizontal(engine::GameObject& object, bool horizontal) const {
+        ApplyHorizontal(object, horizontal);
+    }
 
 protected:
     virtual void ApplyHorizontal(engine::GameObject& object, bool horizontal) const = 0;

@@ -13,11 +13,16 @@ public:
     // positions) for a combination or no direction.
     T GetAsset(Direction direction) const {
         switch (static_cast<int32_t>(direction)) {
-            case static_cast<int32_t>(Direction::Up): return up;
-            case static_cast<int32_t>(Direction::Right): return right;
-            case static_cast<int32_t>(Direction::Down): return down;
-            case static_cast<int32_t>(Direction::Left): return left;
-            default: return T{};
+            case static_cast<int32_t>(Direction::Up):
+                return up;
+            case static_cast<int32_t>(Direction::Right):
+                return right;
+            case static_cast<int32_t>(Direction::Down):
+                return down;
+            case static_cast<int32_t>(Direction::Left):
+                return left;
+            default:
+                return T{};
         }
     }
 

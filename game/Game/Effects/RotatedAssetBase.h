@@ -11,7 +11,9 @@ class GameObject;
 class RotatedAssetBase : public engine::Asset {
     RONDO_OBJECT(RotatedAssetBase, engine::Asset)
 public:
-    void SetDirection(engine::GameObject& object, Direction direction) const { ApplyDirection(object, direction); }
+    void SetDirection(engine::GameObject& object, Direction direction) const {
+        ApplyDirection(object, direction);
+    }
 
 protected:
     virtual void ApplyDirection(engine::GameObject& object, Direction direction) const = 0;

@@ -43,7 +43,8 @@ void RotatedSwap::ApplyCurrent() {
 }
 
 void RotatedSwap::Reflect(engine::TypeBuilder& t) {
-    t.Field("rotatedSprite", &RotatedSwap::rotatedSprite).Field("rotatedAnimator", &RotatedSwap::rotatedAnimator);
+    t.Field("rotatedSprite", &RotatedSwap::rotatedSprite)
+        .Field("rotatedAnimator", &RotatedSwap::rotatedAnimator);
     t.Operation("Apply", &RotatedSwap::Apply);
 }
 

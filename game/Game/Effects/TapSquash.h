@@ -33,7 +33,7 @@ private:
     engine::Transform* Target();
     void Restore();
 
-    double _start = -1;           // unscaled time of the press, -1 while still
-    engine::Vector3 _applied{};   // the scale this component last wrote
-    engine::Vector3 _base{};      // the scale under the squash
+    double _start = -1;          // unscaled time of the press, -1 while still
+    engine::Vector3 _applied{};  // the scale this component last wrote
+    engine::Vector3 _base{};     // the scale under the squash
 };

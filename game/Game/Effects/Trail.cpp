@@ -13,7 +13,8 @@ engine::TrailRenderer* Trail::Renderer() {
         if (auto* r = _trailRenderer.get()) {
             const engine::Gradient& g = r->colorGradient();
             _alphaCount = g.alphaKeyCount();
-            for (int i = 0; i < _alphaCount; ++i) alphaGradient[static_cast<size_t>(i)] = g.alphaKey(i).alpha;
+            for (int i = 0; i < _alphaCount; ++i)
+                alphaGradient[static_cast<size_t>(i)] = g.alphaKey(i).alpha;
             _duration = r->time;
             endWidth = r->endWidth;
         }

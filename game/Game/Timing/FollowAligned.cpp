@@ -9,9 +9,12 @@ Vector3 FollowAligned::Align(Vector3 p) const {
     if (!f) return p;
     Vector3 at = f->transform().position();
     switch (alignment) {
-        case Mode::Vertical: return {at.x, f->Align(p).y, p.z};
-        case Mode::Horizontal: return {f->Align(p).x, at.y, p.z};
-        case Mode::Fixed: break;
+        case Mode::Vertical:
+            return {at.x, f->Align(p).y, p.z};
+        case Mode::Horizontal:
+            return {f->Align(p).x, at.y, p.z};
+        case Mode::Fixed:
+            break;
     }
     return {at.x, at.y, p.z};
 }
@@ -20,7 +23,8 @@ void FollowAligned::Reflect(engine::TypeBuilder& t) {
     t.Field("follow", &FollowAligned::follow).Field("alignment", &FollowAligned::alignment);
 }
 
-const std::vector<std::pair<const char*, FollowAligned::Mode>>* engine::EnumNames<FollowAligned::Mode>::Table() {
+const std::vector<std::pair<const char*, FollowAligned::Mode>>*
+engine::EnumNames<FollowAligned::Mode>::Table() {
     using M = FollowAligned::Mode;
     static const std::vector<std::pair<const char*, M>> t = {
         {"Fixed", M::Fixed}, {"Horizontal", M::Horizontal}, {"Vertical", M::Vertical}};

@@ -15,13 +15,21 @@ float GridAligned::Round(float v) {
     return std::fmod(lower, 2.0f) == 0 ? lower : lower + 1;
 }
 
-Vector3 GridAligned::SnapToCorner(Vector3 p) { return {Round(p.x), Round(p.y), p.z}; }
+Vector3 GridAligned::SnapToCorner(Vector3 p) {
+    return {Round(p.x), Round(p.y), p.z};
+}
 
-Vector3 GridAligned::SnapToMiddle(Vector3 p) { return {Round(p.x - 0.5f) + 0.5f, Round(p.y - 0.5f) + 0.5f, p.z}; }
+Vector3 GridAligned::SnapToMiddle(Vector3 p) {
+    return {Round(p.x - 0.5f) + 0.5f, Round(p.y - 0.5f) + 0.5f, p.z};
+}
 
-Vector3 GridAligned::SnapToHorizontalEdge(Vector3 p) { return {Round(p.x - 0.5f) + 0.5f, Round(p.y), p.z}; }
+Vector3 GridAligned::SnapToHorizontalEdge(Vector3 p) {
+    return {Round(p.x - 0.5f) + 0.5f, Round(p.y), p.z};
+}
 
-Vector3 GridAligned::SnapToVerticalEdge(Vector3 p) { return {Round(p.x), Round(p.y - 0.5f) + 0.5f, p.z}; }
+Vector3 GridAligned::SnapToVerticalEdge(Vector3 p) {
+    return {Round(p.x), Round(p.y - 0.5f) + 0.5f, p.z};
+}
 
 Vector3 GridAligned::SnapToEdge(Vector3 p) {
     // Nearer a horizontal edge than a vertical one when the nearest corner is further away in x.
@@ -35,8 +43,10 @@ Vector3 GridAligned::SnapWithFactor(Vector3 p, float factor) {
 }
 
 const std::array<GridAligned::SnapFn, 8>& GridAligned::SnapFunctions() {
-    static const std::array<SnapFn, 8> table = {&SnapNot,   &SnapToCorner,         &SnapToEdge,         &SnapToMiddle,
-                                                &SnapToHorizontalEdge, &SnapToVerticalEdge, &SnapToHalf, &SnapToQuarter};
+    static const std::array<SnapFn, 8> table = {
+        &SnapNot,      &SnapToCorner,         &SnapToEdge,
+        &SnapToMiddle, &SnapToHorizontalEdge, &SnapToVerticalEdge,
+        &SnapToHalf,   &SnapToQuarter};
     return table;
 }
 
@@ -45,13 +55,17 @@ GridAligned::SnapFn GridAligned::SnapTo(Mode mode) {
     return i < SnapFunctions().size() ? SnapFunctions()[i] : &SnapNot;
 }
 
-void GridAligned::Reflect(engine::TypeBuilder& t) { t.Field("snapMode", &GridAligned::snapMode); }
+void GridAligned::Reflect(engine::TypeBuilder& t) {
+    t.Field("snapMode", &GridAligned::snapMode);
+}
 
-const std::vector<std::pair<const char*, GridAligned::Mode>>* engine::EnumNames<GridAligned::Mode>::Table() {
+const std::vector<std::pair<const char*, GridAligned::Mode>>*
+engine::EnumNames<GridAligned::Mode>::Table() {
     using M = GridAligned::Mode;
     static const std::vector<std::pair<const char*, M>> t = {
-        {"None", M::None},     {"Corner", M::Corner},         {"Edge", M::Edge}, {"Middle", M::Middle},
-        {"Horizontal", M::Horizontal}, {"Vertical", M::Vertical}, {"Half", M::Half}, {"Quarter", M::Quarter}};
+        {"None", M::None},     {"Corner", M::Corner},         {"Edge", M::Edge},
+        {"Middle", M::Middle}, {"Horizontal", M::Horizontal}, {"Vertical", M::Vertical},
+        {"Half", M::Half},     {"Quarter", M::Quarter}};
     return &t;
 }
 

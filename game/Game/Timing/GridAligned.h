@@ -9,14 +9,25 @@
 class GridAligned : public Aligned {
     RONDO_OBJECT(GridAligned, Aligned)
 public:
-    enum class Mode { None = 0, Corner = 1, Edge = 2, Middle = 3, Horizontal = 4, Vertical = 5, Half = 6, Quarter = 7 };
+    enum class Mode {
+        None = 0,
+        Corner = 1,
+        Edge = 2,
+        Middle = 3,
+        Horizontal = 4,
+        Vertical = 5,
+        Half = 6,
+        Quarter = 7
+    };
     using SnapFn = engine::Vector3 (*)(engine::Vector3);
 
     Mode snapMode = Mode::Middle;
 
     Mode SnapMode() const { return snapMode; }
     SnapFn SnapFunction() const { return SnapTo(snapMode); }
-    engine::Vector3 Align(engine::Vector3 position) const override { return SnapFunction()(position); }
+    engine::Vector3 Align(engine::Vector3 position) const override {
+        return SnapFunction()(position);
+    }
 
     // Round to nearest, halfway to even: R(0.5) = 0, R(1.5) = 2, R(-0.5) = 0.
     static float Round(float v);

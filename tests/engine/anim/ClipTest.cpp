@@ -181,7 +181,9 @@ struct BadClip {
     const char* mentions;
 };
 
-void PrintTo(const BadClip& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadClip& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BadClips : public AnimTest, public ::testing::WithParamInterface<BadClip> {};
 

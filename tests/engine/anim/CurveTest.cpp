@@ -18,7 +18,9 @@ struct CurveCase {
     float expected;
 };
 
-void PrintTo(const CurveCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const CurveCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class CurveValue : public ::testing::TestWithParam<CurveCase> {};
 
@@ -76,7 +78,9 @@ struct JsonCase {
     float expected;
 };
 
-void PrintTo(const JsonCase& c, std::ostream* os) { *os << c.json; }
+void PrintTo(const JsonCase& c, std::ostream* os) {
+    *os << c.json;
+}
 
 class CurveJson : public ::testing::TestWithParam<JsonCase> {};
 

@@ -309,7 +309,9 @@ struct BadController {
     const char* mentions;  // part of the expected message
 };
 
-void PrintTo(const BadController& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadController& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class BadControllers : public AnimTest, public ::testing::WithParamInterface<BadController> {};
 

@@ -63,12 +63,13 @@ TEST(MasterStage, PileUpStaysUnderTheCeilingAndStartsOnItsFrame) {
     for (Case c : {Case{1000, 512}, Case{512, 512}, Case{777, 64}, Case{5, 100}}) {
         AudioEngine mixer({RATE, c.block, 16, 16});
         for (int i = 0; i < 8; ++i)
-            mixer.Play(mixer.AcquireVoice(),
-                       Note(ConstantClip(RATE / 2, 0.9f), c.start, -0.5f + 0.125f * static_cast<float>(i)));
+            mixer.Play(mixer.AcquireVoice(), Note(ConstantClip(RATE / 2, 0.9f), c.start,
+                                                  -0.5f + 0.125f * static_cast<float>(i)));
         const auto out = RenderStereo(mixer, RATE, c.block);
         const float ceiling = mixer.master().ceiling();
         for (int64_t f = 0; f < c.start; ++f)
-            ASSERT_EQ(out[static_cast<size_t>(2 * f)], 0.0f) << "frame " << f << ", case " << c.start;
+            ASSERT_EQ(out[static_cast<size_t>(2 * f)], 0.0f)
+                << "frame " << f << ", case " << c.start;
         EXPECT_FLOAT_EQ(std::max(out[static_cast<size_t>(2 * c.start)],
                                  out[static_cast<size_t>(2 * c.start + 1)]),
                         ceiling)
@@ -117,10 +118,11 @@ TEST(StereoPlacement, MonoVoicesKeepTheirPowerStereoVoicesTheirImage) {
         float left, right;
     };
     const float s = std::sqrt(2.0f);
-    for (Case c : {Case{0, 1, 1, 1}, Case{-1, 1, s, 0}, Case{1, 1, 0, s},
-                   Case{0.5f, 1, s * std::cos(0.375f * 3.14159265f), s * std::sin(0.375f * 3.14159265f)},
-                   Case{0, 2, 1, 1}, Case{0.25f, 2, 0.75f, 1}, Case{-1, 2, 1, 0},
-                   Case{7, 1, 0, s}, Case{std::numeric_limits<float>::quiet_NaN(), 1, 1, 1}}) {
+    for (Case c :
+         {Case{0, 1, 1, 1}, Case{-1, 1, s, 0}, Case{1, 1, 0, s},
+          Case{0.5f, 1, s * std::cos(0.375f * 3.14159265f), s * std::sin(0.375f * 3.14159265f)},
+          Case{0, 2, 1, 1}, Case{0.25f, 2, 0.75f, 1}, Case{-1, 2, 1, 0}, Case{7, 1, 0, s},
+          Case{std::numeric_limits<float>::quiet_NaN(), 1, 1, 1}}) {
         float l = -1, r = -1;
         AudioEngine::PanGains(c.pan, c.channels, l, r);
         EXPECT_NEAR(l, c.left, 1e-5f) << c.pan << " " << c.channels;

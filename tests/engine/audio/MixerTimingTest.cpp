@@ -25,7 +25,9 @@ struct StartCase {
     int block;
 };
 
-void PrintTo(const StartCase& c, std::ostream* os) { *os << "at " << c.time << " s, blocks of " << c.block; }
+void PrintTo(const StartCase& c, std::ostream* os) {
+    *os << "at " << c.time << " s, blocks of " << c.block;
+}
 
 class ScheduledStart : public ::testing::TestWithParam<StartCase> {};
 

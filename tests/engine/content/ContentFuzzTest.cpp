@@ -285,7 +285,8 @@ TEST(ContentFuzz, MutatedFilesNeverCrash) {
     auto inputStart = std::chrono::steady_clock::now();
     for (uint64_t i = 0; i < inputs; ++i) {
         auto now = std::chrono::steady_clock::now();
-        if (double took = std::chrono::duration<double>(now - inputStart).count(); i > 0 && took > slowest) {
+        if (double took = std::chrono::duration<double>(now - inputStart).count();
+            i > 0 && took > slowest) {
             slowest = took;
             slowestInput = i - 1;
         }
@@ -365,7 +366,8 @@ TEST(ContentFuzz, MutatedFilesNeverCrash) {
     Debug::SetQuiet(false);
     fs::remove_all(dir);
     EXPECT_GT(played, 0u);
-    std::printf("%llu inputs; the slowest, input %llu, took %.3f s\n", static_cast<unsigned long long>(inputs),
+    std::printf("%llu inputs; the slowest, input %llu, took %.3f s\n",
+                static_cast<unsigned long long>(inputs),
                 static_cast<unsigned long long>(slowestInput), slowest);
 }
 

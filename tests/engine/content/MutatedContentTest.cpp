@@ -48,25 +48,37 @@ public:
 private:
     Json Replacement() {
         switch (Pick(9)) {
-            case 0: return nullptr;
-            case 1: return static_cast<int>(Pick(2000)) - 1000;
-            case 2: return -1e30;
-            case 3: return "Nope";
-            case 4: return Json::array();
-            case 5: return Json::object();
-            case 6: return Json{{"ref", static_cast<int>(Pick(40))}};
-            case 7: return true;
-            default: return Json::array({1, "x", nullptr});
+            case 0:
+                return nullptr;
+            case 1:
+                return static_cast<int>(Pick(2000)) - 1000;
+            case 2:
+                return -1e30;
+            case 3:
+                return "Nope";
+            case 4:
+                return Json::array();
+            case 5:
+                return Json::object();
+            case 6:
+                return Json{{"ref", static_cast<int>(Pick(40))}};
+            case 7:
+                return true;
+            default:
+                return Json::array({1, "x", nullptr});
         }
     }
-    size_t Pick(size_t n) { return n ? std::uniform_int_distribution<size_t>(0, n - 1)(_random) : 0; }
+    size_t Pick(size_t n) {
+        return n ? std::uniform_int_distribution<size_t>(0, n - 1)(_random) : 0;
+    }
     std::mt19937 _random;
 };
 
 TEST(MutatedContent, TheFirstLevelNeverCrashesWhateverIsChanged) {
     Json level;
     std::string error;
-    ASSERT_TRUE(ContentLoader::ParseFile(std::string(RONDO_CONTENT_DIR) + "/scenes/Level1.scene.json", level, error))
+    ASSERT_TRUE(ContentLoader::ParseFile(
+        std::string(RONDO_CONTENT_DIR) + "/scenes/Level1.scene.json", level, error))
         << error;
     fs::path dir = fs::path(::testing::TempDir()) / "rondo-mutated-content";
     fs::remove_all(dir);

@@ -21,13 +21,16 @@ struct BadCase {
 };
 
 const BadCase CASES[] = {
-    {"WrongFieldType", R"({"objects": [{"name": "Ball", "components": [{"type": "Recorder", "tag": 7}]}]})",
+    {"WrongFieldType",
+     R"({"objects": [{"name": "Ball", "components": [{"type": "Recorder", "tag": 7}]}]})",
      "bad.scene.json: object 'Ball', field 'Recorder.tag': expected a string, got 7"},
-    {"UnknownField", R"({"objects": [{"name": "Ball", "components": [{"type": "Recorder", "speed": 2}]}]})",
+    {"UnknownField",
+     R"({"objects": [{"name": "Ball", "components": [{"type": "Recorder", "speed": 2}]}]})",
      "bad.scene.json: object 'Ball', field 'Recorder.speed': unknown field"},
     {"UnknownComponent", R"({"objects": [{"name": "Ball", "components": [{"type": "Nope"}]}]})",
      "bad.scene.json: object 'Ball', field 'components': unknown component type 'Nope'"},
-    {"DanglingRef", R"({"objects": [{"name": "Ball", "components": [{"type": "Recorder", "peer": {"ref": 9}}]}]})",
+    {"DanglingRef",
+     R"({"objects": [{"name": "Ball", "components": [{"type": "Recorder", "peer": {"ref": 9}}]}]})",
      "bad.scene.json: object 'Ball', field 'Recorder.peer': no object or component with id 9"},
     {"BadListElement",
      R"({"objects": [{"name": "Ball", "components": [{"type": "Recorder", "others": [null, "x"]}]}]})",
@@ -41,21 +44,26 @@ const BadCase CASES[] = {
      "object 'User', field 'ConfigUser.config': assets/None.asset.json: no such content file"},
     {"BadAssetField",
      R"({"objects": [{"name": "User", "components": [{"type": "ConfigUser", "config": "assets/Bad.asset.json"}]}]})",
-     "assets/Bad.asset.json: object 'TestConfig', field 'TestConfig.tuning.gain': expected a number"},
+     "assets/Bad.asset.json: object 'TestConfig', field 'TestConfig.tuning.gain': expected a "
+     "number"},
     {"NotJson", R"({"objects": [)", "bad.scene.json: not valid JSON"},
     {"NoObjects", R"({"things": []})", "bad.scene.json: a scene file needs {\"objects\": [...]}"},
 };
 
-void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ContentErrors : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(ContentErrors, NameFileObjectAndField) {
     namespace fs = std::filesystem;
-    fs::path dir = fs::path(::testing::TempDir()) / (std::string("rondo-bad-content-") + GetParam().name);
+    fs::path dir =
+        fs::path(::testing::TempDir()) / (std::string("rondo-bad-content-") + GetParam().name);
     fs::create_directories(dir / "assets");
     std::ofstream(dir / "bad.scene.json") << GetParam().scene;
-    std::ofstream(dir / "assets/Bad.asset.json") << R"({"type": "TestConfig", "tuning": {"gain": "loud"}})";
+    std::ofstream(dir / "assets/Bad.asset.json")
+        << R"({"type": "TestConfig", "tuning": {"gain": "loud"}})";
 
     Engine e(testsupport::TestOptions(false, dir.string()));
     std::vector<std::unique_ptr<GameObject>> roots;
@@ -77,11 +85,13 @@ TEST(ContentErrorsInScenes, ABadSceneLoadsWithDefaultsAndLogsTheError) {
     Scene s = SceneManager::LoadScene("BadField");
     ASSERT_TRUE(s.isLoaded());
     ASSERT_EQ(logged.size(), 1u);
-    EXPECT_NE(logged[0].find("scenes/BadField.scene.json: object 'Broken', field 'Recorder.tag'"), std::string::npos);
+    EXPECT_NE(logged[0].find("scenes/BadField.scene.json: object 'Broken', field 'Recorder.tag'"),
+              std::string::npos);
     std::vector<GameObject*> roots;
     s.GetRootGameObjects(roots);
     ASSERT_EQ(roots.size(), 1u);
-    EXPECT_EQ(roots[0]->GetComponent<coretest::Recorder>()->tag, "r") << "the field keeps its default";
+    EXPECT_EQ(roots[0]->GetComponent<coretest::Recorder>()->tag, "r")
+        << "the field keeps its default";
 }
 
 TEST(ContentErrorsInSettings, ProjectSettingsNameTheField) {
@@ -89,13 +99,16 @@ TEST(ContentErrorsInSettings, ProjectSettingsNameTheField) {
     std::string error;
     EXPECT_FALSE(s.Parse(nlohmann::json::parse(R"({"fixedStep": -1})"), "project.json", error));
     EXPECT_EQ(error, "project.json: field 'fixedStep': expected seconds from 0.0001 to 1");
-    EXPECT_FALSE(s.Parse(nlohmann::json::parse(R"({"layerCollisionMatrix": {"Lava": []}})"), "project.json", error));
+    EXPECT_FALSE(s.Parse(nlohmann::json::parse(R"({"layerCollisionMatrix": {"Lava": []}})"),
+                         "project.json", error));
     EXPECT_EQ(error, "project.json: field 'layerCollisionMatrix': unknown layer 'Lava'");
     EXPECT_FALSE(s.Parse(nlohmann::json::parse(R"({"fixedstep": 1})"), "project.json", error));
     EXPECT_EQ(error, "project.json: field 'fixedstep': unknown field");
-    EXPECT_FALSE(s.Parse(nlohmann::json::parse(R"({"input": {"eventMask": ["Default", "Lava"]}})"), "project.json", error));
+    EXPECT_FALSE(s.Parse(nlohmann::json::parse(R"({"input": {"eventMask": ["Default", "Lava"]}})"),
+                         "project.json", error));
     EXPECT_EQ(error, "project.json: field 'input.eventMask': unknown layer \"Lava\"");
-    EXPECT_FALSE(s.Parse(nlohmann::json::parse(R"({"audio": {"mixerLead": -0.1}})"), "project.json", error));
+    EXPECT_FALSE(
+        s.Parse(nlohmann::json::parse(R"({"audio": {"mixerLead": -0.1}})"), "project.json", error));
     EXPECT_EQ(error, "project.json: field 'audio': mixerLead must be from 0 to 1 second");
 }
 
@@ -103,7 +116,8 @@ TEST(ContentErrorsInSettings, TheEventMaskHoldsTheNamedLayersOnly) {
     ProjectSettings s;
     std::string error;
     auto layers = R"("layers": ["Default", "TransparentFX", "Ignore Raycast", "Ball", "Block"])";
-    ASSERT_TRUE(s.Parse(nlohmann::json::parse(std::string("{") + layers + "}"), "p.json", error)) << error;
+    ASSERT_TRUE(s.Parse(nlohmann::json::parse(std::string("{") + layers + "}"), "p.json", error))
+        << error;
     EXPECT_EQ(s.eventMask, ~(1u << 2)) << "by default every layer but Ignore Raycast";
     ASSERT_TRUE(s.Parse(nlohmann::json::parse(std::string("{") + layers +
                                               R"(, "input": {"eventMask": ["Default", "Block"]}})"),

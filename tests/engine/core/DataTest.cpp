@@ -52,8 +52,14 @@ TEST(Format, PrintfDoublesMatchToChars) {
         auto res = std::to_chars(buf, buf + sizeof buf, v);
         return std::string(buf, res.ptr);
     };
-    const double table[] = {0.1, 100, 1e20, 1e21, 1e-5, 0.0001, 123456789, 1e16, -2.25, 1e300,
-                            5e-324, 0.30000000000000004, 123e-20, 12345678901234567890.0, 1e15};
+    const double table[] = {0.1,       100,
+                            1e20,      1e21,
+                            1e-5,      0.0001,
+                            123456789, 1e16,
+                            -2.25,     1e300,
+                            5e-324,    0.30000000000000004,
+                            123e-20,   12345678901234567890.0,
+                            1e15};
     for (double v : table) EXPECT_EQ(ShortestRoundTripPrintf(v), expected(v)) << v;
     std::mt19937_64 random(7);
     for (int i = 0; i < 20000; ++i) {
@@ -76,7 +82,8 @@ TEST(Text, Utf16RoundTripsInBothByteOrders) {
     }
     Bytes be = Text::EncodeUtf16BE(u"A");
     EXPECT_EQ(be, (Bytes{0x00, 0x41}));
-    EXPECT_EQ(Text::Utf8ToUtf16("\xff"), u"\uFFFD") << "a bad byte becomes the replacement character";
+    EXPECT_EQ(Text::Utf8ToUtf16("\xff"), u"\uFFFD")
+        << "a bad byte becomes the replacement character";
     EXPECT_EQ(Text::Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
 }
 
@@ -84,13 +91,15 @@ TEST(Text, Base64) {
     const std::pair<std::string, std::string> cases[] = {
         {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"}};
     for (auto& [plain, coded] : cases) {
-        EXPECT_EQ(Text::ToBase64(reinterpret_cast<const uint8_t*>(plain.data()), plain.size()), coded);
+        EXPECT_EQ(Text::ToBase64(reinterpret_cast<const uint8_t*>(plain.data()), plain.size()),
+                  coded);
         Bytes back;
         ASSERT_TRUE(Text::FromBase64(coded, back));
         EXPECT_EQ(std::string(back.begin(), back.end()), plain);
     }
     Bytes out;
-    for (const char* bad : {"Zg=", "Z===", "Zm9v!", "Zg==Zg==", "=Zg="}) EXPECT_FALSE(Text::FromBase64(bad, out)) << bad;
+    for (const char* bad : {"Zg=", "Z===", "Zm9v!", "Zg==Zg==", "=Zg="})
+        EXPECT_FALSE(Text::FromBase64(bad, out)) << bad;
 }
 
 TEST(DateTime, TicksSinceYearOne) {
@@ -110,8 +119,9 @@ TEST(DateTime, TicksSinceYearOne) {
     EXPECT_FALSE(DateTime::TryParseIso("2026-13-01T00:00:00", parsed));
     EXPECT_FALSE(DateTime::TryParseIso("yesterday", parsed));
     // Days the month lacks, signs, blanks and trailing text are malformed too.
-    for (const char* bad : {"2026-02-31T00:00:00", "2025-02-29", "2026-04-31", "2026-01-01T12:00:00Z",
-                            " 2026-01-01", "+2026-01-01", "2026-1-01", "0000-01-01", "2026-01-01T24:00:00"})
+    for (const char* bad :
+         {"2026-02-31T00:00:00", "2025-02-29", "2026-04-31", "2026-01-01T12:00:00Z", " 2026-01-01",
+          "+2026-01-01", "2026-1-01", "0000-01-01", "2026-01-01T24:00:00"})
         EXPECT_FALSE(DateTime::TryParseIso(bad, parsed)) << bad;
     ASSERT_TRUE(DateTime::TryParseIso("2024-02-29", parsed));
     EXPECT_EQ(parsed.ToString("yyyy-MM-dd HH:mm:ss"), "2024-02-29 00:00:00");
@@ -140,7 +150,8 @@ TEST(Event, HandlersMayUnsubscribeAndSubscribeWhileItRuns) {
     });
     second = e.Subscribe([&] { seen.push_back("second"); });
     e.Invoke();
-    EXPECT_EQ(seen, (std::vector<std::string>{"first"})) << "removed skipped, added waits for the next call";
+    EXPECT_EQ(seen, (std::vector<std::string>{"first"}))
+        << "removed skipped, added waits for the next call";
     seen.clear();
     added.Unsubscribe();
     e.Invoke();

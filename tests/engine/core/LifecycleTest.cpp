@@ -30,19 +30,22 @@ TEST_F(Lifecycle, OneFrameRunsCallbacksInTheDocumentedOrder) {
     auto& go = GameObject::Create("A");
     Add(go, "a");
     Add(go, "b");
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Awake", "r.OnEnable"}));
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"r.Awake", "r.OnEnable", "r.Awake", "r.OnEnable"}));
     Calls().clear();
 
     Step(0.02);  // exactly one fixed step
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"a.Start", "b.Start", "a.FixedUpdate", "b.FixedUpdate",
-                                                 "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
+    EXPECT_EQ(Calls(),
+              (std::vector<std::string>{"a.Start", "b.Start", "a.FixedUpdate", "b.FixedUpdate",
+                                        "a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate"}));
     Calls().clear();
 
     Destroy(&go);
     EXPECT_TRUE(Calls().empty()) << "destruction waits for the end of the frame";
     Step(0.01);  // no fixed step in this frame
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate",
-                                                 "a.OnDisable", "b.OnDisable", "a.OnDestroy", "b.OnDestroy"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"a.Update", "b.Update", "a.LateUpdate",
+                                                 "b.LateUpdate", "a.OnDisable", "b.OnDisable",
+                                                 "a.OnDestroy", "b.OnDestroy"}));
 }
 
 // Notes the drawing and the end of the frame, and whether `watched` is still there at each.
@@ -50,7 +53,9 @@ class FrameHooks : public EngineSystem {
 public:
     explicit FrameHooks(Ref<GameObject> w) : watched(std::move(w)) {}
     void OnRender() override { Calls().push_back(watched ? "draw(alive)" : "draw(gone)"); }
-    void OnFrameEnd() override { Calls().push_back(watched ? "frameEnd(alive)" : "frameEnd(gone)"); }
+    void OnFrameEnd() override {
+        Calls().push_back(watched ? "frameEnd(alive)" : "frameEnd(gone)");
+    }
     Ref<GameObject> watched;
 };
 
@@ -65,8 +70,8 @@ TEST_F(Lifecycle, TheFrameDrawsThenDestroys) {
 
     Destroy(&go);
     Step(0.005);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"a.Update", "a.LateUpdate", "draw(alive)", "a.OnDisable",
-                                                 "a.OnDestroy", "frameEnd(gone)"}));
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"a.Update", "a.LateUpdate", "draw(alive)",
+                                                 "a.OnDisable", "a.OnDestroy", "frameEnd(gone)"}));
 }
 
 TEST_F(Lifecycle, InactiveObjectWakesOnFirstActivationAndStartsBeforeItsFirstUpdate) {
@@ -91,7 +96,8 @@ TEST_F(Lifecycle, InactiveObjectWakesOnFirstActivationAndStartsBeforeItsFirstUpd
     Calls().clear();
     r.SetEnabled(true);
     Step(0.001);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"a.OnEnable", "a.Update", "a.LateUpdate"})) << "Start runs once";
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"a.OnEnable", "a.Update", "a.LateUpdate"}))
+        << "Start runs once";
 }
 
 TEST_F(Lifecycle, DeactivatingAParentDisablesTheWholeTree) {

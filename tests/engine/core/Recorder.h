@@ -37,7 +37,9 @@ public:
         Calls().push_back(tag + ".FixedUpdate");
     }
     void OnDestroy() override { Calls().push_back(tag + ".OnDestroy"); }
-    void OnApplicationFocus(bool f) override { Calls().push_back(tag + (f ? ".Focus" : ".Unfocus")); }
+    void OnApplicationFocus(bool f) override {
+        Calls().push_back(tag + (f ? ".Focus" : ".Unfocus"));
+    }
     void Poke() { ++pokes; }
     void PokeBy(int n) { pokes += n; }
 
@@ -54,7 +56,9 @@ public:
 struct Tuning {
     float gain = 1;
     std::vector<int> steps;
-    static void Reflect(engine::StructBuilder<Tuning>& b) { b.Field("gain", &Tuning::gain).Field("steps", &Tuning::steps); }
+    static void Reflect(engine::StructBuilder<Tuning>& b) {
+        b.Field("gain", &Tuning::gain).Field("steps", &Tuning::steps);
+    }
 };
 
 enum class Mood { Calm = 0, Lively = 1 };
@@ -69,7 +73,9 @@ public:
     int afterLoadCalls = 0;
     void OnAfterLoad() override { ++afterLoadCalls; }
     static void Reflect(engine::TypeBuilder& t) {
-        t.Field("bpm", &TestConfig::bpm).Field("mood", &TestConfig::mood).Field("tuning", &TestConfig::tuning);
+        t.Field("bpm", &TestConfig::bpm)
+            .Field("mood", &TestConfig::mood)
+            .Field("tuning", &TestConfig::tuning);
         t.Field("fallback", &TestConfig::fallback);
     }
 };
@@ -86,8 +92,8 @@ public:
 template <>
 struct engine::EnumNames<coretest::Mood> {
     static const std::vector<std::pair<const char*, coretest::Mood>>* Table() {
-        static const std::vector<std::pair<const char*, coretest::Mood>> t = {{"Calm", coretest::Mood::Calm},
-                                                                              {"Lively", coretest::Mood::Lively}};
+        static const std::vector<std::pair<const char*, coretest::Mood>> t = {
+            {"Calm", coretest::Mood::Calm}, {"Lively", coretest::Mood::Lively}};
         return &t;
     }
 };

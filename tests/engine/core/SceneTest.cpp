@@ -15,7 +15,8 @@ namespace {
 class SceneTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
-        engine_ = std::make_unique<Engine>(testsupport::TestOptions(false, RONDO_FIXTURES_DIR "/content"));
+        engine_ = std::make_unique<Engine>(
+            testsupport::TestOptions(false, RONDO_FIXTURES_DIR "/content"));
         std::string error;
         ASSERT_TRUE(engine_->Initialize(error)) << error;
         Calls().clear();
@@ -43,8 +44,9 @@ TEST_F(SceneTest, BuildListNamesPathsAndIndices) {
 
 TEST_F(SceneTest, AdditiveLoadCompletesOnALaterFrameAndActivationIsAnnounced) {
     std::vector<std::pair<std::string, std::string>> changes;
-    auto sub = SceneManager::activeSceneChanged().Subscribe(
-        [&](Scene oldScene, Scene newScene) { changes.push_back({oldScene.name(), newScene.name()}); });
+    auto sub = SceneManager::activeSceneChanged().Subscribe([&](Scene oldScene, Scene newScene) {
+        changes.push_back({oldScene.name(), newScene.name()});
+    });
 
     Scene meta = SceneManager::LoadScene("Meta");
     ASSERT_TRUE(meta.isLoaded());
@@ -76,7 +78,8 @@ TEST_F(SceneTest, AdditiveLoadCompletesOnALaterFrameAndActivationIsAnnounced) {
     ASSERT_EQ(changes.size(), 3u);
     EXPECT_EQ(changes[0], (std::pair<std::string, std::string>{"", "Meta"}));
     EXPECT_EQ(changes[1], (std::pair<std::string, std::string>{"Meta", "Level1"}));
-    EXPECT_EQ(changes[2], (std::pair<std::string, std::string>{"", "Meta"})) << "the unloaded scene reads as gone";
+    EXPECT_EQ(changes[2], (std::pair<std::string, std::string>{"", "Meta"}))
+        << "the unloaded scene reads as gone";
     EXPECT_EQ(std::count(Calls().begin(), Calls().end(), "board.OnDestroy"), 1);
 }
 
@@ -91,7 +94,8 @@ TEST_F(SceneTest, ObjectsFieldsReferencesPrefabsAndAssetsComeFromContent) {
     ASSERT_TRUE(board->target);
     EXPECT_EQ(board->target->gameObject().name(), "Cell");
     EXPECT_NEAR(board->target->position().x, 1.5, 1e-6);
-    EXPECT_EQ(board->peer.get(), target) << "an object id where a component is wanted picks its component";
+    EXPECT_EQ(board->peer.get(), target)
+        << "an object id where a component is wanted picks its component";
     board->onPoke.Invoke();
     EXPECT_EQ(target->pokes, 3);
 

@@ -33,7 +33,9 @@ const StepCase STEP_CASES[] = {
     {"FrameDeltaIsClamped", {2.0}, 1, 0.1, 5, 0.1},
 };
 
-void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const StepCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class FixedSteps : public ::testing::TestWithParam<StepCase> {};
 
@@ -65,8 +67,8 @@ public:
 };
 
 // Headless, every step reads the instant of its own fixed time, whatever the frame length (a
-// long frame included); a frame reads what the mixer has reached, the end of the last frame. A pause shifts both clocks
-// apart by its length and no step is left behind.
+// long frame included); a frame reads what the mixer has reached, the end of the last frame. A
+// pause shifts both clocks apart by its length and no step is left behind.
 TEST(DspInstants, EachFixedStepReadsItsOwnInstantAtAnyFrameLength) {
     for (double fps : {30.0, 45.0, 60.0, 144.0}) {
         Engine e(testsupport::TestOptions());
@@ -88,7 +90,8 @@ TEST(DspInstants, EachFixedStepReadsItsOwnInstantAtAnyFrameLength) {
         }
         double previous = 0;
         for (auto [unscaled, dsp] : r.frames) {
-            EXPECT_NEAR(dsp, previous, 0.5 / 48000) << fps << " fps: the mixer's start of the frame";
+            EXPECT_NEAR(dsp, previous, 0.5 / 48000)
+                << fps << " fps: the mixer's start of the frame";
             EXPECT_DOUBLE_EQ(dsp * 48000, std::round(dsp * 48000)) << "on the sample grid";
             previous = unscaled;
         }
@@ -100,7 +103,9 @@ class Waiter : public Behaviour {
 public:
     std::vector<std::string> log;
     bool flag = false;
-    void Note(const std::string& what) { log.push_back(what + "@" + std::to_string(Time::frameCount())); }
+    void Note(const std::string& what) {
+        log.push_back(what + "@" + std::to_string(Time::frameCount()));
+    }
 };
 
 class Countdown final : public CustomYieldInstruction {
@@ -143,8 +148,9 @@ TEST_F(Routines, EachWaitResumesAtItsFrame) {
     for (int i = 0; i < 5; ++i) Step();
     // 0.1 s from frame 1 is frame 7; 0.05 s real from frame 7 is frame 10; the flag is seen in
     // frame 13; the countdown needs two checks; the inner routine takes one frame.
-    EXPECT_EQ(w.log, (std::vector<std::string>{"start@0", "frame@1", "scaled@7", "real@10", "condition@13",
-                                               "custom@14", "inner@14", "inner done@15", "after inner@15"}));
+    EXPECT_EQ(w.log, (std::vector<std::string>{"start@0", "frame@1", "scaled@7", "real@10",
+                                               "condition@13", "custom@14", "inner@14",
+                                               "inner done@15", "after inner@15"}));
 }
 
 Routine Forever(Waiter& w) {

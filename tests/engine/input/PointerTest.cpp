@@ -68,8 +68,12 @@ class HoverLog : public Behaviour, public IPointerEnterHandler, public IPointerE
     RONDO_OBJECT(HoverLog, Behaviour)
 public:
     std::vector<std::string>* calls = nullptr;
-    void OnPointerEnter(PointerEventData&) override { calls->push_back("enter " + gameObject().name()); }
-    void OnPointerExit(PointerEventData&) override { calls->push_back("exit " + gameObject().name()); }
+    void OnPointerEnter(PointerEventData&) override {
+        calls->push_back("enter " + gameObject().name());
+    }
+    void OnPointerExit(PointerEventData&) override {
+        calls->push_back("exit " + gameObject().name());
+    }
 };
 
 class PointerTest : public testsupport::EngineTest {

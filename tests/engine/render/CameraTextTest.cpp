@@ -19,7 +19,9 @@ struct AspectCase {
     Vector3 cameraPosition;
 };
 
-void PrintTo(const AspectCase& c, std::ostream* os) { *os << c.width << "x" << c.height << " size " << c.size; }
+void PrintTo(const AspectCase& c, std::ostream* os) {
+    *os << c.width << "x" << c.height << " size " << c.size;
+}
 
 class CameraAspectTest : public rendertest::RenderTest,
                          public ::testing::WithParamInterface<AspectCase> {};

@@ -20,7 +20,9 @@ struct CaptureCase {
     double time;
 };
 
-void PrintTo(const CaptureCase& c, std::ostream* os) { *os << c.scene; }
+void PrintTo(const CaptureCase& c, std::ostream* os) {
+    *os << c.scene;
+}
 
 class CapturedFrameTest : public testsupport::EngineTest,
                           public ::testing::WithParamInterface<CaptureCase> {

@@ -68,7 +68,9 @@ struct BadCase {
     const char* expected;  // part of the message
 };
 
-void PrintTo(const BadCase& c, std::ostream* os) { *os << c.file; }
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.file;
+}
 
 class BadRenderContentTest : public RenderContentTest,
                              public ::testing::WithParamInterface<BadCase> {};

@@ -49,7 +49,8 @@ struct OrderCase {
 };
 
 void PrintTo(const OrderCase& c, std::ostream* os) {
-    *os << c.layerA << "/" << c.orderA << "/z" << c.zA << " over " << c.layerB << "/" << c.orderB << "/z" << c.zB;
+    *os << c.layerA << "/" << c.orderA << "/z" << c.zA << " over " << c.layerB << "/" << c.orderB
+        << "/z" << c.zB;
 }
 
 class SortingTest : public rendertest::RenderTest,
@@ -132,7 +133,9 @@ struct ShapeCase {
     Vector2 empty;
 };
 
-void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.shape; }
+void PrintTo(const ShapeCase& c, std::ostream* os) {
+    *os << c.shape;
+}
 
 class ShapeTest : public rendertest::RenderTest, public ::testing::WithParamInterface<ShapeCase> {};
 

@@ -56,7 +56,9 @@ struct ScreenCase {
     int width, height;
 };
 
-void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.width << "x" << c.height; }
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.width << "x" << c.height;
+}
 
 class UIScreenTest : public UITest, public ::testing::WithParamInterface<ScreenCase> {};
 

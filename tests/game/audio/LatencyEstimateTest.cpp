@@ -45,17 +45,24 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"JitterAveragesOut",
              {0.04 - 6 * J, 0.04 + 4 * J, 0.04 + 2 * J, 0.04 - 3 * J, 0.04 + 5 * J, 0.04 - 2 * J,
               0.04 + J, 0.04 - J},
-             Verdict::Ok, 0.04, 0},
+             Verdict::Ok,
+             0.04,
+             0},
         // A stumble a quarter of a second off and a tap ahead of the beat are left out.
         Case{"StumblesLeftOut",
-             {0.2, 0.2, 0.2, 0.25, 0.2, 0.2, -0.15, 0.2, 0.2, 0.2}, Verdict::Ok, 0.2, 2},
+             {0.2, 0.2, 0.2, 0.25, 0.2, 0.2, -0.15, 0.2, 0.2, 0.2},
+             Verdict::Ok,
+             0.2,
+             2},
         // Bluetooth: 230 ms is still within half a beat of 600 ms.
         Case{"LongLatency", std::vector<double>(12, 0.230), Verdict::Ok, 0.230, 0},
         Case{"TooFewTaps", std::vector<double>(7, 0.04), Verdict::TooFewTaps, 0, 0},
         // Taps all over the beat: more than a quarter of them far from the rest.
         Case{"NoBeatFollowed",
              {0.0, 0.12, -0.2, 0.25, 0.05, -0.1, 0.18, -0.27, 0.09, 0.21, -0.05, 0.14},
-             Verdict::TooUneven, 0, 0}),
+             Verdict::TooUneven,
+             0,
+             0}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(LatencyEstimate, TapsCountFromTheNearestBeatAndNotBeforeTheGridStarts) {
@@ -73,7 +80,8 @@ TEST(LatencyEstimate, TapsCountFromTheNearestBeatAndNotBeforeTheGridStarts) {
 
 TEST(LatencyEstimate, KeepsTheLatestTapsAndClears) {
     LatencyEstimate e(0.5, 0);
-    for (size_t i = 0; i < LatencyEstimate::MAX_TAPS; ++i) e.AddTap(0.5 * static_cast<double>(i) + 0.1);
+    for (size_t i = 0; i < LatencyEstimate::MAX_TAPS; ++i)
+        e.AddTap(0.5 * static_cast<double>(i) + 0.1);
     for (int i = 0; i < 8; ++i) e.AddTap(100 + 0.5 * i + 0.02);
     EXPECT_EQ(e.Taps(), static_cast<int>(LatencyEstimate::MAX_TAPS));
     EXPECT_NEAR(e.Offsets().back(), 0.02, 1e-9);

@@ -114,9 +114,10 @@ TEST_F(SoundPlayersTest, APieceIsPannedByItsPositionOnTheView) {
     const struct {
         float viewportX;
         float pan;
-    } cases[] = {{-40, -SoundPlayer::MAX_PAN}, {0, -SoundPlayer::MAX_PAN},
-                 {0.25f, -SoundPlayer::MAX_PAN / 2}, {0.5f, 0}, {0.75f, SoundPlayer::MAX_PAN / 2},
-                 {1, SoundPlayer::MAX_PAN}, {40, SoundPlayer::MAX_PAN}};
+    } cases[] = {{-40, -SoundPlayer::MAX_PAN},       {0, -SoundPlayer::MAX_PAN},
+                 {0.25f, -SoundPlayer::MAX_PAN / 2}, {0.5f, 0},
+                 {0.75f, SoundPlayer::MAX_PAN / 2},  {1, SoundPlayer::MAX_PAN},
+                 {40, SoundPlayer::MAX_PAN}};
     std::vector<std::pair<std::shared_ptr<engine::AudioClip>, float>> expected;
     for (auto& c : cases) {
         auto& p = MakePlayer<ClipPlayer>("Piece");

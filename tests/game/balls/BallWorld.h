@@ -11,9 +11,9 @@
 
 #include "Game/Audio/SoundManager.h"
 #include "Game/Balls/BallManager.h"
+#include "Game/Balls/Block.h"
 #include "Game/Effects/AssetSwap.h"
 #include "Game/Effects/TrailManager.h"
-#include "Game/Balls/Block.h"
 #include "Game/Timing/DspClockSource.h"
 #include "Util/Layers.h"
 #include "engine/core/Prefab.h"

@@ -114,7 +114,8 @@ TEST_F(CollisionQueueTest, AfterABounceAnIgnoredContactIsJudgedAgainInTheSameSte
 
 TEST_F(CollisionQueueTest, AFullRingDropsTheNewestContactAndStaysConsistent) {
     std::vector<SpyBlock*> blocks;
-    for (int i = 0; i < 5; ++i) blocks.push_back(&MakeBlock({5.5f + static_cast<float>(i), 5.5f}, false));
+    for (int i = 0; i < 5; ++i)
+        blocks.push_back(&MakeBlock({5.5f + static_cast<float>(i), 5.5f}, false));
     Ball& ball = Launch({0, 0}, {1, 1}, Now());
     for (SpyBlock* b : blocks) ball.OnTriggerEnter2D(ColliderOf(*b));
     EXPECT_EQ(ball.CollisionCount(), 4);

@@ -78,7 +78,8 @@ TEST_F(AssetSwapTest, LinkedSwapsHearEveryChangeAfterTheOwnAssets) {
     auto order = std::make_shared<std::vector<std::string>>();
     class Noting : public ColoredAssetBase {
     public:
-        Noting(std::shared_ptr<std::vector<std::string>> o, std::string n) : out(std::move(o)), tag(std::move(n)) {}
+        Noting(std::shared_ptr<std::vector<std::string>> o, std::string n)
+            : out(std::move(o)), tag(std::move(n)) {}
         std::shared_ptr<std::vector<std::string>> out;
         std::string tag;
 
@@ -152,7 +153,8 @@ TEST_F(AssetSwapTest, DirectionsCacheAndCombinedDirectionsGiveTheZeroPosition) {
     EXPECT_EQ(swap.transform().localPosition(), (engine::Vector3{0, 0.5f, 0}));
     swap.transform().SetLocalPosition({3, 3, 0});
     swap.SetDirection(Direction::Up);
-    EXPECT_EQ(swap.transform().localPosition(), (engine::Vector3{3, 3, 0})) << "a repeat is skipped";
+    EXPECT_EQ(swap.transform().localPosition(), (engine::Vector3{3, 3, 0}))
+        << "a repeat is skipped";
     swap.SetDirection(Direction::Up | Direction::Right);
     EXPECT_EQ(swap.transform().localPosition(), engine::Vector3::zero());
 }

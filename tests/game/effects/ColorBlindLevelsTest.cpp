@@ -25,7 +25,9 @@ namespace {
 
 constexpr std::array<ColorType, 3> COLORS = {ColorType::Red, ColorType::Orange, ColorType::Black};
 
-float Grey(Color c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
+float Grey(Color c) {
+    return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b;
+}
 
 // A w x h mask over `rect` (screen pixels, y down) of the symbol's sprite: inside where alpha
 // passes one half.
@@ -34,8 +36,10 @@ std::vector<bool> SpriteMask(const Sprite& s, int w, int h) {
     const Rect r = s.rect();
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            int tx = static_cast<int>(r.x + (static_cast<float>(x) + 0.5f) * r.width / static_cast<float>(w));
-            int ty = static_cast<int>(r.y + (static_cast<float>(y) + 0.5f) * r.height / static_cast<float>(h));
+            int tx = static_cast<int>(r.x + (static_cast<float>(x) + 0.5f) * r.width /
+                                                static_cast<float>(w));
+            int ty = static_cast<int>(r.y + (static_cast<float>(y) + 0.5f) * r.height /
+                                                static_cast<float>(h));
             m[static_cast<size_t>(y * w + x)] = s.texture()->GetPixel(tx, ty).a > 0.5f;
         }
     return m;
@@ -98,14 +102,19 @@ TEST_P(ColorBlindLevels, EveryColouredPieceIsToldApartBySymbolInGreyscale) {
             std::vector<ColorSymbol*> symbols;
             root->GetComponentsInChildren(symbols);
             for (ColorSymbol* s : symbols) {
-                if (!s->gameObject().activeInHierarchy() || s->Shown() == ColorType::White) continue;
+                if (!s->gameObject().activeInHierarchy() || s->Shown() == ColorType::White)
+                    continue;
                 SpriteRenderer* r = s->symbol.get();
                 ASSERT_NE(r, nullptr) << s->gameObject().name();
                 const Bounds b = r->bounds();
-                Vector2 lo = camera->WorldToScreenPoint(b.min()), hi = camera->WorldToScreenPoint(b.max());
-                Shown v{s, static_cast<int>(std::min(lo.x, hi.x)), static_cast<int>(std::min(lo.y, hi.y)),
-                        static_cast<int>(std::max(lo.x, hi.x)), static_cast<int>(std::max(lo.y, hi.y))};
-                if (v.x1 - v.x0 < 8 || v.x0 < 0 || v.y0 < 0 || v.x1 >= RenderSystem::Instance()->width() ||
+                Vector2 lo = camera->WorldToScreenPoint(b.min()),
+                        hi = camera->WorldToScreenPoint(b.max());
+                Shown v{s, static_cast<int>(std::min(lo.x, hi.x)),
+                        static_cast<int>(std::min(lo.y, hi.y)),
+                        static_cast<int>(std::max(lo.x, hi.x)),
+                        static_cast<int>(std::max(lo.y, hi.y))};
+                if (v.x1 - v.x0 < 8 || v.x0 < 0 || v.y0 < 0 ||
+                    v.x1 >= RenderSystem::Instance()->width() ||
                     v.y1 >= RenderSystem::Instance()->height())
                     continue;  // too small to read yet (a slice growing), or off screen
                 shown.push_back(v);
@@ -154,8 +163,10 @@ TEST_P(ColorBlindLevels, EveryColouredPieceIsToldApartBySymbolInGreyscale) {
             for (int x = 0; x < w; ++x) art += mask[static_cast<size_t>(y * w + x)] ? '#' : '.';
             art += '\n';
         }
-        EXPECT_EQ(best, v.piece->Shown()) << level << ": " << name << " reads as another colour\n" << art;
-        EXPECT_GT(bestIoU - second, 0.05) << level << ": " << name << " is not clearly one symbol\n" << art;
+        EXPECT_EQ(best, v.piece->Shown()) << level << ": " << name << " reads as another colour\n"
+                                          << art;
+        EXPECT_GT(bestIoU - second, 0.05) << level << ": " << name << " is not clearly one symbol\n"
+                                          << art;
         ++read[v.piece->Shown()];
     }
     int total = 0;

@@ -22,7 +22,8 @@ protected:
         r.time = 0.5f;
         r.startWidth = 0.2f;
         r.endWidth = 0.05f;
-        engine::GradientColorKey colors[] = {{engine::Color::white(), 0}, {engine::Color::white(), 1}};
+        engine::GradientColorKey colors[] = {{engine::Color::white(), 0},
+                                             {engine::Color::white(), 1}};
         engine::GradientAlphaKey alphas[] = {{1, 0}, {0.2f, 1}};
         engine::Gradient g;
         g.SetKeys(colors, 2, alphas, 2);

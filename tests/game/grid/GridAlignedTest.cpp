@@ -12,8 +12,9 @@ using Mode = GridAligned::Mode;
 namespace {
 
 TEST(GridAligned, RoundsHalfToEven) {
-    const std::pair<float, float> cases[] = {{0.5f, 0}, {1.5f, 2}, {-0.5f, 0}, {-1.5f, -2}, {2.5f, 2},
-                                             {0.49f, 0}, {0.51f, 1}, {-2.5f, -2}, {3.0f, 3}};
+    const std::pair<float, float> cases[] = {{0.5f, 0},   {1.5f, 2},   {-0.5f, 0},
+                                             {-1.5f, -2}, {2.5f, 2},   {0.49f, 0},
+                                             {0.51f, 1},  {-2.5f, -2}, {3.0f, 3}};
     for (auto [v, r] : cases) EXPECT_EQ(GridAligned::Round(v), r) << v;
 }
 
@@ -26,11 +27,11 @@ TEST(GridAligned, SnapFunctionsByMode) {
     const SnapCase cases[] = {
         {Mode::None, {0.3f, 0.7f, 2}, {0.3f, 0.7f, 2}},
         {Mode::Corner, {0.6f, -0.4f, 1}, {1, 0, 1}},
-        {Mode::Edge, {0.9f, 0.45f}, {1, 0.5f}},        // nearer the vertical edge
-        {Mode::Edge, {0.45f, 0.1f}, {0.5f, 0}},        // nearer the horizontal edge
-        {Mode::Edge, {0.25f, 0.25f}, {0, 0.5f}},       // a tie goes to the vertical edge
-        {Mode::Middle, {1, 1}, {0.5f, 0.5f}},          // 0.5 rounds to 0
-        {Mode::Middle, {2, 2}, {2.5f, 2.5f}},          // 1.5 rounds to 2
+        {Mode::Edge, {0.9f, 0.45f}, {1, 0.5f}},   // nearer the vertical edge
+        {Mode::Edge, {0.45f, 0.1f}, {0.5f, 0}},   // nearer the horizontal edge
+        {Mode::Edge, {0.25f, 0.25f}, {0, 0.5f}},  // a tie goes to the vertical edge
+        {Mode::Middle, {1, 1}, {0.5f, 0.5f}},     // 0.5 rounds to 0
+        {Mode::Middle, {2, 2}, {2.5f, 2.5f}},     // 1.5 rounds to 2
         {Mode::Horizontal, {1.2f, 0.8f}, {1.5f, 1}},
         {Mode::Vertical, {1.2f, 0.8f}, {1, 0.5f}},
         {Mode::Half, {0.3f, -0.8f}, {0.5f, -1}},
@@ -39,8 +40,10 @@ TEST(GridAligned, SnapFunctionsByMode) {
     };
     for (auto& c : cases) {
         Vector3 got = GridAligned::SnapTo(c.mode, c.in);
-        EXPECT_FLOAT_EQ(got.x, c.out.x) << static_cast<int>(c.mode) << " (" << c.in.x << ", " << c.in.y << ")";
-        EXPECT_FLOAT_EQ(got.y, c.out.y) << static_cast<int>(c.mode) << " (" << c.in.x << ", " << c.in.y << ")";
+        EXPECT_FLOAT_EQ(got.x, c.out.x)
+            << static_cast<int>(c.mode) << " (" << c.in.x << ", " << c.in.y << ")";
+        EXPECT_FLOAT_EQ(got.y, c.out.y)
+            << static_cast<int>(c.mode) << " (" << c.in.x << ", " << c.in.y << ")";
         EXPECT_FLOAT_EQ(got.z, c.out.z);
     }
     EXPECT_EQ(GridAligned::SnapFunctions().size(), 8u);

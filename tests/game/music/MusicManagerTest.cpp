@@ -42,12 +42,12 @@ protected:
         ASSERT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
         manager_ = &go.AddComponent<MusicManager>();
         manager_->musicStateMachine = *machine_;
-        manager_->levelMusic = {Part("Title"), Part("Levels A"), Part("Levels A"), Part("Levels A"),
+        manager_->levelMusic = {Part("Title"),    Part("Levels A"), Part("Levels A"),
                                 Part("Levels A"), Part("Levels A"), Part("Levels A"),
-                                Part("Seven"), Part("Last")};
-        manager_->levelAmbience = {nullptr, Part("Quiet"), Part("Quiet"), Part("Quiet"),
-                                   Part("Quiet"), Part("Quiet"), Part("Quiet"), Part("Seven"),
-                                   Part("Last")};
+                                Part("Levels A"), Part("Seven"),    Part("Last")};
+        manager_->levelAmbience = {nullptr,       Part("Quiet"), Part("Quiet"),
+                                   Part("Quiet"), Part("Quiet"), Part("Quiet"),
+                                   Part("Quiet"), Part("Seven"), Part("Last")};
         manager_->intermissionAmbience = {nullptr, Part("Quiet"), Part("Pause")};
     }
     void TearDown() override {
@@ -79,7 +79,7 @@ TEST_F(MusicManagerTest, EachSceneSetsOneTriggerPerLayerFromItsNumber) {
         std::vector<std::string> triggers;
         bool warns;
     } cases[] = {
-        {2, "Title", {"Music Title", "Ambience Off"}, false},  // the initial scene: entry 0
+        {2, "Title", {"Music Title", "Ambience Off"}, false},   // the initial scene: entry 0
         {2, "Level5", {"Music Title", "Ambience Off"}, false},  // by index, whatever its name
         {3, "Level1", {"Music Levels A", "Ambience Quiet"}, false},
         {9, "Level7", {"Music Seven", "Ambience Seven"}, false},

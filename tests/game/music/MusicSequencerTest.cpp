@@ -82,8 +82,8 @@ protected:
         Start(o);
         eng().AddSystem<engine::AudioSystem>(eng());
         std::vector<std::string> errors;
-        controller_ = eng().assets().Load<engine::AnimatorController>("Music.controller.json",
-                                                                       &errors);
+        controller_ =
+            eng().assets().Load<engine::AnimatorController>("Music.controller.json", &errors);
         ASSERT_TRUE(controller_);
         ASSERT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
     }
@@ -96,8 +96,7 @@ protected:
     MusicSection& Section(const char* state) {
         for (auto& layer : controller_->layers)
             for (auto& s : layer.states)
-                if (s.name == state)
-                    return dynamic_cast<MusicSection&>(*s.behaviours.front());
+                if (s.name == state) return dynamic_cast<MusicSection&>(*s.behaviours.front());
         throw std::runtime_error("no state");
     }
     engine::Animator& MakeAnimator() {
@@ -172,8 +171,7 @@ struct HandOver {
     double expected;   // DSP time at which A stops and B starts
 };
 
-class HandOverTest : public MusicSequencerTest,
-                     public ::testing::WithParamInterface<HandOver> {};
+class HandOverTest : public MusicSequencerTest, public ::testing::WithParamInterface<HandOver> {};
 
 TEST_P(HandOverTest, LandsOnTheFrameOfItsGrid) {
     const HandOver& c = GetParam();

@@ -61,7 +61,8 @@ TEST_F(ShippedMusicTest, EveryPartIsASeamlessStereoLoopOfWholeBarsWithItsTrigger
             const size_t n = static_cast<size_t>(clip.samples());
             float peak = 0, differs = 0;
             for (size_t i = 0; i < 2 * n; ++i) peak = std::max(peak, std::fabs(s[i]));
-            for (size_t i = 0; i < n; ++i) differs = std::max(differs, std::fabs(s[2 * i] - s[2 * i + 1]));
+            for (size_t i = 0; i < n; ++i)
+                differs = std::max(differs, std::fabs(s[2 * i] - s[2 * i + 1]));
             EXPECT_LE(peak, 0.75f) << state.name << ": loops sit at -3 dBFS (Vorbis adds a little)";
             EXPECT_GT(differs, 0.05f) << state.name << ": stereo, not two copies";
             // The last frame runs into the first as into any other frame.

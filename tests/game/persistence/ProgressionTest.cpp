@@ -50,7 +50,9 @@ struct MergeCase {
     int cloudAfterUnlocked, cloudAfterCurrent;
 };
 
-void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const MergeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const MergeCase MERGES[] = {
     {"CloudAhead", 12, 7, 20, 3, 20, 20, true, false, 20, 3},

@@ -155,7 +155,8 @@ TEST_F(SaveFileFuzz, RandomFilesNeverCrashAndBadOnesGiveDefaults) {
     long inputs = 5000;
     if (const char* n = std::getenv("RONDO_FUZZ_INPUTS")) inputs = std::max(1L, std::atol(n));
     uint32_t seed = 0x5EED;
-    if (const char* s = std::getenv("RONDO_FUZZ_SEED")) seed = static_cast<uint32_t>(std::strtoul(s, nullptr, 0));
+    if (const char* s = std::getenv("RONDO_FUZZ_SEED"))
+        seed = static_cast<uint32_t>(std::strtoul(s, nullptr, 0));
     Mutator mutator(seed);
     for (long i = 0; i < inputs && !HasFatalFailure(); ++i) Feed(mutator.Next(binary, obfuscator));
 }

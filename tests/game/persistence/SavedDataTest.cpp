@@ -84,7 +84,9 @@ struct BadCase {
     const char* text;
 };
 
-void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const BadCase BAD[] = {
     {"NotJson", "muted=true"},         {"Array", "[true]"},          {"Number", "42"},

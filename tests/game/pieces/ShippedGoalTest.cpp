@@ -140,7 +140,8 @@ TEST_F(ShippedGoalTest, TheTotemHasThreeSliceGroupsItsStageClipsAndItsPulse) {
     EXPECT_TRUE(PositionedParticles::Instance()->IsRegistered(*totem.pulseEffectRoot));
     // Clockwise from below the origin (0, 0): the goal on the left first.
     EXPECT_EQ(totem.GoalAt(0)->Color(), ColorType::Orange);
-    auto* first = totem.SliceContainer()->transform().GetChild(0).gameObject().GetComponent<TotemSlice>();
+    auto* first =
+        totem.SliceContainer()->transform().GetChild(0).gameObject().GetComponent<TotemSlice>();
     EXPECT_EQ(first->Color(), ColorType::Orange);
     EXPECT_EQ(first->GetComponent<engine::SpriteRenderer>()->sprite, Sprite("TotemSliceOrange"));
 }
@@ -158,7 +159,8 @@ TEST_F(ShippedGoalTest, TheSolvedTotemGlows) {
     ASSERT_TRUE(totem.FullyActive());
     Steps(30);
     auto* animator = go.GetComponent<engine::Animator>();
-    EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).shortNameHash, engine::StringToHash("Active"));
+    EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).shortNameHash,
+              engine::StringToHash("Active"));
     EXPECT_GT(glow.color.a, 0.5f);
 }
 

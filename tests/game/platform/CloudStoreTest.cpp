@@ -171,7 +171,9 @@ struct DecoratedCase {
     std::vector<Line> lines;
 };
 
-void PrintTo(const DecoratedCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DecoratedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const char* TAG = "[CloudStoreLocal] ";
 const DecoratedCase DECORATED[] = {

@@ -28,7 +28,9 @@ struct ChoiceCase {
     const char* chosen;  // the name of the chosen logger's tag
 };
 
-void PrintTo(const ChoiceCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ChoiceCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // Each slot holds a recording logger named after its slot, so the choice shows in Name.
 class NamedLogger : public RecordingLogger {

@@ -18,7 +18,9 @@ struct ConfigCase {
     const char* initializer;
 };
 
-void PrintTo(const ConfigCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ConfigCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const ConfigCase CONFIGS[] = {
     {"Desktop", RuntimePlatform::Other, "Platform<LoggerNull>",

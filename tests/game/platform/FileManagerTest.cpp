@@ -41,7 +41,9 @@ struct VectorCase {
     std::string hex;
 };
 
-void PrintTo(const VectorCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const VectorCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 template <class T>
 std::shared_ptr<FileManager> Make() {
@@ -129,7 +131,9 @@ struct BadFile {
     const char* hex;  // nullptr: no file at all
 };
 
-void PrintTo(const BadFile& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BadFile& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const BadFile BAD_FILES[] = {
     {"TextMissing", Make<FileManagerNativeText>, nullptr},

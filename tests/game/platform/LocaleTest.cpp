@@ -19,7 +19,9 @@ struct DeviceCase {
     Language expected;
 };
 
-void PrintTo(const DeviceCase& c, std::ostream* os) { *os << engine::SystemLanguageName(c.device); }
+void PrintTo(const DeviceCase& c, std::ostream* os) {
+    *os << engine::SystemLanguageName(c.device);
+}
 
 const DeviceCase DEVICES[] = {
     {SystemLanguage::Chinese, Language::zh_HS},

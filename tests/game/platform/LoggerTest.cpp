@@ -44,7 +44,8 @@ TEST_F(LoggerFileTest, StartsPlayerLogWithTheHeaderAndAnnouncesItself) {
         lines[1], std::regex(R"(\| Started logging: \d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} \|)")))
         << lines[1];
     std::string stamp = lines[1].substr(19, 19);
-    EXPECT_TRUE(stamp == before || stamp == after) << stamp << " is neither " << before << " nor " << after;
+    EXPECT_TRUE(stamp == before || stamp == after)
+        << stamp << " is neither " << before << " nor " << after;
     EXPECT_EQ(lines[2], std::string(40, '='));
     EXPECT_TRUE(EngineLogHas("Log", "Logging to '" + logger.FullPath() + "'"));
     EXPECT_TRUE(EngineLogHas("Warning", "LoggerFile active in non development setup!"));
@@ -176,7 +177,9 @@ struct DecoratorCase {
     std::vector<std::string> lines;
 };
 
-void PrintTo(const DecoratorCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const DecoratorCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const DecoratorCase DECORATOR_CASES[] = {
     {"Quiet",

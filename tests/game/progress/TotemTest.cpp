@@ -96,7 +96,9 @@ protected:
         Step();
     }
     float Height() const { return totem->transform().position().y; }
-    float StageHeight(int stage) const { return totem->BaseHeight() + STAGE_STEP * static_cast<float>(stage); }
+    float StageHeight(int stage) const {
+        return totem->BaseHeight() + STAGE_STEP * static_cast<float>(stage);
+    }
     engine::AudioSource& MoveSource() const { return *totem->moveAudioSource; }
 
     PositionedParticles* particles = nullptr;

@@ -43,7 +43,8 @@ TEST_F(HapticFeedbackTest, APhoneFeelsTapsAndCatchesWhileTheOptionIsOn) {
     EXPECT_TRUE(HapticFeedback::GoalHit());
     ASSERT_EQ(motor.calls.size(), 2u);
     EXPECT_EQ(motor.calls[0], std::make_pair(HapticFeedback::TAP_STRENGTH, HapticFeedback::TAP_MS));
-    EXPECT_EQ(motor.calls[1], std::make_pair(HapticFeedback::GOAL_STRENGTH, HapticFeedback::GOAL_MS));
+    EXPECT_EQ(motor.calls[1],
+              std::make_pair(HapticFeedback::GOAL_STRENGTH, HapticFeedback::GOAL_MS));
     options->SetHaptics(false);
     EXPECT_FALSE(HapticFeedback::Tap());
     EXPECT_FALSE(HapticFeedback::GoalHit());
