@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Platform/Locator.h"
 #include "engine/core/GameObject.h"
 
 RONDO_REGISTER(LocalizeText);
@@ -35,12 +36,26 @@ void LocalizeText::ApplyFontOverride(const Platform::Localization& localization,
     text.fontSize = RoundFontSize(text.fontSize * o.scaleFactor);
 }
 
+// A scene opened beside the meta scene (--scene) wakes before the meta scene's locator is up:
+// its texts wait for the locator instead of asking a locale that is not there yet.
+bool LocalizeText::LocaleReady() const {
+    return !localization || Platform::Locator::Instance() != nullptr;
+}
+
 void LocalizeText::Awake() {
-    Localize();
+    if (LocaleReady()) Localize();
+}
+
+void LocalizeText::Update() {
+    if (!_localized && LocaleReady()) Localize();
 }
 
 const std::string& LocalizeText::Text() {
-    if (!_localized) return Localize();
+    if (_localized) return _text;
+    if (LocaleReady()) return Localize();
+    engine::UIText* ui = UIText();
+    engine::TextMesh* world = WorldText();
+    _text = ui ? ui->text : world ? world->text : std::string();
     return _text;
 }
 
@@ -49,7 +64,8 @@ void LocalizeText::SetText(const std::string& id) {
         ui->text = id;
     else if (engine::TextMesh* world = WorldText())
         world->text = id;
-    Localize();
+    _localized = false;
+    if (LocaleReady()) Localize();
 }
 
 const std::string& LocalizeText::Localize() {

@@ -1,5 +1,6 @@
 #pragma once
-// Translates the text of its object (a UIText, or a TextMesh in the world) when created: the
+// Translates the text of its object (a UIText, or a TextMesh in the world) when created (or,
+// when the game's locator is not up yet, as soon as it is): the
 // authored text is an identifier of the Localization asset. The language's font override
 // gives the text its font (when it names one) and scales its size. Without a Localization the
 // text stays as authored.
@@ -36,9 +37,11 @@ public:
     static float RoundFontSize(float size);
 
     void Awake() override;
+    void Update() override;
     static void Reflect(engine::TypeBuilder& t);
 
 private:
+    bool LocaleReady() const;
     const std::string& Localize();
     engine::Ref<engine::UIText> _uiTtext;
     engine::Ref<engine::TextMesh> _worldText;

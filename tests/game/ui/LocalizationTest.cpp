@@ -105,6 +105,23 @@ TEST_F(LocalizationTest, TheFontOverrideScalesTheSizeEachTimeTheTextIsSet) {
     EXPECT_FLOAT_EQ(LocalizeText::RoundFontSize(25.5f), 26);
 }
 
+TEST_F(LocalizationTest, ATextWokenBeforeTheLocatorWaitsForItWithoutAnError) {
+    // As a scene opened beside the meta scene wakes before the meta scene's locator.
+    auto* locator = Platform::Locator::Instance();
+    ASSERT_NE(locator, nullptr);
+    locator->SetEnabled(false);
+    ASSERT_EQ(Platform::Locator::Instance(), nullptr);
+    testsupport::LogCapture errors({engine::LogType::Error});
+    LocalizeText& text = MakeText("Colour", 40, Table());
+    Step();
+    EXPECT_EQ(text.Text(), "Colour") << "shown as authored while there is no locale";
+    locator->SetEnabled(true);
+    Step();
+    EXPECT_EQ(text.UIText()->text, "Farbe") << "localized in the first frame with a locator";
+    EXPECT_EQ(text.Text(), "Farbe");
+    EXPECT_TRUE(errors.texts.empty()) << errors.texts.front();
+}
+
 TEST_F(LocalizationTest, DefaultMappingAndNoTableLeaveTheTextAsAuthored) {
     LocalizeText& plain = MakeText("Colour", 40, Table());
     EXPECT_EQ(plain.UIText()->font, "DejaVuSans");
