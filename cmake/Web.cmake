@@ -52,13 +52,46 @@ function(rondo_web_fonts out)
   list(REMOVE_DUPLICATES fonts)
   set(dir /usr/share/fonts/truetype/dejavu)
   set(args)
+  set(made)
+  file(GLOB_RECURSE jsons CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*.json")
   foreach(f ${fonts})
-    if(EXISTS "${dir}/${f}.ttf")
+    if(NOT EXISTS "${dir}/${f}.ttf")
+      continue()
+    endif()
+    if(RONDO_WEB_FONTTOOLS)
+      # Only the glyphs the content's texts use (scripts/web-font-subset.py).
+      set(subset "${CMAKE_BINARY_DIR}/web-fonts/${f}.ttf")
+      add_custom_command(OUTPUT "${subset}"
+        COMMAND "${RONDO_WEB_PYTHON}" "${CMAKE_SOURCE_DIR}/scripts/web-font-subset.py"
+                "${dir}/${f}.ttf" "${subset}" "${CMAKE_SOURCE_DIR}/content"
+        DEPENDS "${CMAKE_SOURCE_DIR}/scripts/web-font-subset.py" "${dir}/${f}.ttf" ${jsons}
+        VERBATIM)
+      list(APPEND args "SHELL:--preload-file ${subset}@${dir}/${f}.ttf")
+      list(APPEND made "${subset}")
+    else()
       list(APPEND args "SHELL:--preload-file ${dir}/${f}.ttf@${dir}/${f}.ttf")
     endif()
   endforeach()
   set(${out} ${args} PARENT_SCOPE)
+  set(${out}_files ${made} PARENT_SCOPE)
 endfunction()
+
+# Debian's python3 with fontTools cuts the fonts down to the glyphs the content uses; without
+# it the page packs them whole (760 KB more for DejaVuSans).
+find_program(RONDO_WEB_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(RONDO_WEB_PYTHON NAMES python3)
+set(RONDO_WEB_FONTTOOLS OFF)
+if(RONDO_WEB_PYTHON)
+  execute_process(COMMAND "${RONDO_WEB_PYTHON}" -c "import fontTools.subset"
+                  RESULT_VARIABLE fonttools_missing OUTPUT_QUIET ERROR_QUIET)
+  if(fonttools_missing EQUAL 0)
+    set(RONDO_WEB_FONTTOOLS ON)
+  endif()
+endif()
+if(NOT RONDO_WEB_FONTTOOLS)
+  message(WARNING "python3-fonttools is missing: the page packs its fonts whole "
+                  "(bash scripts/install-deps.sh web installs it)")
+endif()
 
 # The content folder holds files the game never opens in the browser; the page leaves them out
 # of rondo.data (the packer matches these patterns against the whole path): the videos (the
@@ -75,6 +108,10 @@ function(rondo_web_page)
   file(WRITE "${CMAKE_BINARY_DIR}/web-settings.txt"
        "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]\n")
   rondo_web_fonts(font_args)
+  if(font_args_files)
+    add_custom_target(rondo_web_fonts DEPENDS ${font_args_files})
+    add_dependencies(rondo rondo_web_fonts)
+  endif()
   set_target_properties(rondo PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${RONDO_WEB_OUTPUT}")
   target_link_options(rondo PRIVATE
     "@${CMAKE_BINARY_DIR}/web-settings.txt"
@@ -87,7 +124,8 @@ function(rondo_web_page)
     ${font_args})
   # The packed content is made when the game links: relink when any of it changes.
   file(GLOB_RECURSE content CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
-  set_property(TARGET rondo APPEND PROPERTY LINK_DEPENDS "${web}/pre.js" ${content})
+  set_property(TARGET rondo APPEND PROPERTY LINK_DEPENDS "${web}/pre.js" ${content}
+               ${font_args_files})
 endfunction()
 
 # The page itself, beside the script.
