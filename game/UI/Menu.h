@@ -35,7 +35,7 @@ class Menu : public engine::Behaviour {
     RONDO_OBJECT(Menu, engine::Behaviour)
 public:
     static constexpr float MUTED_DB = -80;
-    // Extra parameters of the menu's state machine (the spec'd ones are in AnimatorParameters).
+    // Extra parameters of the menu's state machine (the shared ones are in AnimatorParameters).
     static constexpr const char* QUIT_CONFIRM = "Quit Confirm";
     static constexpr const char* CAN_SKIP = "Can Skip";
     static constexpr const char* IN_LEVEL = "In Level";
