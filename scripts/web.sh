@@ -135,8 +135,6 @@ build_lib() {
   recipe "$name" "$@" >"$DEPS/$name.done"
 }
 
-# Each chain builds in order; the chains build side by side, since most of the time goes into
-# the configure checks, one small compile and link after another.
 # build_autotools NAME PACKAGE [configure options...]: the same for a library whose release
 # tarball builds only with its configure script.
 build_autotools() {
@@ -160,6 +158,8 @@ build_autotools() {
   recipe "$name" "$@" >"$DEPS/$name.done"
 }
 
+# Each chain builds in order; the chains build side by side, since most of the time goes into
+# the configure checks, one small compile and link after another.
 build_libraries() {
   local pids=() failed=0 pkg
   for pkg in libogg libvorbis flac opus libsndfile freetype libsdl2 libsdl2-ttf box2d; do

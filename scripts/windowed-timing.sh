@@ -23,22 +23,7 @@ while [ $# -gt 0 ]; do
     *) echo "usage: $0 [--seconds S] [--load N] [--rondo PATH] [--taps FILE]" >&2; exit 2 ;;
   esac
 done
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-if [ -z "${DISPLAY:-}" ]; then
-  command -v Xvfb >/dev/null || { echo "no display and no Xvfb (apt-get install xvfb)" >&2; exit 2; }
-  display=":$((90 + RANDOM % 100))"
-  Xvfb "$display" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-  pids+=($!)
-  export DISPLAY="$display"
-  sleep 1
-fi
+source scripts/lib/window.sh
 for ((i = 0; i < load; i++)); do
   sh -c 'while :; do :; done' &
   pids+=($!)
