@@ -96,7 +96,7 @@ public:
     World() : _engine(Options()) {
         std::string error;
         _engine.Initialize(error);
-        _engine.CreateScene("Bench");
+        engine::SceneManager::CreateScene("Bench");
         Debug::SetQuiet(true);
     }
     std::vector<Animator*> MakeAnimators(int count,

@@ -108,7 +108,7 @@ void BM_ScheduledPlayAllocations(benchmark::State& state) {
     Engine eng(o);
     std::string error;
     eng.Initialize(error);
-    eng.CreateScene("Bench");
+    engine::SceneManager::CreateScene("Bench");
     auto& system = eng.AddSystem<AudioSystem>(eng);
     auto clip = Note("marimba_C4");
     std::vector<AudioSource*> pool;

@@ -52,7 +52,7 @@ void RunEngine(benchmark::State& state, bool headless) {
         Engine eng(o);
         std::string error;
         eng.Initialize(error);
-        eng.CreateScene("Bench");
+        engine::SceneManager::CreateScene("Bench");
         eng.AddSystem<AudioSystem>(eng);
         if (headless) {
             onsets::PlayPattern(eng, [&] { eng.Frame(1.0 / 60); });

@@ -59,7 +59,7 @@ struct Level {
         engine = std::make_unique<engine::Engine>(o);
         std::string error;
         if (!engine->Initialize(error)) std::abort();
-        engine->CreateScene("Bench");
+        engine::SceneManager::CreateScene("Bench");
         DspClockSource::Override(&clock);
         config->lifeTimeInBeats = 1 << 24;  // nobody retires during the run
 

@@ -24,7 +24,7 @@ void BM_EngineFrame(benchmark::State& state) {
     Engine e(o);
     std::string error;
     e.Initialize(error);
-    e.CreateScene("Bench");
+    engine::SceneManager::CreateScene("Bench");
     const int count = static_cast<int>(state.range(0));
     for (int i = 0; i < count; ++i) GameObject::Create("Idle").AddComponent<Idle>();
     e.Frame(1.0 / 60);  // Start runs once

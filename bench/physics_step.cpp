@@ -43,7 +43,7 @@ void BM_PhysicsStep(benchmark::State& state) {
     Engine e(o);
     std::string error;
     e.Initialize(error);
-    e.CreateScene("Bench");
+    engine::SceneManager::CreateScene("Bench");
     auto& s = e.settings();
     s.layers[BALL] = "Ball";
     s.layers[BLOCK] = "Block";

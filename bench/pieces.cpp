@@ -49,7 +49,7 @@ struct Board {
         engine = std::make_unique<engine::Engine>(o);
         std::string error;
         if (!engine->Initialize(error)) std::abort();
-        engine->CreateScene("Bench");
+        engine::SceneManager::CreateScene("Bench");
         auto slider = engine->assets().Load<engine::Prefab>("prefabs/Slider.prefab.json");
         auto character = engine->assets().Load<engine::Prefab>("prefabs/Character.prefab.json");
         auto spot = engine->assets().Load<engine::Prefab>("prefabs/Spot.prefab.json");

@@ -64,7 +64,7 @@ public:
     World() : _engine(Options()) {
         std::string error;
         _engine.Initialize(error);
-        _engine.CreateScene("Bench");
+        engine::SceneManager::CreateScene("Bench");
         engine::Debug::SetQuiet(true);
     }
     template <class Pool>

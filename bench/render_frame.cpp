@@ -37,7 +37,7 @@ struct Scene {
         engine.Initialize(error);
         // Off screen only captured frames are drawn; this benchmark measures drawing.
         if (RenderSystem* rs = RenderSystem::Instance()) rs->SetDrawEveryFrame(true);
-        engine.CreateScene("Bench");
+        engine::SceneManager::CreateScene("Bench");
         auto& cam = GameObject::Create("Camera").AddComponent<Camera>();
         cam.transform().SetPosition({0, 0, -10});
         const char* shapes[] = {"circle", "roundedSquare", "diamond", "triangle", "ring"};

@@ -35,7 +35,7 @@ std::unique_ptr<Engine> MakeEngine() {
     auto eng = std::make_unique<Engine>(o);
     std::string error;
     eng->Initialize(error);
-    eng->CreateScene("Bench");
+    engine::SceneManager::CreateScene("Bench");
     Debug::SetQuiet(true);
     return eng;
 }

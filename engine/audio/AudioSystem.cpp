@@ -15,12 +15,14 @@
 namespace engine {
 
 namespace {
-AudioSystem* g_instance = nullptr;
-bool g_pause = false;
+using Installed = CurrentSystem<AudioSystem>;
+// AudioListener.pause of this run: every engine starts unpaused.
+struct ListenerPause {
+    bool paused = false;
+};
 }  // namespace
 
 AudioSystem::AudioSystem(Engine& engine) {
-    g_pause = false;  // a new run starts unpaused
     const AudioSettings& s = engine.settings().audio;
     AudioEngineSettings mix{s.sampleRate, s.dspBufferSize, s.realVoices, s.virtualVoices};
     _mixer = std::make_unique<AudioEngine>(mix);
@@ -29,10 +31,10 @@ AudioSystem::AudioSystem(Engine& engine) {
     if (s.speakerMode != "Stereo")
         Debug::EngineLog(LogType::Warning, "Audio: speaker mode '" + s.speakerMode +
                                                "' is not supported, using Stereo");
-    _mixer->SetPaused(g_pause);
+    _mixer->SetPaused(engine.Local<ListenerPause>().paused);
     _block.resize(static_cast<size_t>(used.dspBufferSize) * AudioEngine::CHANNELS);
     _starts.reserve(4096);
-    g_instance = this;
+    Installed::Set(this);
     _underrunsLogged = DspClock::underrunCount();
 
     const std::string& wavPath = engine.options().wavFile;
@@ -55,11 +57,11 @@ AudioSystem::~AudioSystem() {
 }
 
 AudioSystem* AudioSystem::Instance() {
-    return g_instance;
+    return Installed::Get();
 }
 
 AudioConfiguration AudioSystem::GetConfiguration() {
-    if (g_instance) return g_instance->_config;
+    if (AudioSystem* audio = Installed::Get()) return audio->_config;
     AudioConfiguration c;
     if (Engine::HasCurrent()) {
         const AudioSettings& s = Engine::Current().settings().audio;
@@ -158,17 +160,18 @@ void AudioSystem::OnShutdown() {
         Engine::Current().ReportOutputError(_wav->error());
     _wav.reset();
     WriteTrace();
-    if (g_instance == this) g_instance = nullptr;
+    Installed::Clear(this);
     _mixer.reset();
 }
 
 bool AudioListener::pause() {
-    return g_pause;
+    return Engine::HasCurrent() && Engine::Current().Local<ListenerPause>().paused;
 }
 
 void AudioListener::SetPause(bool paused) {
-    g_pause = paused;
-    if (g_instance) g_instance->mixer().SetPaused(paused);
+    if (!Engine::HasCurrent()) return;  // nothing plays; the next engine starts unpaused
+    Engine::Current().Local<ListenerPause>().paused = paused;
+    if (AudioSystem* audio = Installed::Get()) audio->mixer().SetPaused(paused);
 }
 
 RONDO_ENGINE_MODULE(audio, 40, [](Engine& engine) {

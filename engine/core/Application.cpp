@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineInternal.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -128,7 +128,7 @@ SystemLanguage SystemLanguageFromLocale(std::string_view locale) {
 }
 
 const std::string& Application::persistentDataPath() {
-    auto& app = Engine::Current().app;
+    auto& app = EngineCore::Current().app;
     std::error_code ec;
     std::filesystem::create_directories(app.dataPath, ec);
     return app.dataPath;
@@ -142,7 +142,7 @@ bool Application::isMobilePlatform() {
     return p == RuntimePlatform::IPhonePlayer || p == RuntimePlatform::Android;
 }
 SystemLanguage Application::systemLanguage() {
-    return Engine::Current().app.language;
+    return EngineCore::Current().app.language;
 }
 const std::string& Application::version() {
     static const std::string v = "0.1.0";
@@ -152,28 +152,28 @@ bool Application::isHeadless() {
     return Engine::Current().options().headless;
 }
 void Application::Quit() {
-    Engine::Current().app.quit = true;
+    EngineCore::Current().app.quit = true;
 }
 bool Application::quitRequested() {
-    return Engine::Current().app.quit;
+    return EngineCore::Current().app.quit;
 }
 int Application::sleepTimeout() {
-    return Engine::Current().app.sleepTimeout;
+    return EngineCore::Current().app.sleepTimeout;
 }
 void Application::SetSleepTimeout(int timeout) {
-    Engine::Current().app.sleepTimeout = timeout;
+    EngineCore::Current().app.sleepTimeout = timeout;
 }
 bool Application::isFocused() {
-    return Engine::Current().app.focused;
+    return EngineCore::Current().app.focused;
 }
 bool Application::isPaused() {
-    return Engine::Current().app.paused;
+    return EngineCore::Current().app.paused;
 }
 Event<bool>& Application::focusChanged() {
-    return Engine::Current().focusChanged;
+    return EngineCore::Current().focusChanged;
 }
 Event<bool>& Application::pauseChanged() {
-    return Engine::Current().pauseChanged;
+    return EngineCore::Current().pauseChanged;
 }
 
 }  // namespace engine

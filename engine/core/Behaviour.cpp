@@ -1,13 +1,13 @@
 #include "engine/core/Behaviour.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineInternal.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 
 Behaviour::~Behaviour() {
-    if (_slot >= 0 && Engine::HasCurrent()) Engine::Current().UnregisterBehaviour(*this);
+    if (_slot >= 0 && Engine::HasCurrent()) EngineCore::Current().UnregisterBehaviour(*this);
 }
 
 void Behaviour::Reflect(TypeBuilder& t) {
@@ -36,7 +36,7 @@ void Behaviour::SetEnabled(bool value) {
     if (value && !_enabledCalled) {
         _enabledCalled = true;
         OnEnable();
-        if (!_started) Engine::Current().QueueStart(*this);
+        if (!_started) EngineCore::Current().QueueStart(*this);
     } else if (!value && _enabledCalled) {
         _enabledCalled = false;
         OnDisable();
@@ -60,13 +60,13 @@ void Behaviour::CallbackThrew(const char* callback, const char* what) {
 }
 
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
-    return Engine::Current().StartRoutine(*this, std::move(routine));
+    return EngineCore::Current().StartRoutine(*this, std::move(routine));
 }
 void Behaviour::StopRoutine(const RoutineHandle& handle) {
-    Engine::Current().StopRoutine(handle);
+    EngineCore::Current().StopRoutine(handle);
 }
 void Behaviour::StopAllRoutines() {
-    Engine::Current().StopRoutines(*this);
+    EngineCore::Current().StopRoutines(*this);
 }
 
 }  // namespace engine

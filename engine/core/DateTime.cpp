@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineInternal.h"
 
 namespace engine {
 
@@ -54,7 +54,7 @@ DateTime DateTime::UtcNow() {
     if (Engine::HasCurrent() && Engine::Current().options().headless) {
         // Headless runs are repeatable: the wall clock starts at a fixed instant and moves
         // with the frames.
-        auto& e = Engine::Current();
+        auto& e = EngineCore::Current();
         return e.app.wallStart.AddSeconds(e.clock.unscaledTime);
     }
     auto now = std::chrono::system_clock::now().time_since_epoch();

@@ -1,9 +1,9 @@
-#include "engine/core/Engine.h"
+#include "engine/core/EngineInternal.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {
 
-void Engine::QueueDestroy(Object& o) {
+void Engine::Core::QueueDestroy(Object& o) {
     if (auto* go = dynamic_cast<GameObject*>(&o)) {
         if (go->_destroyQueued) return;
         go->_destroyQueued = true;
@@ -11,7 +11,7 @@ void Engine::QueueDestroy(Object& o) {
     _destroyQueue.push_back(Ref<Object>(o));
 }
 
-void Engine::FlushDestroyed() {
+void Engine::Core::FlushDestroyed() {
     // Destruction callbacks may queue more; those go in the same pass.
     for (size_t i = 0; i < _destroyQueue.size(); ++i) {
         if (Object* o = _destroyQueue[i].get()) DestroyNow(*o);
@@ -30,7 +30,7 @@ void CallDestroyCallbacks(GameObject& go) {
 }
 }  // namespace
 
-void Engine::DestroyNow(Object& o) {
+void Engine::Core::DestroyNow(Object& o) {
     if (auto* go = dynamic_cast<GameObject*>(&o)) {
         Ref<GameObject> alive(go);
         // Disable the tree, tell it, then let it go.

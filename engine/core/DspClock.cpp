@@ -12,15 +12,21 @@ constexpr double OFFSET_DRIFT_PER_SECOND = 0.002;
 // A device asks for its first blocks in a burst and starts playing when it has them: no dropout
 // is judged before this many blocks.
 constexpr int PRIMING_BLOCKS = 16;
-int g_blocksSinceReset = 0;  // audio thread
 }  // namespace
 
 void DspClock::Reset(int sampleRate) {
-    _sampleRate.store(sampleRate > 0 ? sampleRate : 48000, std::memory_order_relaxed);
+    _sampleRate.store(sampleRate > 0 ? sampleRate : DEFAULT_SAMPLE_RATE, std::memory_order_relaxed);
     _frames.store(0, std::memory_order_release);
     _anchored.store(false, std::memory_order_release);
+    _offset.store(0, std::memory_order_release);
+    _filtered = _lastAnchorWall = _queueEnd = 0;
     _lastEstimate = 0;
-    g_blocksSinceReset = 0;
+    _blocksSinceReset = 0;
+    _underruns.store(0, std::memory_order_release);
+    for (int i = 0; i < UNDERRUN_RING; ++i) {
+        _underrunDsp[i].store(0, std::memory_order_relaxed);
+        _underrunGap[i].store(0, std::memory_order_relaxed);
+    }
 }
 
 double DspClock::WallSeconds() {
@@ -42,7 +48,7 @@ void DspClock::Anchor(int blockFrames, double wall) {
     } else {
         _filtered =
             std::max(offset, _filtered - OFFSET_DRIFT_PER_SECOND * (wall - _lastAnchorWall));
-        if (++g_blocksSinceReset <= PRIMING_BLOCKS) {
+        if (++_blocksSinceReset <= PRIMING_BLOCKS) {
             _queueEnd = std::max(_queueEnd + block, wall + 2 * block);
         } else if (wall > _queueEnd) {
             // Everything handed over had played before this block was ready: a dropout.

@@ -21,7 +21,12 @@ public:
     static int64_t frames() { return _frames.load(std::memory_order_acquire); }
     static int sampleRate() { return _sampleRate.load(std::memory_order_relaxed); }
 
-    // Audio side.
+    static constexpr int DEFAULT_SAMPLE_RATE = 48000;
+
+    // Audio side. Starts the clock again at frame 0, unanchored, with no underrun counted: every
+    // engine does it when it starts (the audio module again with its own rate), so nothing of an
+    // earlier run in the process is read. The clock stays the process's, as the audio device it
+    // stands for is: the audio thread reads and advances it without a lock.
     static void Reset(int sampleRate);
     static void Advance(int64_t count) { _frames.fetch_add(count, std::memory_order_acq_rel); }
 
@@ -58,12 +63,13 @@ public:
 
 private:
     static inline std::atomic<int64_t> _frames{0};
-    static inline std::atomic<int> _sampleRate{48000};
+    static inline std::atomic<int> _sampleRate{DEFAULT_SAMPLE_RATE};
 
     static inline std::atomic<bool> _anchored{false};
     static inline std::atomic<double> _offset{0};  // estimate = wall + _offset
     // Audio thread only.
     static inline double _filtered = 0, _lastAnchorWall = 0, _queueEnd = 0;
+    static inline int _blocksSinceReset = 0;
     // Game thread only.
     static inline double _lastEstimate = 0;
 

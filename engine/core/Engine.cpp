@@ -1,19 +1,25 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/DspClock.h"
+#include "engine/core/EngineInternal.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/InputFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/core/VisualClock.h"
 
 namespace engine {
 
 namespace {
+// The running engine, which the static facades read. One at a time; everything that belongs to a
+// run hangs off it, so the next engine starts from nothing the last one left.
 Engine* g_current = nullptr;
 
 std::vector<EngineModule>& Modules() {
@@ -48,10 +54,37 @@ bool RegisterEngineModule(EngineModule module) {
     return true;
 }
 
+size_t detail::NextLocalSlot() {
+    static std::atomic<size_t> next{0};
+    return next++;
+}
+
+Engine::Core::Core(Engine& engine)
+    : logHandler(&Debug::logHandler() == &Debug::defaultLogHandler() ? nullptr
+                                                                     : &Debug::logHandler()),
+      _engine(engine),
+      _options(engine._options),
+      _settings(engine._settings),
+      _assets(engine._assets),
+      _systems(engine._systems),
+      _outputError(engine._outputError) {}
+
+Engine::Core& Engine::Core::Current() {
+    assert(g_current && "no Engine is running");
+    return *g_current->_core;
+}
+
 Engine::Engine(EngineOptions options) : _options(std::move(options)) {
     assert(!g_current && "one Engine at a time");
+    _core = std::make_unique<Core>(*this);
     g_current = this;
+    // The audio device's clocks are the process's (the audio thread reads them): every run
+    // starts them from zero.
+    DspClock::Reset(DspClock::DEFAULT_SAMPLE_RATE);
+    VisualClock::SetPlayerOffset(0);
+    VisualClock::SetDeviceLatency(0);
     _assets = std::make_unique<AssetDatabase>(_options.contentDir);
+    auto& app = _core->app;
     // Absolute once, here: every save path and the cloud copy's folder are joined to it.
     app.dataPath = _options.dataDir.empty() ? DefaultDataPath() : _options.dataDir;
     std::error_code absError;
@@ -65,8 +98,8 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)) {
     Random::InitState(_options.seed);
     if (!_options.traceFile.empty() && !Trace::Open(_options.traceFile))
         Debug::EngineLog(LogType::Error, "Could not open trace file '" + _options.traceFile + "'");
-    clock.fixedDeltaTime = _settings.fixedStep;
-    clock.maximumDeltaTime = _settings.maximumDeltaTime;
+    _core->clock.fixedDeltaTime = _settings.fixedStep;
+    _core->clock.maximumDeltaTime = _settings.maximumDeltaTime;
 }
 
 Engine::~Engine() {
@@ -83,12 +116,28 @@ void Engine::ReportOutputError(const std::string& message) {
 void Engine::Shutdown() {
     if (_shutDown) return;
     _shutDown = true;
-    ShutdownScenes();
+    _core->ShutdownScenes();
     for (auto it = _systems.rbegin(); it != _systems.rend(); ++it) (*it)->OnShutdown();
+    // One at a time, so that a system going away finds the ones after it still there.
+    for (auto& s : _systems) s.reset();
     _systems.clear();
     _assets->Clear();
     Trace::Close();
     if (!Trace::error().empty()) ReportOutputError(Trace::error());
+    // The modules' state of this run goes last: nothing of it reaches the next engine.
+    auto locals = std::move(_locals);
+    _locals.clear();
+    locals.clear();
+}
+
+void Engine::Frame(double realDelta) {
+    _core->Frame(realDelta);
+}
+void Engine::SetFocus(bool focused) {
+    _core->SetFocus(focused);
+}
+void Engine::SetPause(bool paused) {
+    _core->SetPause(paused);
 }
 
 Engine& Engine::Current() {
@@ -124,13 +173,13 @@ bool Engine::Initialize(std::string& error) {
                     error = buildPath + ": field 'scenes': " + refused;
                     return false;
                 }
-                _buildList.push_back(
+                _core->_buildList.push_back(
                     {SceneNameFromPath(s.get<std::string>()), s.get<std::string>()});
             }
         }
     }
-    clock.fixedDeltaTime = _settings.fixedStep;
-    clock.maximumDeltaTime = _settings.maximumDeltaTime;
+    _core->clock.fixedDeltaTime = _settings.fixedStep;
+    _core->clock.maximumDeltaTime = _settings.maximumDeltaTime;
     if (_options.installModules) {
         auto modules = Modules();
         std::stable_sort(modules.begin(), modules.end(),

@@ -18,6 +18,24 @@
 
 namespace engine {
 
+namespace detail {
+struct LocalBase {
+    virtual ~LocalBase() = default;
+};
+template <class T>
+struct LocalHolder final : LocalBase {
+    T value{};
+};
+// A process-wide index per type of engine-local state: a registration table, fixed once a type
+// has asked for its slot.
+size_t NextLocalSlot();
+template <class T>
+size_t LocalSlot() {
+    static const size_t slot = NextLocalSlot();
+    return slot;
+}
+}  // namespace detail
+
 struct ScreenshotRequest {
     double time = 0;
     std::string file;
@@ -92,7 +110,7 @@ public:
     template <class T>
     T* GetSystem() const {
         for (auto& s : _systems)
-            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;  // null while shutting down
         return nullptr;
     }
 
@@ -104,116 +122,60 @@ public:
     void SetFocus(bool focused);
     void SetPause(bool paused);
 
-    // ---- engine side, used by the core's own classes --------------------------------------
-    struct SceneData {
-        int handle = 0;
-        std::string name, path;
-        int buildIndex = -1;
-        bool loaded = false;
-        std::vector<std::unique_ptr<GameObject>> roots;
-    };
-    SceneData* FindScene(int handle);
-    std::vector<std::unique_ptr<SceneData>>& scenes() { return _scenes; }
-    std::vector<BuildScene>& buildList() { return _buildList; }
-    int activeSceneHandle() const { return _activeScene; }
-    void SetActiveSceneHandle(int handle);
+    // State a module keeps for one run (its lists of enabled components, its counters, its
+    // current system): made on first use, dropped when the engine shuts down, so nothing of one
+    // engine reaches the next or another one. Warm, it costs an index and allocates nothing.
+    template <class T>
+    T& Local() {
+        const size_t slot = detail::LocalSlot<T>();
+        if (slot >= _locals.size()) _locals.resize(slot + 1);
+        auto& held = _locals[slot];
+        if (!held) held = std::make_unique<detail::LocalHolder<T>>();
+        return static_cast<detail::LocalHolder<T>&>(*held).value;
+    }
 
-    void RegisterBehaviour(Behaviour& b);
-    void UnregisterBehaviour(Behaviour& b);
-    void QueueDestroy(Object& o);
-    void DestroyNow(Object& o);
-    void QueueStart(Behaviour& b) { _pendingStart.push_back(Ref<Behaviour>(b)); }
-
-    RoutineHandle StartRoutine(Behaviour& owner, Routine routine);
-    void StopRoutines(const Behaviour& owner);
-    void StopRoutine(const RoutineHandle& handle);
-
-    void NotifyLayerChanged(GameObject& go);
-
-    // Scene operations run at the start of the next frame.
-    AsyncOperationPtr QueueLoad(int buildIndex, LoadSceneMode mode);
-    AsyncOperationPtr QueueUnload(int handle);
-    Scene LoadNow(int buildIndex, LoadSceneMode mode);
-    // A scene file by its content path, in the build list or not (build index -1 then).
-    AsyncOperationPtr QueueLoad(const std::string& path, LoadSceneMode mode);
-    Scene LoadNow(const std::string& path, LoadSceneMode mode);
-    bool UnloadNow(int handle);
-    Scene CreateScene(std::string name);
-
-    Event<Scene, Scene> activeSceneChanged;
-    Event<Scene, LoadSceneMode> sceneLoaded;
-    Event<Scene> sceneUnloaded;
-    Event<bool> focusChanged;
-    Event<bool> pauseChanged;
-
-    struct Clock {
-        double time = 0, unscaledTime = 0, deltaTime = 0, unscaledDeltaTime = 0;
-        double fixedTime = 0, fixedDeltaTime = 0.02, timeScale = 1, maximumDeltaTime = 1.0 / 3.0;
-        double realtime = 0;
-        // DSP instants of the frame and of the fixed step running (see Time::dspTime).
-        double frameDsp = 0, stepDsp = 0, dspOffset = 0;
-        double frameInstant = 0;  // the instant the frame's time stands for
-        double stall = 0;         // headless: the length of the next frame, when above 0
-        long long frameCount = 0;
-        bool inFixedStep = false;
-    } clock;
-
-    struct AppState {
-        std::string dataPath;
-        SystemLanguage language = SystemLanguage::English;
-        bool quit = false;
-        int sleepTimeout = SleepTimeout::SystemSetting;
-        bool focused = true;
-        bool paused = false;
-        DateTime wallStart;  // headless wall clock at frame 0
-    } app;
+    // The engine side (scenes, behaviours, routines, destruction, the clocks, the run's random
+    // source, instance ids and trace) is defined in EngineInternal.h, which only the engine's own
+    // sources can include. Game code reaches it through Time, SceneManager, Application, Random,
+    // Trace and Debug.
+    class Core;
 
 private:
-    void RunPendingStarts();
-    void RunScenes();
-    void ResumeRoutines();
-    void FlushDestroyed();
-    void ActivateLoadedScene(SceneData& scene, LoadSceneMode mode);
-    Scene LoadFile(const std::string& name, const std::string& path, int buildIndex,
-                   LoadSceneMode mode);
-    void ShutdownScenes();
+    friend class Core;
+    std::unique_ptr<Core> _core;
 
     EngineOptions _options;
     ProjectSettings _settings;
     std::unique_ptr<AssetDatabase> _assets;
-    std::vector<BuildScene> _buildList;
-    std::vector<std::unique_ptr<SceneData>> _scenes;
-    int _activeScene = 0;
-    int _nextSceneHandle = 1;
-
-    std::vector<Behaviour*> _behaviours;  // creation order; null where one was removed
-    bool _behavioursDirty = false;
-    std::vector<Ref<Behaviour>> _pendingStart;
-    std::vector<Ref<Object>> _destroyQueue;
-
-    struct RunningRoutine {
-        Ref<Behaviour> owner;
-        Routine routine;
-        std::shared_ptr<detail::RoutineTask> task;
-    };
-    std::vector<RunningRoutine> _routines;
-    std::vector<RunningRoutine> _startedDuringResume;
-    bool _resumingRoutines = false;
-
-    struct PendingSceneOp {
-        bool load;
-        int buildIndex;
-        int handle;
-        LoadSceneMode mode;
-        AsyncOperationPtr op;
-        std::string path;  // a load by path when set
-    };
-    std::vector<PendingSceneOp> _sceneOps;
-
     std::vector<std::unique_ptr<EngineSystem>> _systems;
+    std::vector<std::unique_ptr<detail::LocalBase>> _locals;
     std::vector<std::string> _claimedOptions;
     std::string _outputError;
     bool _shutDown = false;
+};
+
+// The running engine's system of type T, for a module's static facade (Instance(), Current()):
+// the system sets itself when it is made and clears itself when it goes. Null with no engine
+// running or no such system installed.
+template <class T>
+class CurrentSystem {
+public:
+    static T* Get() {
+        return Engine::HasCurrent() ? Engine::Current().Local<Slot>().system : nullptr;
+    }
+    static void Set(T* system) {
+        if (Engine::HasCurrent()) Engine::Current().Local<Slot>().system = system;
+    }
+    static void Clear(const T* system) {
+        if (!Engine::HasCurrent()) return;
+        auto& slot = Engine::Current().Local<Slot>();
+        if (slot.system == system) slot.system = nullptr;
+    }
+
+private:
+    struct Slot {
+        T* system = nullptr;
+    };
 };
 
 }  // namespace engine

@@ -1,4 +1,4 @@
-#include "engine/core/Engine.h"
+#include "engine/core/EngineInternal.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,7 +11,7 @@
 
 namespace engine {
 
-void Engine::Frame(double realDelta) {
+void Engine::Core::Frame(double realDelta) {
     clock.frameCount++;
     clock.realtime += realDelta;
     clock.unscaledDeltaTime = std::min(realDelta, clock.maximumDeltaTime);
@@ -102,8 +102,9 @@ void Engine::Frame(double realDelta) {
 }
 
 void Engine::RunFrames(long long count) {
+    auto& clock = _core->clock;
     double dt = 1.0 / _options.fps;
-    for (long long i = 0; i < count && !app.quit && _outputError.empty(); ++i) {
+    for (long long i = 0; i < count && !_core->app.quit && _outputError.empty(); ++i) {
         double length = clock.stall > 0 ? clock.stall : dt;
         clock.stall = 0;
         Frame(length);
@@ -113,12 +114,12 @@ void Engine::RunFrames(long long count) {
 void Engine::Stall(double seconds) {
     if (!(seconds > 0)) return;
     if (_options.headless)
-        clock.stall = seconds;
+        _core->clock.stall = seconds;
     else
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
-void Engine::RunPendingStarts() {
+void Engine::Core::RunPendingStarts() {
     if (_pendingStart.empty()) return;
     // Starts may enable more behaviours; those run in this pass too.
     for (size_t i = 0; i < _pendingStart.size(); ++i) {
@@ -131,13 +132,13 @@ void Engine::RunPendingStarts() {
     _pendingStart.clear();
 }
 
-void Engine::RegisterBehaviour(Behaviour& b) {
+void Engine::Core::RegisterBehaviour(Behaviour& b) {
     if (b._slot >= 0) return;
     b._slot = static_cast<int>(_behaviours.size());
     _behaviours.push_back(&b);
 }
 
-void Engine::UnregisterBehaviour(Behaviour& b) {
+void Engine::Core::UnregisterBehaviour(Behaviour& b) {
     if (b._slot < 0) return;
     if (static_cast<size_t>(b._slot) < _behaviours.size() &&
         _behaviours[static_cast<size_t>(b._slot)] == &b)
@@ -147,11 +148,11 @@ void Engine::UnregisterBehaviour(Behaviour& b) {
     StopRoutines(b);
 }
 
-void Engine::NotifyLayerChanged(GameObject& go) {
+void Engine::Core::NotifyLayerChanged(GameObject& go) {
     for (auto& s : _systems) s->OnLayerChanged(go);
 }
 
-void Engine::SetFocus(bool focused) {
+void Engine::Core::SetFocus(bool focused) {
     app.focused = focused;
     for (size_t i = 0; i < _behaviours.size(); ++i)
         if (Behaviour* b = _behaviours[i]; b && b->isActiveAndEnabled())
@@ -159,7 +160,7 @@ void Engine::SetFocus(bool focused) {
     focusChanged.Invoke(focused);
 }
 
-void Engine::SetPause(bool paused) {
+void Engine::Core::SetPause(bool paused) {
     app.paused = paused;
     for (size_t i = 0; i < _behaviours.size(); ++i)
         if (Behaviour* b = _behaviours[i]; b && b->isActiveAndEnabled())

@@ -1,6 +1,6 @@
 #include "engine/core/GameObject.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineInternal.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -19,7 +19,7 @@ GameObject::~GameObject() {
 }
 
 GameObject& GameObject::Create(std::string name, Scene scene) {
-    auto& e = Engine::Current();
+    auto& e = EngineCore::Current();
     int handle = scene.IsValid() ? scene.handle() : e.activeSceneHandle();
     auto* data = e.FindScene(handle);
     if (!data) {
@@ -42,7 +42,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component) {
     c.OnAttached();
     auto* b = dynamic_cast<Behaviour*>(&c);
     if (!b) return c;
-    if (IsInScene() && Engine::HasCurrent()) Engine::Current().RegisterBehaviour(*b);
+    if (IsInScene() && Engine::HasCurrent()) EngineCore::Current().RegisterBehaviour(*b);
     if (_activeInHierarchy) {
         Ref<Behaviour> alive(b);
         if (!b->_awoken) {
@@ -52,7 +52,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component) {
         if (alive && b->_enabled && !b->_enabledCalled && _activeInHierarchy) {
             b->_enabledCalled = true;
             b->Guarded("OnEnable", [b] { b->OnEnable(); });
-            if (!b->_started) Engine::Current().QueueStart(*b);
+            if (!b->_started) EngineCore::Current().QueueStart(*b);
         }
     }
     return c;
@@ -76,7 +76,7 @@ void GameObject::SetActive(bool value) {
 void GameObject::SetLayer(int layer) {
     if (_layer == layer) return;
     _layer = layer;
-    if (IsInScene() && Engine::HasCurrent()) Engine::Current().NotifyLayerChanged(*this);
+    if (IsInScene() && Engine::HasCurrent()) EngineCore::Current().NotifyLayerChanged(*this);
 }
 
 void GameObject::UpdateActiveInHierarchy(bool parentActive) {
@@ -97,14 +97,14 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
                 if (alive && _activeInHierarchy && b->_enabled && !b->_enabledCalled) {
                     b->_enabledCalled = true;
                     b->Guarded("OnEnable", [b] { b->OnEnable(); });
-                    if (!b->_started) Engine::Current().QueueStart(*b);
+                    if (!b->_started) EngineCore::Current().QueueStart(*b);
                 }
             } else if (b->_enabledCalled) {
                 b->_enabledCalled = false;
                 b->Guarded("OnDisable", [b] { b->OnDisable(); });
-                if (Engine::HasCurrent()) Engine::Current().StopRoutines(*b);
+                if (Engine::HasCurrent()) EngineCore::Current().StopRoutines(*b);
             } else if (Engine::HasCurrent()) {
-                Engine::Current().StopRoutines(*b);
+                EngineCore::Current().StopRoutines(*b);
             }
         }
     }
@@ -119,7 +119,7 @@ void GameObject::SetSceneRecursive(int handle) {
     if (handle != 0 && Engine::HasCurrent()) {
         for (auto& c : _components)
             if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && b->_slot < 0)
-                Engine::Current().RegisterBehaviour(*b);
+                EngineCore::Current().RegisterBehaviour(*b);
     }
     for (Transform* c : _transform->children()) c->gameObject().SetSceneRecursive(handle);
 }
@@ -140,7 +140,7 @@ bool GameObject::CallOperation(std::string_view name, const OperationArg& arg) {
 }
 
 GameObject* GameObject::Find(std::string_view name) {
-    auto& e = Engine::Current();
+    auto& e = EngineCore::Current();
     for (auto& s : e.scenes()) {
         if (!s->loaded) continue;
         for (auto& r : s->roots)
@@ -157,12 +157,12 @@ void Destroy(Object* object) {
         Debug::LogError("Destroying a Transform is not allowed; destroy its GameObject");
         return;
     }
-    Engine::Current().QueueDestroy(*object);
+    EngineCore::Current().QueueDestroy(*object);
 }
 
 void DestroyImmediate(Object* object) {
     if (!object) return;
-    Engine::Current().DestroyNow(*object);
+    EngineCore::Current().DestroyNow(*object);
 }
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 #include "engine/core/Cloner.h"
-#include "engine/core/Engine.h"
+#include "engine/core/EngineInternal.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {
@@ -52,7 +52,7 @@ void Cloner::Attached(GameObject& go) {
 
 GameObject& Cloner::Place(std::unique_ptr<GameObject> clone, Transform* parent) {
     GameObject& ref = *clone;
-    auto& e = Engine::Current();
+    auto& e = EngineCore::Current();
     int handle;
     if (parent) {
         ref.transform()._parent = parent;

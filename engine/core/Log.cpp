@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <typeinfo>
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineInternal.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 
@@ -12,8 +12,15 @@ namespace engine {
 
 namespace {
 
+// Whether the engine's sink writes to stderr: the executable's choice for its console, made
+// once (tests and benchmarks keep quiet), not state of a run.
 bool g_quiet = false;
+// The handler set while no engine runs; a running engine has its own (see EngineInternal.h).
 ILogHandler* g_handler = nullptr;
+
+ILogHandler*& Handler() {
+    return Engine::HasCurrent() ? EngineCore::Current().logHandler : g_handler;
+}
 
 const char* TraceLevel(LogType t) {
     switch (t) {
@@ -98,10 +105,11 @@ ILogHandler& Debug::defaultLogHandler() {
 }
 
 ILogHandler& Debug::logHandler() {
-    return g_handler ? *g_handler : defaultLogHandler();
+    ILogHandler* h = Handler();
+    return h ? *h : defaultLogHandler();
 }
 void Debug::SetLogHandler(ILogHandler* handler) {
-    g_handler = handler == &defaultLogHandler() ? nullptr : handler;
+    Handler() = handler == &defaultLogHandler() ? nullptr : handler;
 }
 void Debug::SetQuiet(bool quiet) {
     g_quiet = quiet;

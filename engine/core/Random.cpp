@@ -1,27 +1,37 @@
 #include "engine/core/Random.h"
 
+#include "engine/core/EngineInternal.h"
+
 namespace engine {
 
 namespace {
-uint32_t g_rng[4] = {123456789u, 362436069u, 521288629u, 88675123u};
+// Outside a running engine (tools, tests of plain code) draws come from here; a running engine
+// has its own state, seeded when it starts.
+uint32_t g_detached[4] = {123456789u, 362436069u, 521288629u, 88675123u};
+
+uint32_t* State() {
+    return Engine::HasCurrent() ? EngineCore::Current().rng : g_detached;
+}
 }  // namespace
 
 void Random::InitState(uint32_t seed) {
     // xorshift128 seeded by a linear congruential fill, so that every seed, 0 too, gives a
     // non-zero state and the same seed always gives the same sequence.
-    g_rng[0] = seed;
-    g_rng[1] = g_rng[0] * 1812433253u + 1;
-    g_rng[2] = g_rng[1] * 1812433253u + 1;
-    g_rng[3] = g_rng[2] * 1812433253u + 1;
+    uint32_t* s = State();
+    s[0] = seed;
+    s[1] = s[0] * 1812433253u + 1;
+    s[2] = s[1] * 1812433253u + 1;
+    s[3] = s[2] * 1812433253u + 1;
 }
 
 uint32_t Random::NextUInt() {
-    uint32_t t = g_rng[0] ^ (g_rng[0] << 11);
-    g_rng[0] = g_rng[1];
-    g_rng[1] = g_rng[2];
-    g_rng[2] = g_rng[3];
-    g_rng[3] = g_rng[3] ^ (g_rng[3] >> 19) ^ t ^ (t >> 8);
-    return g_rng[3];
+    uint32_t* s = State();
+    uint32_t t = s[0] ^ (s[0] << 11);
+    s[0] = s[1];
+    s[1] = s[2];
+    s[2] = s[3];
+    s[3] = s[3] ^ (s[3] >> 19) ^ t ^ (t >> 8);
+    return s[3];
 }
 
 float Random::value() {

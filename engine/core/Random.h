@@ -4,7 +4,9 @@
 
 namespace engine {
 
-// Seedable random numbers (xorshift128), shared by the whole game.
+// Seedable random numbers (xorshift128), shared by the whole game. Each engine has its own
+// state, seeded from its options (--seed) when it starts, so a run draws the same numbers
+// whatever ran before it in the process; with no engine running a process-wide state is used.
 class Random {
 public:
     static void InitState(uint32_t seed);

@@ -1,16 +1,16 @@
 #include "engine/core/Routine.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineInternal.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
 namespace engine {
 
 double detail::ScaledNow() {
-    return Engine::HasCurrent() ? Engine::Current().clock.time : 0.0;
+    return Engine::HasCurrent() ? EngineCore::Current().clock.time : 0.0;
 }
 double detail::RealNow() {
-    return Engine::HasCurrent() ? Engine::Current().clock.unscaledTime : 0.0;
+    return Engine::HasCurrent() ? EngineCore::Current().clock.unscaledTime : 0.0;
 }
 
 void Routine::promise_type::unhandled_exception() {
@@ -23,7 +23,7 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
-RoutineHandle Engine::StartRoutine(Behaviour& owner, Routine routine) {
+RoutineHandle Engine::Core::StartRoutine(Behaviour& owner, Routine routine) {
     if (!routine.valid()) return {};
     if (!owner.HasGameObject() || !owner.gameObject().activeInHierarchy()) {
         Debug::LogWarning("Routine couldn't be started because the game object '" +
@@ -43,18 +43,18 @@ RoutineHandle Engine::StartRoutine(Behaviour& owner, Routine routine) {
     return RoutineHandle(task);
 }
 
-void Engine::StopRoutines(const Behaviour& owner) {
+void Engine::Core::StopRoutines(const Behaviour& owner) {
     for (auto* list : {&_routines, &_startedDuringResume})
         for (auto& r : *list)
             if (r.owner.get() == &owner || !r.owner) r.task->stopped = true;
 }
 
-void Engine::StopRoutine(const RoutineHandle& handle) {
+void Engine::Core::StopRoutine(const RoutineHandle& handle) {
     if (handle.task()) handle.task()->stopped = true;
 }
 
 namespace {
-bool WaitDone(detail::Wait& w, const Engine::Clock& c) {
+bool WaitDone(detail::Wait& w, const Engine::Core::Clock& c) {
     return std::visit(
         [&](auto& v) -> bool {
             using T = std::decay_t<decltype(v)>;
@@ -77,7 +77,7 @@ bool WaitDone(detail::Wait& w, const Engine::Clock& c) {
 }
 }  // namespace
 
-void Engine::ResumeRoutines() {
+void Engine::Core::ResumeRoutines() {
     _resumingRoutines = true;
     for (size_t i = 0; i < _routines.size(); ++i) {
         auto& r = _routines[i];

@@ -2,20 +2,20 @@
 
 #include <filesystem>
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineInternal.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 
 namespace engine {
 
-Engine::SceneData* Engine::FindScene(int handle) {
+Engine::Core::SceneData* Engine::Core::FindScene(int handle) {
     for (auto& s : _scenes)
         if (s->handle == handle) return s.get();
     return nullptr;
 }
 
-void Engine::SetActiveSceneHandle(int handle) {
+void Engine::Core::SetActiveSceneHandle(int handle) {
     if (handle == _activeScene) return;
     Scene old(_activeScene);
     _activeScene = handle;
@@ -32,7 +32,7 @@ void Engine::SetActiveSceneHandle(int handle) {
     activeSceneChanged.Invoke(old, Scene(handle));
 }
 
-Scene Engine::CreateScene(std::string name) {
+Scene Engine::Core::CreateScene(std::string name) {
     auto s = std::make_unique<SceneData>();
     s->handle = _nextSceneHandle++;
     s->name = std::move(name);
@@ -43,7 +43,7 @@ Scene Engine::CreateScene(std::string name) {
     return Scene(handle);
 }
 
-AsyncOperationPtr Engine::QueueLoad(int buildIndex, LoadSceneMode mode) {
+AsyncOperationPtr Engine::Core::QueueLoad(int buildIndex, LoadSceneMode mode) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(_buildList.size())) {
         Debug::LogError("Scene with build index " + std::to_string(buildIndex) +
                         " couldn't be loaded because it is not in the build list");
@@ -54,13 +54,13 @@ AsyncOperationPtr Engine::QueueLoad(int buildIndex, LoadSceneMode mode) {
     return op;
 }
 
-AsyncOperationPtr Engine::QueueLoad(const std::string& path, LoadSceneMode mode) {
+AsyncOperationPtr Engine::Core::QueueLoad(const std::string& path, LoadSceneMode mode) {
     auto op = std::make_shared<AsyncOperation>();
     _sceneOps.push_back({true, -1, 0, mode, op, path});
     return op;
 }
 
-AsyncOperationPtr Engine::QueueUnload(int handle) {
+AsyncOperationPtr Engine::Core::QueueUnload(int handle) {
     auto* s = FindScene(handle);
     if (!s || !s->loaded) {
         Debug::LogError("Unloading an invalid or unloaded scene");
@@ -71,7 +71,7 @@ AsyncOperationPtr Engine::QueueUnload(int handle) {
     return op;
 }
 
-void Engine::RunScenes() {
+void Engine::Core::RunScenes() {
     if (_sceneOps.empty()) return;
     auto ops = std::move(_sceneOps);
     _sceneOps.clear();
@@ -85,7 +85,7 @@ void Engine::RunScenes() {
     }
 }
 
-Scene Engine::LoadNow(int buildIndex, LoadSceneMode mode) {
+Scene Engine::Core::LoadNow(int buildIndex, LoadSceneMode mode) {
     if (buildIndex < 0 || buildIndex >= static_cast<int>(_buildList.size())) {
         Debug::LogError("Scene with build index " + std::to_string(buildIndex) +
                         " couldn't be loaded because it is not in the build list");
@@ -95,7 +95,7 @@ Scene Engine::LoadNow(int buildIndex, LoadSceneMode mode) {
     return LoadFile(b.name, b.path, buildIndex, mode);
 }
 
-Scene Engine::LoadNow(const std::string& path, LoadSceneMode mode) {
+Scene Engine::Core::LoadNow(const std::string& path, LoadSceneMode mode) {
     int buildIndex = -1;
     for (size_t i = 0; i < _buildList.size(); ++i)
         if (_buildList[i].path == path) buildIndex = static_cast<int>(i);
@@ -105,8 +105,8 @@ Scene Engine::LoadNow(const std::string& path, LoadSceneMode mode) {
     return LoadFile(name, path, buildIndex, mode);
 }
 
-Scene Engine::LoadFile(const std::string& name, const std::string& path, int buildIndex,
-                       LoadSceneMode mode) {
+Scene Engine::Core::LoadFile(const std::string& name, const std::string& path, int buildIndex,
+                             LoadSceneMode mode) {
     auto data = std::make_unique<SceneData>();
     data->handle = _nextSceneHandle++;
     data->name = name;
@@ -130,7 +130,7 @@ Scene Engine::LoadFile(const std::string& name, const std::string& path, int bui
     return Scene(ref.handle);
 }
 
-void Engine::ActivateLoadedScene(SceneData& scene, LoadSceneMode mode) {
+void Engine::Core::ActivateLoadedScene(SceneData& scene, LoadSceneMode mode) {
     scene.loaded = true;
     int handle = scene.handle;
     for (auto& r : scene.roots) r->SetSceneRecursive(handle);
@@ -153,7 +153,7 @@ void Engine::ActivateLoadedScene(SceneData& scene, LoadSceneMode mode) {
     sceneLoaded.Invoke(Scene(handle), mode);
 }
 
-bool Engine::UnloadNow(int handle) {
+bool Engine::Core::UnloadNow(int handle) {
     auto* s = FindScene(handle);
     if (!s || !s->loaded) return false;
     std::string name = s->name;
@@ -188,7 +188,7 @@ bool Engine::UnloadNow(int handle) {
     return true;
 }
 
-void Engine::ShutdownScenes() {
+void Engine::Core::ShutdownScenes() {
     // Destroy everything without callbacks into systems that are going away.
     while (!_scenes.empty()) {
         auto s = std::move(_scenes.back());
@@ -202,39 +202,39 @@ void Engine::ShutdownScenes() {
 // ---- the Scene handle ---------------------------------------------------------------------
 
 bool Scene::IsValid() const {
-    return Engine::HasCurrent() && Engine::Current().FindScene(_handle) != nullptr;
+    return Engine::HasCurrent() && EngineCore::Current().FindScene(_handle) != nullptr;
 }
 bool Scene::isLoaded() const {
-    auto* s = Engine::HasCurrent() ? Engine::Current().FindScene(_handle) : nullptr;
+    auto* s = Engine::HasCurrent() ? EngineCore::Current().FindScene(_handle) : nullptr;
     return s && s->loaded;
 }
 const std::string& Scene::name() const {
     static const std::string none;
-    auto* s = Engine::HasCurrent() ? Engine::Current().FindScene(_handle) : nullptr;
+    auto* s = Engine::HasCurrent() ? EngineCore::Current().FindScene(_handle) : nullptr;
     return s ? s->name : none;
 }
 const std::string& Scene::path() const {
     static const std::string none;
-    auto* s = Engine::HasCurrent() ? Engine::Current().FindScene(_handle) : nullptr;
+    auto* s = Engine::HasCurrent() ? EngineCore::Current().FindScene(_handle) : nullptr;
     return s ? s->path : none;
 }
 int Scene::buildIndex() const {
-    auto* s = Engine::HasCurrent() ? Engine::Current().FindScene(_handle) : nullptr;
+    auto* s = Engine::HasCurrent() ? EngineCore::Current().FindScene(_handle) : nullptr;
     return s ? s->buildIndex : -1;
 }
 int Scene::rootCount() const {
-    auto* s = Engine::HasCurrent() ? Engine::Current().FindScene(_handle) : nullptr;
+    auto* s = Engine::HasCurrent() ? EngineCore::Current().FindScene(_handle) : nullptr;
     return s ? static_cast<int>(s->roots.size()) : 0;
 }
 void Scene::GetRootGameObjects(std::vector<GameObject*>& out) const {
-    auto* s = Engine::HasCurrent() ? Engine::Current().FindScene(_handle) : nullptr;
+    auto* s = Engine::HasCurrent() ? EngineCore::Current().FindScene(_handle) : nullptr;
     if (!s) return;
     for (auto& r : s->roots) out.push_back(r.get());
 }
 
 bool detail::SceneLive(int handle) {
     if (handle == 0 || !Engine::HasCurrent()) return false;
-    auto* s = Engine::Current().FindScene(handle);
+    auto* s = EngineCore::Current().FindScene(handle);
     return s && s->loaded;
 }
 

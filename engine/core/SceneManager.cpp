@@ -1,6 +1,6 @@
 #include "engine/core/SceneManager.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineInternal.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
@@ -8,54 +8,54 @@ namespace engine {
 
 int SceneManager::sceneCount() {
     int n = 0;
-    for (auto& s : Engine::Current().scenes()) n += s->loaded;
+    for (auto& s : EngineCore::Current().scenes()) n += s->loaded;
     return n;
 }
 Scene SceneManager::GetSceneAt(int index) {
     int n = 0;
-    for (auto& s : Engine::Current().scenes()) {
+    for (auto& s : EngineCore::Current().scenes()) {
         if (!s->loaded) continue;
         if (n++ == index) return Scene(s->handle);
     }
     return {};
 }
 Scene SceneManager::GetActiveScene() {
-    return Scene(Engine::Current().activeSceneHandle());
+    return Scene(EngineCore::Current().activeSceneHandle());
 }
 bool SceneManager::SetActiveScene(Scene scene) {
     if (!scene.isLoaded()) {
         Debug::LogWarning("SetActiveScene failed: scene '" + scene.name() + "' is not loaded");
         return false;
     }
-    Engine::Current().SetActiveSceneHandle(scene.handle());
+    EngineCore::Current().SetActiveSceneHandle(scene.handle());
     return true;
 }
 Scene SceneManager::GetSceneByName(std::string_view name) {
-    for (auto& s : Engine::Current().scenes())
+    for (auto& s : EngineCore::Current().scenes())
         if (s->loaded && s->name == name) return Scene(s->handle);
     return {};
 }
 Scene SceneManager::GetSceneByBuildIndex(int buildIndex) {
-    for (auto& s : Engine::Current().scenes())
+    for (auto& s : EngineCore::Current().scenes())
         if (s->loaded && s->buildIndex == buildIndex) return Scene(s->handle);
     return {};
 }
 int SceneManager::sceneCountInBuildSettings() {
-    return static_cast<int>(Engine::Current().buildList().size());
+    return static_cast<int>(EngineCore::Current().buildList().size());
 }
 const BuildScene* SceneManager::GetBuildScene(int buildIndex) {
-    auto& b = Engine::Current().buildList();
+    auto& b = EngineCore::Current().buildList();
     if (buildIndex < 0 || buildIndex >= static_cast<int>(b.size())) return nullptr;
     return &b[static_cast<size_t>(buildIndex)];
 }
 int SceneManager::GetBuildIndexByName(std::string_view name) {
-    auto& b = Engine::Current().buildList();
+    auto& b = EngineCore::Current().buildList();
     for (size_t i = 0; i < b.size(); ++i)
         if (b[i].name == name) return static_cast<int>(i);
     return -1;
 }
 int SceneManager::GetBuildIndexByPath(std::string_view path) {
-    auto& b = Engine::Current().buildList();
+    auto& b = EngineCore::Current().buildList();
     for (size_t i = 0; i < b.size(); ++i)
         if (b[i].path == path) return static_cast<int>(i);
     return -1;
@@ -67,29 +67,29 @@ AsyncOperationPtr SceneManager::LoadSceneAsync(std::string_view name, LoadSceneM
                         "' couldn't be loaded because it is not in the build list");
         return nullptr;
     }
-    return Engine::Current().QueueLoad(index, mode);
+    return EngineCore::Current().QueueLoad(index, mode);
 }
 AsyncOperationPtr SceneManager::LoadSceneAsync(int buildIndex, LoadSceneMode mode) {
-    return Engine::Current().QueueLoad(buildIndex, mode);
+    return EngineCore::Current().QueueLoad(buildIndex, mode);
 }
 AsyncOperationPtr SceneManager::LoadSceneAsyncFromPath(const std::string& path,
                                                        LoadSceneMode mode) {
-    return Engine::Current().QueueLoad(path, mode);
+    return EngineCore::Current().QueueLoad(path, mode);
 }
 Scene SceneManager::LoadSceneFromPath(const std::string& path, LoadSceneMode mode) {
-    return Engine::Current().LoadNow(path, mode);
+    return EngineCore::Current().LoadNow(path, mode);
 }
 AsyncOperationPtr SceneManager::UnloadSceneAsync(Scene scene) {
-    return Engine::Current().QueueUnload(scene.handle());
+    return EngineCore::Current().QueueUnload(scene.handle());
 }
 AsyncOperationPtr SceneManager::UnloadSceneAsync(std::string_view name) {
-    return Engine::Current().QueueUnload(GetSceneByName(name).handle());
+    return EngineCore::Current().QueueUnload(GetSceneByName(name).handle());
 }
 AsyncOperationPtr SceneManager::UnloadSceneAsync(int buildIndex) {
-    return Engine::Current().QueueUnload(GetSceneByBuildIndex(buildIndex).handle());
+    return EngineCore::Current().QueueUnload(GetSceneByBuildIndex(buildIndex).handle());
 }
 Scene SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
-    return Engine::Current().LoadNow(buildIndex, mode);
+    return EngineCore::Current().LoadNow(buildIndex, mode);
 }
 Scene SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
     int index = GetBuildIndexByName(name);
@@ -98,13 +98,13 @@ Scene SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
                         "' couldn't be loaded because it is not in the build list");
         return {};
     }
-    return Engine::Current().LoadNow(index, mode);
+    return EngineCore::Current().LoadNow(index, mode);
 }
 Scene SceneManager::CreateScene(std::string name) {
-    return Engine::Current().CreateScene(std::move(name));
+    return EngineCore::Current().CreateScene(std::move(name));
 }
 void SceneManager::MoveGameObjectToScene(GameObject& object, Scene scene) {
-    auto& e = Engine::Current();
+    auto& e = EngineCore::Current();
     auto* to = e.FindScene(scene.handle());
     if (!to || object.transform().parent()) {
         Debug::LogError(
@@ -119,13 +119,13 @@ void SceneManager::MoveGameObjectToScene(GameObject& object, Scene scene) {
     object.UpdateActiveInHierarchy(to->loaded);
 }
 Event<Scene, Scene>& SceneManager::activeSceneChanged() {
-    return Engine::Current().activeSceneChanged;
+    return EngineCore::Current().activeSceneChanged;
 }
 Event<Scene, LoadSceneMode>& SceneManager::sceneLoaded() {
-    return Engine::Current().sceneLoaded;
+    return EngineCore::Current().sceneLoaded;
 }
 Event<Scene>& SceneManager::sceneUnloaded() {
-    return Engine::Current().sceneUnloaded;
+    return EngineCore::Current().sceneUnloaded;
 }
 
 }  // namespace engine

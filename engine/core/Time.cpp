@@ -3,58 +3,58 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineInternal.h"
 
 namespace engine {
 
 double Time::time() {
-    return Engine::Current().clock.time;
+    return EngineCore::Current().clock.time;
 }
 double Time::unscaledTime() {
-    return Engine::Current().clock.unscaledTime;
+    return EngineCore::Current().clock.unscaledTime;
 }
 double Time::deltaTime() {
-    return Engine::Current().clock.deltaTime;
+    return EngineCore::Current().clock.deltaTime;
 }
 double Time::unscaledDeltaTime() {
-    return Engine::Current().clock.unscaledDeltaTime;
+    return EngineCore::Current().clock.unscaledDeltaTime;
 }
 double Time::fixedTime() {
-    return Engine::Current().clock.fixedTime;
+    return EngineCore::Current().clock.fixedTime;
 }
 double Time::fixedDeltaTime() {
-    return Engine::Current().clock.fixedDeltaTime;
+    return EngineCore::Current().clock.fixedDeltaTime;
 }
 void Time::SetFixedDeltaTime(double seconds) {
     if (std::isfinite(seconds) && seconds > 0)
-        Engine::Current().clock.fixedDeltaTime =
+        EngineCore::Current().clock.fixedDeltaTime =
             std::clamp(seconds, ProjectSettings::MIN_FIXED_STEP, ProjectSettings::MAX_FIXED_STEP);
 }
 double Time::timeScale() {
-    return Engine::Current().clock.timeScale;
+    return EngineCore::Current().clock.timeScale;
 }
 void Time::SetTimeScale(double scale) {
     if (std::isfinite(scale))
-        Engine::Current().clock.timeScale = std::clamp(scale, 0.0, Time::MAX_TIME_SCALE);
+        EngineCore::Current().clock.timeScale = std::clamp(scale, 0.0, Time::MAX_TIME_SCALE);
 }
 double Time::maximumDeltaTime() {
-    return Engine::Current().clock.maximumDeltaTime;
+    return EngineCore::Current().clock.maximumDeltaTime;
 }
 void Time::SetMaximumDeltaTime(double seconds) {
     if (std::isfinite(seconds) && seconds > 0)
-        Engine::Current().clock.maximumDeltaTime = std::min(seconds, 10.0);
+        EngineCore::Current().clock.maximumDeltaTime = std::min(seconds, 10.0);
 }
 long long Time::frameCount() {
-    return Engine::Current().clock.frameCount;
+    return EngineCore::Current().clock.frameCount;
 }
 double Time::realtimeSinceStartup() {
-    return Engine::Current().clock.realtime;
+    return EngineCore::Current().clock.realtime;
 }
 bool Time::inFixedTimeStep() {
-    return Engine::Current().clock.inFixedStep;
+    return EngineCore::Current().clock.inFixedStep;
 }
 double Time::dspTime() {
-    const Engine::Clock& c = Engine::Current().clock;
+    const EngineCore::Clock& c = EngineCore::Current().clock;
     return c.inFixedStep ? c.stepDsp : c.frameDsp;
 }
 

@@ -6,74 +6,91 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "engine/core/EngineInternal.h"
+
 namespace engine {
 
 namespace {
-int g_fd = -1;
-std::string g_path;
-std::string g_buffer;  // whole lines not yet written
-std::string g_error;
 constexpr size_t FLUSH_AT = size_t{1} << 20;
 
-void Fail(const char* what) {
-    if (g_error.empty())
-        g_error = "Could not " + std::string(what) + " trace file '" + g_path +
+// The running engine's trace file; null with no engine running (nothing is traced then).
+EngineCore::TraceFile* File() {
+    return Engine::HasCurrent() ? &EngineCore::Current().trace : nullptr;
+}
+
+void Fail(EngineCore::TraceFile& t, const char* what) {
+    if (t.error.empty())
+        t.error = "Could not " + std::string(what) + " trace file '" + t.path +
                   "': " + std::strerror(errno);
-    if (g_fd >= 0) ::close(g_fd);
-    g_fd = -1;
-    g_buffer.clear();
+    if (t.fd >= 0) ::close(t.fd);
+    t.fd = -1;
+    t.buffer.clear();
+}
+
+void FlushFile(EngineCore::TraceFile& t) {
+    size_t done = 0;
+    while (t.fd >= 0 && done < t.buffer.size()) {
+        ssize_t n = ::write(t.fd, t.buffer.data() + done, t.buffer.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return Fail(t, "write");
+        }
+        done += static_cast<size_t>(n);
+    }
+    t.buffer.clear();
+}
+
+void CloseFile(EngineCore::TraceFile& t) {
+    FlushFile(t);
+    if (t.fd >= 0 && ::close(t.fd) != 0) {
+        t.fd = -1;
+        Fail(t, "close");
+    }
+    t.fd = -1;
 }
 }  // namespace
 
 bool Trace::enabled() {
-    return g_fd >= 0;
+    auto* t = File();
+    return t && t->fd >= 0;
 }
 
 const std::string& Trace::error() {
-    return g_error;
+    static const std::string none;
+    auto* t = File();
+    return t ? t->error : none;
 }
 
 bool Trace::Open(const std::string& path) {
-    Close();
-    g_error.clear();
-    g_path = path;
-    g_fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (g_fd < 0) {
-        Fail("open");
+    auto* t = File();
+    if (!t) return false;
+    CloseFile(*t);
+    t->error.clear();
+    t->path = path;
+    t->fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (t->fd < 0) {
+        Fail(*t, "open");
         return false;
     }
-    g_buffer.reserve(FLUSH_AT + 4096);
+    t->buffer.reserve(FLUSH_AT + 4096);
     return true;
 }
 
 void Trace::Flush() {
-    size_t done = 0;
-    while (g_fd >= 0 && done < g_buffer.size()) {
-        ssize_t n = ::write(g_fd, g_buffer.data() + done, g_buffer.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            if (n == 0) errno = EIO;
-            return Fail("write");
-        }
-        done += static_cast<size_t>(n);
-    }
-    g_buffer.clear();
+    if (auto* t = File()) FlushFile(*t);
 }
 
 void Trace::Close() {
-    Flush();
-    if (g_fd >= 0 && ::close(g_fd) != 0) {
-        g_fd = -1;
-        Fail("close");
-    }
-    g_fd = -1;
+    if (auto* t = File()) CloseFile(*t);
 }
 
 void Trace::Write(const TraceRecord& record) {
-    if (g_fd < 0) return;
-    g_buffer += record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-    g_buffer += '\n';
-    if (g_buffer.size() >= FLUSH_AT) Flush();
+    auto* t = File();
+    if (!t || t->fd < 0) return;
+    t->buffer += record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    t->buffer += '\n';
+    if (t->buffer.size() >= FLUSH_AT) FlushFile(*t);
 }
 
 }  // namespace engine

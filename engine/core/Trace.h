@@ -1,5 +1,7 @@
 #pragma once
-// The headless trace: one JSON object per line. Writers add their own kinds.
+// The headless trace: one JSON object per line. Writers add their own kinds. The file belongs to
+// the running engine (opened from its options, closed when it shuts down); with no engine running
+// nothing is traced.
 
 #include <nlohmann/json.hpp>
 
@@ -12,6 +14,7 @@ public:
     static bool enabled();
     // Writes `record` as one line. Does nothing when no trace file is open.
     static void Write(const TraceRecord& record);
+    // Opens the running engine's trace file (the engine does it from --trace).
     static bool Open(const std::string& path);
     // Pushes buffered lines to the file; the engine does it at the end of every frame so that a
     // run that is killed keeps its trace up to the last frame. Only whole lines reach the file.

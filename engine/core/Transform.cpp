@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Engine.h"
+#include "engine/core/EngineInternal.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 
@@ -50,8 +50,9 @@ int Transform::GetSiblingIndex() const {
         auto& c = _parent->_children;
         return static_cast<int>(std::find(c.begin(), c.end(), this) - c.begin());
     }
-    if (auto* scene = Engine::HasCurrent() ? Engine::Current().FindScene(gameObject()._sceneHandle)
-                                           : nullptr) {
+    if (auto* scene = Engine::HasCurrent()
+                          ? EngineCore::Current().FindScene(gameObject()._sceneHandle)
+                          : nullptr) {
         for (size_t i = 0; i < scene->roots.size(); ++i)
             if (&scene->roots[i]->transform() == this) return static_cast<int>(i);
     }
@@ -116,7 +117,7 @@ std::unique_ptr<GameObject> TakeFromOwner(GameObject& go, Transform* parent) {
         return take(parent->gameObject()._ownedChildren);
     }
     if (!go.IsInScene() || !Engine::HasCurrent()) return nullptr;
-    auto* scene = Engine::Current().FindScene(go.scene().handle());
+    auto* scene = EngineCore::Current().FindScene(go.scene().handle());
     return scene ? take(scene->roots) : nullptr;
 }
 }  // namespace detail
@@ -144,7 +145,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         parent->gameObject()._ownedChildren.push_back(std::move(owned));
         sceneHandle = parent->gameObject()._sceneHandle;
     } else {
-        auto& e = Engine::Current();
+        auto& e = EngineCore::Current();
         if (!detail::SceneLive(sceneHandle)) sceneHandle = e.activeSceneHandle();
         if (auto* s = e.FindScene(sceneHandle)) s->roots.push_back(std::move(owned));
     }

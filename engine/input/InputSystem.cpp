@@ -18,7 +18,7 @@ namespace engine {
 
 namespace {
 
-InputSystem* g_input = nullptr;
+using Installed = CurrentSystem<InputSystem>;
 
 // Keys share the once-per-frame rule with pointers under their own channel numbers.
 constexpr int KEY_CHANNEL = 1000;
@@ -87,7 +87,7 @@ const char* KeyName(KeyCode k) {
 }  // namespace
 
 InputSystem::InputSystem() {
-    g_input = this;
+    Installed::Set(this);
     _queue.reserve(64);
     _touches.reserve(10);
     _transitioned.reserve(16);
@@ -95,11 +95,11 @@ InputSystem::InputSystem() {
 }
 
 InputSystem::~InputSystem() {
-    if (g_input == this) g_input = nullptr;
+    Installed::Clear(this);
 }
 
 InputSystem* InputSystem::Current() {
-    return g_input;
+    return Installed::Get();
 }
 
 void InputSystem::OnShutdown() {

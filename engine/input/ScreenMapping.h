@@ -3,6 +3,7 @@
 // camera registers, a fixed orthographic mapping stands in (1280 x 720 pixels, 5 units from the
 // centre to the top edge, world origin at the screen centre). Screen y grows downwards.
 
+#include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 
 namespace engine {
@@ -42,17 +43,27 @@ private:
 class ScreenMapping {
 public:
     // The main camera's mapping, or the fixed one.
-    static const IScreenMapping& Main() { return _main ? *_main : Fallback(); }
-    // A camera registers itself when it becomes the main camera and clears it when it goes.
-    static void SetMain(const IScreenMapping* mapping) { _main = mapping; }
-    static const IScreenMapping* MainOrNull() { return _main; }
+    static const IScreenMapping& Main() {
+        const IScreenMapping* main = MainOrNull();
+        return main ? *main : Fallback();
+    }
+    // A camera registers itself when it becomes the main camera and clears it when it goes. It
+    // is the running engine's: the next engine starts with none.
+    static void SetMain(const IScreenMapping* mapping) {
+        if (Engine::HasCurrent()) Engine::Current().Local<MainMapping>().mapping = mapping;
+    }
+    static const IScreenMapping* MainOrNull() {
+        return Engine::HasCurrent() ? Engine::Current().Local<MainMapping>().mapping : nullptr;
+    }
     static const IScreenMapping& Fallback() {
         static const FixedOrthographicMapping fallback;
         return fallback;
     }
 
 private:
-    static inline const IScreenMapping* _main = nullptr;
+    struct MainMapping {
+        const IScreenMapping* mapping = nullptr;
+    };
 };
 
 }  // namespace engine

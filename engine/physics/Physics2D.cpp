@@ -2,15 +2,20 @@
 
 #include <algorithm>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsWorld2D.h"
 
 namespace engine {
 
 namespace {
+// Where the single-result queries collect their hits: the running engine's, warm after the first
+// query, so they allocate nothing and keep no pointer past their engine.
+struct FirstHits {
+    std::vector<Collider2D*> list;
+};
 std::vector<Collider2D*>& FirstScratch() {
-    static std::vector<Collider2D*> scratch;
-    return scratch;
+    return Engine::Current().Local<FirstHits>().list;
 }
 Collider2D* First(const std::vector<Collider2D*>& hits) {
     return hits.empty() ? nullptr : hits.front();
@@ -18,6 +23,7 @@ Collider2D* First(const std::vector<Collider2D*>& hits) {
 }  // namespace
 
 Collider2D* Physics2D::OverlapPoint(Vector2 point, uint32_t layerMask) {
+    if (!Engine::HasCurrent()) return nullptr;
     OverlapPointAll(point, FirstScratch(), layerMask);
     return First(FirstScratch());
 }
@@ -37,6 +43,7 @@ int Physics2D::OverlapBoxAll(Vector2 point, Vector2 size, float angle,
 }
 
 Collider2D* Physics2D::OverlapBox(Vector2 point, Vector2 size, float angle, uint32_t layerMask) {
+    if (!Engine::HasCurrent()) return nullptr;
     OverlapBoxAll(point, size, angle, FirstScratch(), layerMask);
     return First(FirstScratch());
 }
@@ -49,6 +56,7 @@ int Physics2D::OverlapCircleAll(Vector2 point, float radius, std::vector<Collide
 }
 
 Collider2D* Physics2D::OverlapCircle(Vector2 point, float radius, uint32_t layerMask) {
+    if (!Engine::HasCurrent()) return nullptr;
     OverlapCircleAll(point, radius, FirstScratch(), layerMask);
     return First(FirstScratch());
 }

@@ -10,27 +10,30 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/InputFile.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/physics/Rigidbody2D.h"
 
 namespace engine {
 
 namespace {
 
-PhysicsWorld2D* g_world = nullptr;
+using Installed = CurrentSystem<PhysicsWorld2D>;
 
 // Box2D welds polygon points closer than half its linear slop; anything thinner is empty.
 constexpr float MIN_EXTENT = 0.5f * b2_linearSlop;
 constexpr float POSE_TOLERANCE = 1e-5f;
 
 // Box2D asserts on values that are not finite and loses its precision far from the origin, so
-// what reaches it lies within MAX_EXTENT: a value beyond is clamped, and said once a world.
+// what reaches it lies within MAX_EXTENT: a value beyond is clamped, and said once a run.
 constexpr float MAX_EXTENT = 100000;
-bool g_rangeWarned = false;
+struct RangeWarning {
+    bool said = false;
+};
 
 float Sane(float v, const Component& who) {
     if (std::isfinite(v) && std::abs(v) <= MAX_EXTENT) return v;
-    if (!g_rangeWarned) {
-        g_rangeWarned = true;
+    if (bool& said = Engine::Current().Local<RangeWarning>().said; !said) {
+        said = true;
         Debug::EngineLog(LogType::Warning,
                          "Physics: '" + who.gameObject().name() + "' (" + who.TypeName() +
                              ") has a position, size or speed beyond 100000 units or not a "
@@ -112,8 +115,7 @@ PhysicsWorld2D::PhysicsWorld2D(ProjectSettings& settings)
     // A sleeping body stops reporting contacts, even when teleported.
     _world->SetAllowSleeping(false);
     _world->SetContactFilter(_filter.get());
-    g_world = this;
-    g_rangeWarned = false;
+    Installed::Set(this);
 }
 
 PhysicsWorld2D::~PhysicsWorld2D() {
@@ -121,7 +123,7 @@ PhysicsWorld2D::~PhysicsWorld2D() {
 }
 
 PhysicsWorld2D* PhysicsWorld2D::Current() {
-    return g_world;
+    return Installed::Get();
 }
 
 void PhysicsWorld2D::OnShutdown() {
@@ -142,7 +144,7 @@ void PhysicsWorld2D::OnShutdown() {
     _bodies.clear();
     _contacts.clear();
     _world.reset();
-    if (g_world == this) g_world = nullptr;
+    Installed::Clear(this);
 }
 
 Vector2 PhysicsWorld2D::gravity() const {
@@ -415,7 +417,7 @@ void PhysicsWorld2D::SyncTransforms() {
 
 void PhysicsWorld2D::OnFixedStep() {
     if (!_world) return;
-    auto dt = static_cast<float>(Engine::Current().clock.fixedDeltaTime);
+    auto dt = static_cast<float>(Time::fixedDeltaTime());
     SyncTransforms();
     // Bodies move here rather than in a Box2D step: sensors take no part in Box2D's solver,
     // and its per-island timing would cost more than the motion itself.

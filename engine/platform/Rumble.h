@@ -23,14 +23,14 @@ public:
     static bool Play(float strength, int milliseconds);
     // Replaces SDL's backend until called again with nullptr. Not owned.
     static void SetBackend(IRumbleBackend* backend);
-    // Requests made on a touch platform since the start.
-    static long long requests() { return _requests; }
+    // Requests made on a touch platform in this run (the running engine's count).
+    static long long requests();
     // Lets go of SDL's device (the engine does it when it shuts down).
     static void Close();
 
 private:
+    // The device stand-in a test or platform layer puts in: the process's, as the device is.
     static inline IRumbleBackend* _backend = nullptr;
-    static inline long long _requests = 0;
 };
 
 }  // namespace engine

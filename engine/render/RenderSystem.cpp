@@ -26,7 +26,7 @@
 namespace engine {
 
 namespace {
-RenderSystem* g_instance = nullptr;
+using Installed = CurrentSystem<RenderSystem>;
 
 bool Overlaps(const Bounds& b, const Rect& r) {
     Vector3 lo = b.min(), hi = b.max();
@@ -35,25 +35,28 @@ bool Overlaps(const Bounds& b, const Rect& r) {
 }  // namespace
 
 RenderSystem* RenderSystem::Instance() {
-    return g_instance;
+    return Installed::Get();
 }
 
 int Screen::width() {
-    return g_instance ? g_instance->width() : RenderSystem::DEFAULT_WIDTH;
+    RenderSystem* r = Installed::Get();
+    return r ? r->width() : RenderSystem::DEFAULT_WIDTH;
 }
 int Screen::height() {
-    return g_instance ? g_instance->height() : RenderSystem::DEFAULT_HEIGHT;
+    RenderSystem* r = Installed::Get();
+    return r ? r->height() : RenderSystem::DEFAULT_HEIGHT;
 }
 bool Screen::fullScreen() {
-    return g_instance && g_instance->fullScreen();
+    RenderSystem* r = Installed::Get();
+    return r && r->fullScreen();
 }
 void Screen::SetFullScreen(bool value) {
-    if (g_instance) g_instance->SetFullScreen(value);
+    if (RenderSystem* r = Installed::Get()) r->SetFullScreen(value);
 }
 
 RenderSystem::RenderSystem(Engine& engine)
     : _engine(engine), _pendingShots(engine.options().screenshots) {
-    g_instance = this;
+    Installed::Set(this);
     _drawList.reserve(1024);
     _cameras.reserve(8);
     _width = std::clamp(engine.options().screenWidth, 1, 8192);
@@ -64,14 +67,12 @@ RenderSystem::RenderSystem(Engine& engine)
 
 RenderSystem::~RenderSystem() {
     CloseTargets();
-    if (g_instance == this) g_instance = nullptr;
+    Installed::Clear(this);
 }
 
 void RenderSystem::OnShutdown() {
     _events.Unsubscribe();
     CloseTargets();
-    // Sprites of the next engine start on fresh atlas pages.
-    SpriteAtlas::Shared().Reset();
 }
 
 void RenderSystem::CloseTargets() {

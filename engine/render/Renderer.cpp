@@ -4,12 +4,24 @@
 
 namespace engine {
 
+// The running engine's enabled renderers, in enable order, and its creation serials. A renderer
+// still listed when its engine goes is told so, so that it never reaches into the next engine's
+// list.
+struct detail::RendererList {
+    std::vector<Renderer*> list;
+    uint64_t nextSerial = 1;
+    RendererList() = default;
+    RendererList(const RendererList&) = delete;
+    RendererList& operator=(const RendererList&) = delete;
+    ~RendererList() {
+        for (Renderer* r : list) r->_slot = -1;
+    }
+};
+
 namespace {
-std::vector<Renderer*>& Listed() {
-    static std::vector<Renderer*> list;
-    return list;
+detail::RendererList& Listed() {
+    return Engine::Current().Local<detail::RendererList>();
 }
-uint64_t g_nextSerial = 1;
 }  // namespace
 
 const std::vector<std::pair<const char*, RenderMaterial>>* EnumNames<RenderMaterial>::Table() {
@@ -24,7 +36,8 @@ void Renderer::Reflect(TypeBuilder& t) {
         .Field("material", &Renderer::_material);
 }
 
-Renderer::Renderer() : _serial(g_nextSerial++) {}
+// Made with no engine running (never drawn so): serial 0.
+Renderer::Renderer() : _serial(Engine::HasCurrent() ? Listed().nextSerial++ : 0) {}
 Renderer::~Renderer() {
     Unlist();
 }
@@ -45,14 +58,16 @@ int Renderer::sortingLayerValue() const {
 }
 
 const std::vector<Renderer*>& Renderer::enabledRenderers() {
-    return Listed();
+    static const std::vector<Renderer*> none;
+    return Engine::HasCurrent() ? Listed().list : none;
 }
 
 void Renderer::OnEnable() {
     if (_slot >= 0) return;
     _layerValue = -1;  // content may have set the name directly
-    _slot = static_cast<int>(Listed().size());
-    Listed().push_back(this);
+    auto& list = Listed().list;
+    _slot = static_cast<int>(list.size());
+    list.push_back(this);
 }
 
 void Renderer::OnDisable() {
@@ -60,8 +75,8 @@ void Renderer::OnDisable() {
 }
 
 void Renderer::Unlist() {
-    if (_slot < 0) return;
-    auto& list = Listed();
+    if (_slot < 0 || !Engine::HasCurrent()) return;
+    auto& list = Listed().list;
     // Keep the enable order: renderers of equal keys must not swap places between frames.
     list.erase(list.begin() + _slot);
     for (size_t i = static_cast<size_t>(_slot); i < list.size(); ++i)

@@ -10,6 +10,10 @@
 
 namespace engine {
 
+namespace detail {
+struct RendererList;
+}
+
 class RenderContext;
 
 // How a renderer's colours meet what is already drawn.
@@ -52,6 +56,7 @@ public:
     static void Reflect(TypeBuilder& t);
 
 private:
+    friend struct detail::RendererList;
     void Unlist();
     std::string _sortingLayerName = "Default";
     mutable int _layerValue = -1;  // resolved lazily; -1 unresolved

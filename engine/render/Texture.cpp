@@ -2,9 +2,14 @@
 
 #include <atomic>
 
+#include "engine/core/Engine.h"
+
 namespace engine {
 
 namespace {
+// Texture ids key the uploaded copies of textures (RenderContext): unique in the whole process,
+// so a texture never takes the upload of another, whichever engine made either. They order
+// nothing and reach no output.
 std::atomic<uint64_t> g_nextTextureId{1};
 
 uint8_t ToByte(float v) {
@@ -38,8 +43,9 @@ Color Texture2D::GetPixel(int x, int y) const {
 }
 
 SpriteAtlas& SpriteAtlas::Shared() {
-    static SpriteAtlas atlas;
-    return atlas;
+    if (Engine::HasCurrent()) return Engine::Current().Local<SpriteAtlas>();
+    static SpriteAtlas detached;
+    return detached;
 }
 
 SpriteAtlas::Slot SpriteAtlas::Allocate(int width, int height) {

@@ -47,7 +47,8 @@ public:
         int x = 0, y = 0;
     };
 
-    // The process-wide atlas used for generated sprites.
+    // The atlas of generated sprites: the running engine's (the next engine starts on fresh
+    // pages), or with no engine running the process's.
     static SpriteAtlas& Shared();
 
     // A free w x h area; sprites too large for a page get a texture of their own.

@@ -11,9 +11,12 @@ namespace engine {
 
 namespace {
 using Canvases = EnabledList<Canvas>;
+// The running engine's canvases in drawing order (see Canvas::sorted).
+struct SortedCanvases {
+    std::vector<Canvas*> list;
+};
 std::vector<Canvas*>& Sorted() {
-    static std::vector<Canvas*> list;
-    return list;
+    return Engine::Current().Local<SortedCanvases>().list;
 }
 }  // namespace
 
@@ -71,6 +74,8 @@ Vector2 Canvas::ScreenToCanvas(Vector2 screen) const {
 }
 
 const std::vector<Canvas*>& Canvas::sortedCanvases() {
+    static const std::vector<Canvas*> none;
+    if (!Engine::HasCurrent()) return none;
     auto& out = Sorted();
     out.clear();
     for (Canvas* c : Canvases::items()) {
@@ -95,6 +100,7 @@ void Canvas::OnDisable() {
 
 void Canvas::Unlist() {
     Canvases::Remove(this);
+    if (!Engine::HasCurrent()) return;
     auto& sorted = Sorted();
     if (auto it = std::find(sorted.begin(), sorted.end(), this); it != sorted.end())
         sorted.erase(it);

@@ -9,6 +9,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 
 namespace testsupport {
 
@@ -42,13 +43,14 @@ protected:
         engine_ = std::make_unique<engine::Engine>(std::move(options));
         std::string error;
         ASSERT_TRUE(engine_->Initialize(error)) << error;
-        if (!engine::SceneManager::GetActiveScene().IsValid()) engine_->CreateScene("Test");
+        if (!engine::SceneManager::GetActiveScene().IsValid())
+            engine::SceneManager::CreateScene("Test");
     }
     // One frame of `dt` seconds.
     void Step(double dt = 1.0 / 60) { engine_->Frame(dt); }
     // 60 fps frames up to `seconds` of unscaled time.
     void RunUntil(double seconds) {
-        while (engine_->clock.unscaledTime < seconds - 1e-9) Step(1.0 / 60);
+        while (engine::Time::unscaledTime() < seconds - 1e-9) Step(1.0 / 60);
     }
 
     engine::Engine& eng() { return *engine_; }

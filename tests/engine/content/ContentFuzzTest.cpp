@@ -269,14 +269,11 @@ TEST(ContentFuzz, MutatedFilesNeverCrash) {
     // Generous: a loaded machine runs the sanitizer build many times slower than usual.
     Watchdog watchdog(300);
     std::unique_ptr<Engine> engine;
-    int fuzzIndex = -1;
     auto startEngine = [&] {
         engine.reset();
         engine = std::make_unique<Engine>(testsupport::TestOptions(true, dir.string()));
         std::string error;
         ASSERT_TRUE(engine->Initialize(error)) << error;
-        engine->buildList().push_back({"Fuzz", "scenes/Fuzz.scene.json"});
-        fuzzIndex = static_cast<int>(engine->buildList().size()) - 1;
     };
     startEngine();
     uint64_t played = 0;
@@ -303,7 +300,7 @@ TEST(ContentFuzz, MutatedFilesNeverCrash) {
             case 6: {  // a scene, loaded and played
                 const std::string& from = scenes[mutator.Pick(scenes.size())];
                 write("scenes/Fuzz.scene.json", mutator.Mutate(originals[from]));
-                SceneManager::LoadScene(fuzzIndex, LoadSceneMode::Single);
+                SceneManager::LoadSceneFromPath("scenes/Fuzz.scene.json", LoadSceneMode::Single);
                 engine->RunFrames(1 + static_cast<long long>(mutator.Pick(3)));
                 ++played;
                 break;

@@ -43,7 +43,7 @@ TEST_P(FixedSteps, CountForFrameDeltasAndTimeScale) {
     Engine e(testsupport::TestOptions());
     std::string error;
     ASSERT_TRUE(e.Initialize(error));
-    e.CreateScene("T");
+    engine::SceneManager::CreateScene("T");
     auto& r = GameObject::Create("R").AddComponent<Recorder>();
     Time::SetTimeScale(GetParam().timeScale);
     Time::SetMaximumDeltaTime(GetParam().maxDelta);
@@ -74,7 +74,7 @@ TEST(DspInstants, EachFixedStepReadsItsOwnInstantAtAnyFrameLength) {
         Engine e(testsupport::TestOptions());
         std::string error;
         ASSERT_TRUE(e.Initialize(error));
-        e.CreateScene("T");
+        engine::SceneManager::CreateScene("T");
         auto& r = GameObject::Create("R").AddComponent<DspReader>();
         for (int i = 0; i < fps; ++i) e.Frame(i == fps / 2 ? 0.1 : 1.0 / fps);
         const double pausedAt = Time::time();
@@ -207,7 +207,7 @@ TEST(RoutinesAndScenes, AwaitAnAsynchronousLoad) {
     Engine e(testsupport::TestOptions(false, RONDO_FIXTURES_DIR "/content"));
     std::string error;
     ASSERT_TRUE(e.Initialize(error));
-    e.CreateScene("Holder");
+    engine::SceneManager::CreateScene("Holder");
     auto& w = GameObject::Create("W").AddComponent<Waiter>();
     w.StartRoutine(LoadThen(w));
     e.Frame(1.0 / 60);

@@ -65,11 +65,11 @@ TEST_F(ScriptTest, FocusAndPauseReachBehavioursAndTheEngine) {
         R"([{"time": 0.1, "kind": "focus", "value": false}, {"time": 0.1, "kind": "pause", "value": true},
                {"time": 0.3, "kind": "pause", "value": false}, {"time": 0.3, "kind": "focus", "value": true}])");
     RunUntil(0.2);
-    EXPECT_FALSE(eng().app.focused);
-    EXPECT_TRUE(eng().app.paused);
+    EXPECT_FALSE(engine::Application::isFocused());
+    EXPECT_TRUE(engine::Application::isPaused());
     RunUntil(0.4);
     EXPECT_EQ(probe->focus, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
-    EXPECT_TRUE(eng().app.focused);
+    EXPECT_TRUE(engine::Application::isFocused());
 }
 
 TEST_F(ScriptTest, MouseAndTouchesAreHeldBetweenPressAndRelease) {

@@ -96,7 +96,7 @@ TEST_F(SceneObjectPoolTest, APoolDestroyedBeforeItsObjectsIsNeverCalled) {
 
 TEST_F(SceneObjectPoolTest, KeepSceneMovesParentlessClonesIntoThePoolScene) {
     engine::Scene poolScene = pool->gameObject().scene();
-    engine::Scene level = eng().CreateScene("Level");
+    engine::Scene level = engine::SceneManager::CreateScene("Level");
     ASSERT_TRUE(engine::SceneManager::SetActiveScene(level));
     GameObject& holder = GameObject::Create("Holder", level);
 

@@ -34,7 +34,7 @@ protected:
         go.SetActive(true);
         return credits;
     }
-    double Now() { return eng().clock.time; }
+    double Now() { return engine::Time::time(); }
 };
 
 // With three lines and the defaults: the logo from 1 s, the lines at about 6, 11 and 16 s, and
@@ -79,9 +79,9 @@ TEST_F(CreditsTest, TheLastLogoStopsHalfwayAndTheCurvesShapeTheMotion) {
     // Anchors the other way round make items sink.
     Credits& sinking = MakeCredits(0);
     sinking.verticalAnchors = {6, -6};
-    RunUntil(eng().clock.unscaledTime + 1.6);
+    RunUntil(engine::Time::unscaledTime() + 1.6);
     EXPECT_GT(sinking.logo->position().y, 0);
-    RunUntil(eng().clock.unscaledTime + 3);
+    RunUntil(engine::Time::unscaledTime() + 3);
     EXPECT_LT(sinking.logo->position().y, 0);
 }
 

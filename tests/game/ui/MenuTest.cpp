@@ -77,7 +77,7 @@ protected:
         Push(engine::RawInputEvent::Kind::KeyUp);
     }
     // Frames of unscaled time until `seconds` after now.
-    void Wait(double seconds) { RunUntil(eng().clock.unscaledTime + seconds); }
+    void Wait(double seconds) { RunUntil(engine::Time::unscaledTime() + seconds); }
     float MasterVolume() {
         float db = 0;
         EXPECT_TRUE(menu->mixer->GetFloat(menu->masterVolumeParameter, db));
@@ -232,7 +232,7 @@ TEST_F(MenuTest, ARepeatingButtonFiresEveryRepeatThatFellDue) {
     engine::EventSystem* es = engine::EventSystem::current();
     es->PointerDown(-1, {160, 90});
     Step();
-    const double pressed = eng().clock.unscaledTime;
+    const double pressed = engine::Time::unscaledTime();
     ASSERT_EQ(clicks.size(), 1u) << "clickOnDown";
     Wait(0.75);
     es->PointerUp(-1, {160, 90});
