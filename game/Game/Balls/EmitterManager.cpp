@@ -16,7 +16,7 @@ void EmitterManager::Reflect(engine::TypeBuilder& t) {
 }
 
 void EmitterManager::Awake() {
-    _instance = this;
+    Base::Awake();
     if (!config) {
         engine::Debug::LogError(
             engine::Format(
@@ -26,10 +26,6 @@ void EmitterManager::Awake() {
         return;
     }
     nextEmitClock = config->NextEmitClock();
-}
-
-void EmitterManager::OnDestroy() {
-    if (_instance.get() == this) _instance.Reset();
 }
 
 bool EmitterManager::IsActive(const Emitter& emitter) const {

@@ -5,14 +5,18 @@
 #include <memory>
 #include <vector>
 
+#include "Framework/SingletonBehavior.h"
 #include "Game/Balls/Emitter.h"
 #include "Game/Timing/RhythmConfig.h"
-#include "engine/core/Behaviour.h"
 
 class Sound;
 
-class EmitterManager : public engine::Behaviour {
-    RONDO_OBJECT(EmitterManager, engine::Behaviour)
+class EmitterManager;
+// Instance(): the last manager created; null once it is destroyed.
+using EmitterManagerBase = SingletonBehavior<EmitterManager, SingletonRole::LatestCreated>;
+
+class EmitterManager : public EmitterManagerBase {
+    RONDO_OBJECT(EmitterManager, EmitterManagerBase)
 public:
     std::shared_ptr<RhythmConfig> config;
     std::shared_ptr<Sound> emitSounds;
@@ -21,8 +25,6 @@ public:
     std::vector<engine::Ref<Emitter>> activeEmitters;
     double nextEmitClock = -1;
 
-    static EmitterManager* Instance() { return _instance.get(); }
-
     void UpdateEmitting(Emitter& emitter, bool enable);
     bool IsActive(const Emitter& emitter) const;
     // Emission sounds handed to the sound manager so far. It drops a repeat of one instant
@@ -30,7 +32,6 @@ public:
     int QueuedSoundCount() const { return _queuedSounds; }
 
     void Awake() override;
-    void OnDestroy() override;
     void FixedUpdate() override;
 
     static void Reflect(engine::TypeBuilder& t);
@@ -41,5 +42,4 @@ private:
     void QueueSound();
 
     int _queuedSounds = 0;
-    static inline engine::Ref<EmitterManager> _instance;
 };
