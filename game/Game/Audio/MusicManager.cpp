@@ -10,14 +10,11 @@
 RONDO_REGISTER(MusicManager);
 
 void MusicManager::Awake() {
-    _instance = *this;
-}
-
-void MusicManager::OnDestroy() {
-    if (_instance.get() == this) _instance.Reset();
+    Base::Awake();
 }
 
 void MusicManager::OnEnable() {
+    Base::OnEnable();
     Subscribe();
 }
 
@@ -38,6 +35,7 @@ bool MusicManager::Subscribe() {
 }
 
 void MusicManager::OnDisable() {
+    Base::OnDisable();
     _sceneChanged.Unsubscribe();
     _subscribed = false;
 }

@@ -21,7 +21,7 @@ void EmitterManager::Reflect(engine::TypeBuilder& t) {
 }
 
 void EmitterManager::Awake() {
-    _instance = this;
+    Base::Awake();
     if (!config) {
         engine::Debug::LogError(
             engine::Format(
@@ -51,10 +51,6 @@ void EmitterManager::StartRhythm() {
     r["music"] = origin >= 0;
     r["clock"] = DspClockSource::Now();
     engine::Trace::Write(r);
-}
-
-void EmitterManager::OnDestroy() {
-    if (_instance.get() == this) _instance.Reset();
 }
 
 bool EmitterManager::IsActive(const Emitter& emitter) const {

@@ -11,14 +11,18 @@
 #include <memory>
 #include <vector>
 
+#include "Framework/SingletonBehavior.h"
 #include "Game/Balls/Emitter.h"
 #include "Game/Timing/RhythmConfig.h"
-#include "engine/core/Behaviour.h"
 
 class Sound;
 
-class EmitterManager : public engine::Behaviour {
-    RONDO_OBJECT(EmitterManager, engine::Behaviour)
+class EmitterManager;
+// Instance(): the last manager created; null once it is destroyed.
+using EmitterManagerBase = SingletonBehavior<EmitterManager, SingletonRole::LatestCreated>;
+
+class EmitterManager : public EmitterManagerBase {
+    RONDO_OBJECT(EmitterManager, EmitterManagerBase)
 public:
     std::shared_ptr<RhythmConfig> config;
     std::shared_ptr<Sound> emitSounds;
@@ -27,8 +31,6 @@ public:
     std::vector<engine::Ref<Emitter>> activeEmitters;
     double nextEmitClock = -1;
 
-    static EmitterManager* Instance() { return _instance.get(); }
-
     void UpdateEmitting(Emitter& emitter, bool enable);
     bool IsActive(const Emitter& emitter) const;
     // Emission sounds handed to the sound manager so far. It drops a repeat of one instant
@@ -36,7 +38,6 @@ public:
     int QueuedSoundCount() const { return _queuedSounds; }
 
     void Awake() override;
-    void OnDestroy() override;
     void FixedUpdate() override;
 
     static void Reflect(engine::TypeBuilder& t);
@@ -49,5 +50,4 @@ private:
 
     int _queuedSounds = 0;
     double _origin = 0;  // of the rhythm's grid when nextEmitClock was found
-    static inline engine::Ref<EmitterManager> _instance;
 };
