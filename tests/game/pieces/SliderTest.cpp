@@ -132,6 +132,12 @@ struct SwipeCase {
     int target;      // the end it goes to, -1 for none
 };
 
+// A failing case names itself: "horizontal rail, swipe (29, 0) px".
+void PrintTo(const SwipeCase& c, std::ostream* os) {
+    *os << (c.horizontal ? "horizontal" : "vertical") << " rail, swipe (" << c.dx << ", " << c.dyUp
+        << ") px";
+}
+
 class SliderSwipe : public SliderTest, public ::testing::WithParamInterface<SwipeCase> {};
 
 TEST_P(SliderSwipe, OnlyLongSwipesAlongTheRailMoveIt) {
