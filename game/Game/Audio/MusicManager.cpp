@@ -1,6 +1,7 @@
 #include "Game/Audio/MusicManager.h"
 
 #include "Extensions/AnimationExtensions.h"
+#include "Game/Audio/MusicSequencer.h"
 #include "SceneManagement/SceneEvents.h"
 #include "SceneManagement/SceneExtensions.h"
 #include "SceneManagement/SceneLoader.h"
@@ -92,6 +93,19 @@ void MusicManager::SetTrigger(const char* prefix, const MusicPartNamed* part) {
     _trigger = prefix;
     _trigger += part ? part->partName : OFF;
     musicStateMachine->SetTrigger(_trigger);
+}
+
+MusicSequencer* MusicManager::LevelTempoLayer() const {
+    engine::Animator* machine = musicStateMachine.get();
+    if (!machine) return nullptr;
+    for (MusicSequencer* s : machine->GetBehaviours<MusicSequencer>())
+        if (s->levelTempo) return s;
+    return nullptr;
+}
+
+double MusicManager::LeadRhythm(const std::shared_ptr<RhythmConfig>& rhythm) const {
+    MusicSequencer* layer = LevelTempoLayer();
+    return layer ? layer->Lead(rhythm) : -1;
 }
 
 void MusicManager::Reflect(engine::TypeBuilder& t) {

@@ -18,9 +18,11 @@
 
 #include "Framework/SingletonBehavior.h"
 #include "Game/Audio/MusicPartNamed.h"
+#include "Game/Timing/RhythmConfig.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Event.h"
 
+class MusicSequencer;
 class SceneLoader;
 
 class MusicManager;
@@ -45,6 +47,11 @@ public:
     void OnSceneChanged();
     // What the handler does for the scene at `buildIndex` named `sceneName`.
     void StartScene(int buildIndex, const std::string& sceneName, int initialSceneIndex);
+    // Puts a level's rhythm on the grid of the music layer that keeps the levels' time (the
+    // first MusicSequencer marked levelTempo) and returns the rhythm's origin; without one the
+    // rhythm keeps its own grid and -1 is returned.
+    double LeadRhythm(const std::shared_ptr<RhythmConfig>& rhythm) const;
+    MusicSequencer* LevelTempoLayer() const;
 
     void Awake() override;
     void OnEnable() override;
