@@ -183,6 +183,17 @@ void AssetDatabase::Clear() {
     _cache.clear();
 }
 
+void AssetDatabase::Forget(std::string_view prefix) {
+    for (auto it = _cache.begin(); it != _cache.end();) {
+        if (std::string_view(it->first).substr(0, prefix.size()) != prefix) {
+            ++it;
+            continue;
+        }
+        it->second->OnDisable();
+        it = _cache.erase(it);
+    }
+}
+
 std::shared_ptr<Asset> AssetDatabase::Load(std::string_view path,
                                            std::vector<std::string>* errors) {
     std::string key = fs::path(path).lexically_normal().generic_string();
