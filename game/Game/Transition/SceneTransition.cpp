@@ -96,7 +96,7 @@ void SceneTransition::SetChannel(const std::string& parameter, float gain) {
 }
 
 void SceneTransition::Awake() {
-    _instance = this;
+    Base::Awake();
     cam = GetComponent<engine::Camera>();
     if (!cam) {
         engine::Debug::LogError("SceneTransition: '" + gameObject().name() + "' has no Camera",
@@ -124,10 +124,6 @@ void SceneTransition::Start() {
     if (SceneEvents* events = SceneEvents::Instance())
         _sceneChanged = events->sceneChanged.Subscribe([this] { loading = false; });
     ResetToInitialState();
-}
-
-void SceneTransition::OnDestroy() {
-    if (_instance.get() == this) _instance.Reset();
 }
 
 void SceneTransition::ComputeTargets() {

@@ -36,22 +36,21 @@ public:
     std::vector<Line> lines;
     std::vector<std::string> formats;  // the format text of each format call, unfilled
 
-    void Log(const std::string& m) override { lines.push_back({"Log", m}); }
-    void LogFormat(const std::string& f, const engine::FormatArgs& a) override { Add("Log", f, a); }
-    void LogWarn(const std::string& m) override { lines.push_back({"Warning", m}); }
-    void LogWarnFormat(const std::string& f, const engine::FormatArgs& a) override {
-        Add("Warning", f, a);
-    }
-    void LogError(const std::string& m) override { lines.push_back({"Error", m}); }
-    void LogErrorFormat(const std::string& f, const engine::FormatArgs& a) override {
-        Add("Error", f, a);
-    }
     void LogException(const std::exception& e) override {
         lines.push_back({"Exception", e.what()});
     }
     void Assert(bool, const std::string& m) override { lines.push_back({"Assert", m}); }
     void AssertFormat(bool, const std::string& f, const engine::FormatArgs& a) override {
         Add("Assert", f, a);
+    }
+
+protected:
+    void Write(engine::LogType type, const std::string& m) override {
+        lines.push_back({engine::LogTypeName(type), m});
+    }
+    void WriteFormat(engine::LogType type, const std::string& f,
+                     const engine::FormatArgs& a) override {
+        Add(engine::LogTypeName(type), f, a);
     }
 
 private:
