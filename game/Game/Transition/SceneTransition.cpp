@@ -321,7 +321,7 @@ void SceneTransition::SetFadeRanges() {
     if (!FadeAudio()) return;
     if (ToVideo || FromIntro) {
         musicFade = {originalMusicVolume, 0.0f};
-        // Unity on the ambience channel is its authored level, not 0 dB.
+        // Full level on the ambience channel means its authored level, not 0 dB.
         ambienceFade = _state == State::In ? std::pair{0.0f, originalAmbienceVolume}
                                            : std::pair{originalAmbienceVolume, 0.0f};
         videoFade = {0.0f, originalVideoVolume};
