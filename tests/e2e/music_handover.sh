@@ -35,10 +35,13 @@ cp -r "$src/content" "$tmp/dc"
 python3 - "$tmp/dc" <<'PY'
 import pathlib, struct, sys, wave
 root = pathlib.Path(sys.argv[1])
-level = {"title_120": 8192, "levels_a_120": -8192}
+level = {"title_120": 8192, "levels_a_120": -8192, "levels_b_112": 8192}
 for clip in list(root.glob("audio/**/*.ogg")):
     v = level.get(clip.stem, 0)
-    frames = 384000 if clip.parent.name == "music" else 4800
+    # Four bars at the clip's tempo (its name ends in it; 112 is 112.5 bpm).
+    suffix = clip.stem.rsplit("_", 1)[-1]
+    bpm = 112.5 if suffix == "112" else float(suffix) if suffix.isdigit() else 120
+    frames = round(16 * 60 / bpm * 48000) if clip.parent.name == "music" else 4800
     with wave.open(str(clip.with_suffix(".wav")), "wb") as w:
         w.setnchannels(2); w.setsampwidth(2); w.setframerate(48000)
         w.writeframes(struct.pack("<hh", v, v) * frames)
@@ -102,6 +105,26 @@ if len(loops) < 3 or any(abs(b - a - bar) > 1e-9 for a, b in zip(loops, loops[1:
 print(f"tempo change: Levels B and Level6's grid start at {t} s ({round(t * rate)}, a 120 bpm bar); "
       f"{len(emits)} emissions, {len(hits)} collisions, {len(sounds)} notes on the 112.5 bpm grid; "
       f"loops every {bar:.4f} s")
+PY
+# The same with constant clips (Levels B +0.25, the rest of the intermission's music silent):
+# the mix turns positive on exactly the frame the trace gives for the hand-over.
+"$rondo" --headless --scene Level5 --seconds 24 --seed 5 --data-dir "$tmp/data-tempo-dc" --input "$tmp/tempo.json" \
+  --trace "$tmp/trace-tempo-dc.jsonl" --wav "$tmp/out-tempo-dc.wav" --content "$tmp/dc" 2>"$tmp/log-tempo-dc.txt"
+if grep -qi "error" "$tmp/log-tempo-dc.txt"; then cat "$tmp/log-tempo-dc.txt"; exit 1; fi
+python3 - "$tmp/trace-tempo-dc.jsonl" "$tmp/out-tempo-dc.wav" <<'PY'
+import json, struct, sys, wave
+rows = [json.loads(l) for l in open(sys.argv[1])]
+start = [r["clock"] for r in rows if r["kind"] == "music" and r["section"] == "Levels B" and r["event"] == "start"]
+if not start: print("FAIL (tempo change, constant clips): Levels B never started"); sys.exit(1)
+frame = round(start[0] * 48000)
+with wave.open(sys.argv[2]) as w:
+    w.setpos(frame - 4800)
+    s = struct.unpack("<9600h", w.readframes(4800))[0::2]
+    w.setpos(frame)
+    t = struct.unpack("<9600h", w.readframes(4800))[0::2]
+if any(v > 0 for v in s): print(f"FAIL (tempo change, constant clips): music before frame {frame}: {max(s)}"); sys.exit(1)
+if not all(v > 0 for v in t): print(f"FAIL (tempo change, constant clips): Levels B not on from frame {frame}: {t[:4]}"); sys.exit(1)
+print(f"tempo change: the mix turns to Levels B at frame {frame}, as the trace says")
 PY
 
 # Every committed demo, 30 s with its music: no clipped sample, and stereo.
