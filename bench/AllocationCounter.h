@@ -7,9 +7,17 @@
 #include <atomic>
 #include <cstddef>
 
+#include <benchmark/benchmark.h>
+
 namespace benchsupport {
 inline std::atomic<long long> allocations{0};
+
+// The allocations made since `before`, per iteration of the benchmark, as "allocs/iter".
+inline void ReportAllocations(benchmark::State& state, long long before) {
+    state.counters["allocs/iter"] = benchmark::Counter(
+        static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
 }
+}  // namespace benchsupport
 
 extern "C" {
 void* __libc_malloc(std::size_t);

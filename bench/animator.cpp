@@ -22,7 +22,8 @@
 
 namespace {
 std::atomic<long long>& allocations = benchsupport::allocations;
-}
+using benchsupport::ReportAllocations;
+}  // namespace
 
 namespace {
 
@@ -125,11 +126,6 @@ private:
     }
     Engine _engine;
 };
-
-void ReportAllocations(benchmark::State& state, long long before) {
-    state.counters["allocs/iter"] = benchmark::Counter(
-        static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
-}
 
 // One frame of the animator system: every animator samples three tracks, passes its event
 // twice a second and calls its state behaviour.

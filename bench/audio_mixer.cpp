@@ -18,6 +18,7 @@
 #include "engine/core/GameObject.h"
 
 #include "AllocationCounter.h"
+#include "BenchEngine.h"
 
 namespace {
 std::atomic<long long>& g_allocations = benchsupport::allocations;
@@ -103,13 +104,9 @@ BENCHMARK(BM_MasterStage)->Arg(0)->Arg(1);
 // start event, as every note of the game does. Counts heap allocations per play.
 void BM_ScheduledPlayAllocations(benchmark::State& state) {
     EngineOptions o;
-    o.headless = true;
     o.installModules = false;
-    Engine eng(o);
-    std::string error;
-    eng.Initialize(error);
-    eng.CreateScene("Bench");
-    auto& system = eng.AddSystem<AudioSystem>(eng);
+    auto eng = benchsupport::StartEngine(o);
+    auto& system = eng->AddSystem<AudioSystem>(*eng);
     auto clip = Note("marimba_C4");
     std::vector<AudioSource*> pool;
     for (int i = 0; i < 16; ++i) {

@@ -15,6 +15,8 @@
 #include "engine/audio/WavWriter.h"
 #include "tests/engine/audio/OnsetAnalysis.h"
 
+#include "BenchEngine.h"
+
 using namespace engine;
 namespace fs = std::filesystem;
 
@@ -49,10 +51,8 @@ void RunEngine(benchmark::State& state, bool headless) {
         o.installModules = false;
         o.contentDir = RONDO_CONTENT_DIR;
         o.wavFile = wav;
-        Engine eng(o);
-        std::string error;
-        eng.Initialize(error);
-        eng.CreateScene("Bench");
+        auto started = benchsupport::StartEngine(o);
+        Engine& eng = *started;
         eng.AddSystem<AudioSystem>(eng);
         if (headless) {
             onsets::PlayPattern(eng, [&] { eng.Frame(1.0 / 60); });

@@ -25,6 +25,7 @@
 #include "engine/physics/Rigidbody2D.h"
 
 #include "AllocationCounter.h"
+#include "BenchEngine.h"
 
 namespace {
 std::atomic<long long>& allocations = benchsupport::allocations;
@@ -54,12 +55,8 @@ struct Level {
 
     Level() {
         engine::EngineOptions o;
-        o.headless = true;
         o.contentDir = RONDO_CONTENT_DIR;
-        engine = std::make_unique<engine::Engine>(o);
-        std::string error;
-        if (!engine->Initialize(error)) std::abort();
-        engine->CreateScene("Bench");
+        engine = benchsupport::StartEngine(o);
         DspClockSource::Override(&clock);
         config->lifeTimeInBeats = 1 << 24;  // nobody retires during the run
 

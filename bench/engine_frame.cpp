@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 
 #include "AllocationCounter.h"
+#include "BenchEngine.h"
 
 using namespace engine;
 
@@ -19,12 +20,9 @@ public:
 
 void BM_EngineFrame(benchmark::State& state) {
     EngineOptions o;
-    o.headless = true;
     o.installModules = false;
-    Engine e(o);
-    std::string error;
-    e.Initialize(error);
-    e.CreateScene("Bench");
+    auto started = benchsupport::StartEngine(o);
+    Engine& e = *started;
     const int count = static_cast<int>(state.range(0));
     for (int i = 0; i < count; ++i) GameObject::Create("Idle").AddComponent<Idle>();
     e.Frame(1.0 / 60);  // Start runs once

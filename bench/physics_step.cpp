@@ -15,6 +15,7 @@
 #include "engine/physics/Rigidbody2D.h"
 
 #include "AllocationCounter.h"
+#include "BenchEngine.h"
 
 // Every heap allocation of the process goes through malloc, Box2D's included.
 namespace {
@@ -38,12 +39,9 @@ public:
 
 void BM_PhysicsStep(benchmark::State& state) {
     EngineOptions o;
-    o.headless = true;
     o.installModules = false;
-    Engine e(o);
-    std::string error;
-    e.Initialize(error);
-    e.CreateScene("Bench");
+    auto started = benchsupport::StartEngine(o);
+    Engine& e = *started;
     auto& s = e.settings();
     s.layers[BALL] = "Ball";
     s.layers[BLOCK] = "Block";

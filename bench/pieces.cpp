@@ -23,6 +23,7 @@
 #include "engine/input/ScreenMapping.h"
 
 #include "AllocationCounter.h"
+#include "BenchEngine.h"
 
 namespace {
 
@@ -44,12 +45,8 @@ struct Board {
 
     Board() {
         engine::EngineOptions o;
-        o.headless = true;
         o.contentDir = RONDO_CONTENT_DIR;
-        engine = std::make_unique<engine::Engine>(o);
-        std::string error;
-        if (!engine->Initialize(error)) std::abort();
-        engine->CreateScene("Bench");
+        engine = benchsupport::StartEngine(o);
         auto slider = engine->assets().Load<engine::Prefab>("prefabs/Slider.prefab.json");
         auto character = engine->assets().Load<engine::Prefab>("prefabs/Character.prefab.json");
         auto spot = engine->assets().Load<engine::Prefab>("prefabs/Spot.prefab.json");

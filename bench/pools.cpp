@@ -21,7 +21,8 @@
 
 namespace {
 std::atomic<long long>& allocations = benchsupport::allocations;
-}
+using benchsupport::ReportAllocations;
+}  // namespace
 
 namespace {
 
@@ -84,11 +85,6 @@ private:
     }
     engine::Engine _engine;
 };
-
-void ReportAllocations(benchmark::State& state, long long before) {
-    state.counters["allocs/iter"] = benchmark::Counter(
-        static_cast<double>(allocations.load() - before), benchmark::Counter::kAvgIterations);
-}
 
 // Takes `batch` objects and gives them back, as a level's balls come and go.
 void BM_PoolGetPut(benchmark::State& state) {

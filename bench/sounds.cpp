@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 
 #include "AllocationCounter.h"
+#include "BenchEngine.h"
 
 namespace {
 std::atomic<long long>& g_allocations = benchsupport::allocations;
@@ -30,12 +31,8 @@ namespace {
 
 std::unique_ptr<Engine> MakeEngine() {
     EngineOptions o;
-    o.headless = true;
     o.installModules = false;
-    auto eng = std::make_unique<Engine>(o);
-    std::string error;
-    eng->Initialize(error);
-    eng->CreateScene("Bench");
+    auto eng = benchsupport::StartEngine(o);
     Debug::SetQuiet(true);
     return eng;
 }

@@ -2,16 +2,18 @@
 # A million structurally mutated scenes, prefabs, settings, input scripts and save files through
 # the loaders (and a few frames of play), under AddressSanitizer and UndefinedBehaviorSanitizer,
 # split over the machine's cores in chunks of 2000 inputs, each with its own seed; every chunk
-# done is counted in build/asan/fuzz-content.done. Usage: scripts/fuzz-content.sh [INPUTS] [CORES]
+# done is counted in build/fuzz/fuzz-content.done. The "fuzz" preset is the sanitizer build
+# with -O1 (asserts kept), which runs the inputs about twice as fast as the -O0 one.
+# Usage: scripts/fuzz-content.sh [INPUTS] [CORES]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 total="${1:-1000000}"
 cores="${2:-$(nproc)}"
 chunk=2000
-cmake --preset asan >/dev/null
-cmake --build --preset asan -j"$(nproc)" --target test_engine_content
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j"$(nproc)" --target test_engine_content
 chunks=$(( (total + chunk - 1) / chunk ))
-done_file=build/asan/fuzz-content.done
+done_file=build/fuzz/fuzz-content.done
 : > "$done_file"
 start=$(date +%s)
 worker() {
@@ -19,12 +21,12 @@ worker() {
   for (( c = w; c < chunks; c += cores )); do
     if ! RONDO_FUZZ_INPUTS=$chunk RONDO_FUZZ_SEED=$((0xC0DE0000 + c)) ASAN_OPTIONS=detect_leaks=0 \
         UBSAN_OPTIONS=print_stacktrace=1 \
-        ./build/asan/tests/test_engine_content --gtest_filter='ContentFuzz.MutatedFilesNeverCrash' \
-        > "build/asan/fuzz-content-$c.log" 2>&1; then
-      echo "chunk $c (seed $((0xC0DE0000 + c))) failed; see build/asan/fuzz-content-$c.log"
+        ./build/fuzz/tests/test_engine_content --gtest_filter='ContentFuzz.MutatedFilesNeverCrash' \
+        > "build/fuzz/fuzz-content-$c.log" 2>&1; then
+      echo "chunk $c (seed $((0xC0DE0000 + c))) failed; see build/fuzz/fuzz-content-$c.log"
       return 1
     fi
-    rm -f "build/asan/fuzz-content-$c.log"
+    rm -f "build/fuzz/fuzz-content-$c.log"
     echo "$c" >> "$done_file"
   done
 }

@@ -5,9 +5,6 @@
 //   bake_instruments [--recipes FILE] [--out DIR] [--font FILE.sf2] [--fluidsynth PATH]
 //                    [--only notes|effects|loops|phrases]
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -20,7 +17,7 @@
 #include <sndfile.h>
 #include <nlohmann/json.hpp>
 
-extern char** environ;
+#include "RunCommand.h"
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
@@ -137,17 +134,6 @@ struct Tools {
     fs::path work;
 };
 
-bool Run(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // Renders `midi` and returns interleaved stereo frames.
 bool Render(const Tools& tools, const MidiWriter& midi, bool reverb, std::vector<float>& stereo) {
     fs::path mid = tools.work / "clip.mid", wav = tools.work / "clip.wav";
@@ -155,7 +141,7 @@ bool Render(const Tools& tools, const MidiWriter& midi, bool reverb, std::vector
     std::vector<std::string> args = {
         tools.fluidsynth,   "-ni", "-q", "-g", "1.0",        "-r",       std::to_string(RATE), "-R",
         reverb ? "1" : "0", "-C",  "0",  "-F", wav.string(), tools.font, mid.string()};
-    if (!Run(args)) return false;
+    if (!RunCommand(args)) return false;
     SF_INFO info{};
     SNDFILE* f = sf_open(wav.string().c_str(), SFM_READ, &info);
     if (!f || info.channels != 2 || info.samplerate != RATE) {

@@ -61,6 +61,7 @@ class Chapter:
         self.number = None
         self.title = ""
         self.tempo = 120
+        self.tempo_line = line
         self.key = ""
         self.walls_chord = None   # None: the prefab's own chord
         self.pieces_chord = None
@@ -155,6 +156,7 @@ def chapter_setting(chapter, head, args, path, line):
         if len(args) != 1 or not re.fullmatch(r"[0-9]+(\.[0-9]+)?", args[0]):
             err(path, line, "tempo BPM")
         chapter.tempo = float(args[0])
+        chapter.tempo_line = line
     elif head == "key":
         chapter.key = " ".join(args)
     elif head == "chords":
@@ -376,7 +378,10 @@ def shared_objects(level):
     if level.chapter.floor: floor["components"][0]["color"] = level.chapter.floor
     arrow = copy.deepcopy(by_name["Next"])
     arrow["position"] = [w / 2 + 6, h / 2 - 0.6]
-    return [view, copy.deepcopy(by_name["Managers"]), floor, arrow]
+    managers = copy.deepcopy(by_name["Managers"])
+    for c in managers["components"]:
+        if "config" in c: c["config"] = rhythm_path(level.chapter)
+    return [view, managers, floor, arrow]
 
 
 def wall_cells(level):
@@ -597,21 +602,35 @@ def hint_object(level, emitters, blocks):
                             "blocks": [{"ref": i} for i in blocks]}]}
 
 
-def check_tempo(level, scene):
-    for o in scene["objects"]:
-        for c in o.get("components", []):
-            if c.get("type") == "EmitterManager":
-                rhythm = json.loads((CONTENT / c["config"]).read_text())
-                bpm = rhythm.get("metronome", {}).get("bpm")
-                if bpm != level.chapter.tempo:
-                    err(level.chapter.path, level.chapter.line,
-                        f"tempo {level.chapter.tempo:g}: the levels' rhythm {c['config']} is at {bpm} bpm")
+# The rhythm every chapter's starts from (units per beat, beats per ball, a ball's life); the
+# chapter's own sets the tempo.
+BASE_RHYTHM = "levels/level1/Rhythm.rhythm.json"
+
+
+def rhythm_path(chapter):
+    """The chapter's rhythm asset, beside its form: levels/chapter1.rhythm.json."""
+    return f"levels/chapter{chapter.number}.rhythm.json"
+
+
+def rhythm_text(chapter):
+    rhythm = json.loads((CONTENT / BASE_RHYTHM).read_text())
+    rhythm["metronome"]["bpm"] = int(chapter.tempo) if chapter.tempo == int(chapter.tempo) else chapter.tempo
+    return json.dumps(rhythm) + "\n"
+
+
+def check_tempo(chapter):
+    """The chapter's music must be made at its tempo, or its loops would run off the bar."""
+    if not chapter.music: return
+    bpm = json.loads((CONTENT / chapter.music).read_text()).get("bpm")
+    if bpm != chapter.tempo:
+        err(chapter.path, chapter.tempo_line,
+            f"tempo {chapter.tempo:g}: the music {chapter.music} is made at "
+            + (f"{bpm:g} bpm" if isinstance(bpm, (int, float)) else "no tempo (\"bpm\")")
+            + "; bake it at the chapter's tempo (tools/recipes/music.json)")
 
 
 def scene_text(level):
-    scene = build_scene(level)
-    check_tempo(level, scene)
-    return json.dumps(scene, indent=1) + "\n"
+    return json.dumps(build_scene(level), indent=1) + "\n"
 
 
 META = CONTENT / "scenes/Meta.scene.json"
@@ -653,7 +672,9 @@ def main(argv=None):
             for lv in c.levels:
                 if lv.name in seen: err(c.path, lv.line, f"{lv.name} is also written at {seen[lv.name]}")
                 seen[lv.name] = f"{c.path}:{lv.line}"
+        for c in chapters: check_tempo(c)
         texts = {lv.name: scene_text(lv) for c in chapters for lv in c.levels}
+        rhythms = {c.number: rhythm_text(c) for c in chapters}
     except FormError as e:
         print(f"make_levels: {e}", file=sys.stderr)
         return 2
@@ -685,14 +706,16 @@ def main(argv=None):
             else:
                 META.write_text(wanted)
                 print(f"make_levels: wrote the level music of {META}")
-    for name, text in texts.items():
-        target = out / f"{name}.scene.json"
+    targets = [(out / f"{name}.scene.json", text) for name, text in texts.items()]
+    # Each chapter's rhythm beside its scenes: content/levels/ for content/scenes/.
+    targets += [(out.parent / rhythm_path(c), rhythms[c.number]) for c in chapters]
+    for target, text in targets:
         if target.is_file() and target.read_text() == text:
             continue
         if args.check:
             stale.append(str(target))
         else:
-            out.mkdir(parents=True, exist_ok=True)
+            target.parent.mkdir(parents=True, exist_ok=True)
             target.write_text(text)
             print(f"make_levels: wrote {target}")
     if stale:

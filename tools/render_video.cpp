@@ -7,9 +7,6 @@
 //
 //   render_video [--recipes FILE] [--content DIR] [--only NAME] [--ffmpeg PATH] [--keep DIR]
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -19,26 +16,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "RunCommand.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 
 namespace {
-
-bool Run(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 struct Recipe {
     std::string name, scene, out, still;
@@ -154,7 +140,7 @@ bool Encode(const Recipe& r, const std::string& ffmpeg, const fs::path& work, co
                                      "+bitexact",  "-flags:v",
                                      "+bitexact",  "-flags:a",
                                      "+bitexact",  out.string()};
-    return Run(args);
+    return RunCommand(args);
 }
 
 }  // namespace

@@ -183,6 +183,17 @@ void AssetDatabase::Clear() {
     _cache.clear();
 }
 
+void AssetDatabase::Forget(std::string_view prefix) {
+    for (auto it = _cache.begin(); it != _cache.end();) {
+        if (std::string_view(it->first).substr(0, prefix.size()) != prefix) {
+            ++it;
+            continue;
+        }
+        it->second->OnDisable();
+        it = _cache.erase(it);
+    }
+}
+
 std::shared_ptr<Asset> AssetDatabase::Load(std::string_view path,
                                            std::vector<std::string>* errors) {
     std::string key = fs::path(path).lexically_normal().generic_string();
@@ -519,14 +530,12 @@ void ReadComponents(GameObject& go, const Json& list, LoadContext& ctx) {
         }
         std::string typeName = cj["type"].get<std::string>();
         const TypeInfo* type = TypeRegistry::Find(typeName);
-        std::unique_ptr<Object> obj = type && type->create ? type->create() : nullptr;
-        auto* comp = dynamic_cast<Component*>(obj.get());
-        if (!comp || dynamic_cast<Transform*>(comp)) {
+        std::unique_ptr<Component> comp = type ? type->Create<Component>() : nullptr;
+        if (!comp || dynamic_cast<Transform*>(comp.get())) {
             FieldError(ctx, "components", "unknown component type '" + typeName + "'");
             continue;
         }
-        obj.release();
-        ContentLoader::AttachComponent(go, std::unique_ptr<Component>(comp), cj, ctx);
+        ContentLoader::AttachComponent(go, std::move(comp), cj, ctx);
     }
 }
 

@@ -76,6 +76,9 @@ public:
     static void RegisterImporter(std::string extension, Importer importer);
 
     void Clear();
+    // Drops the cached assets whose path starts with `prefix` ("prefabs/"), so the next Load
+    // reads their files again; what was loaded from them stays with its holders.
+    void Forget(std::string_view prefix);
 
 private:
     std::string _root;

@@ -11,8 +11,7 @@ const char* SUCCEEDED = "{0} succeeded";
 }
 
 ICloudStore& CloudStoreDecorator::Target() const {
-    ICloudStore* s = wrapped.Service();
-    return s ? *s : MissingCloudStore(TypeName());
+    return wrapped.ServiceOr(MissingCloudStore, TypeName());
 }
 
 ErrorAction CloudStoreDecorator::Failed(const char* operation, ErrorAction onError) {

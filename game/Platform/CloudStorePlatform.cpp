@@ -1,14 +1,10 @@
 #include "Platform/CloudStorePlatform.h"
-
-#include "Platform/MissingServices.h"
+#include "Platform/CloudStorePreviewable.h"
 
 namespace Platform {
 
+// The two forwarding cloud stores.
 RONDO_REGISTER(CloudStorePlatform);
-
-ICloudStore& CloudStorePlatform::Target() const {
-    ICloudStore* s = Platform().Service();
-    return s ? *s : MissingCloudStore(TypeName());
-}
+RONDO_REGISTER(CloudStorePreviewable);
 
 }  // namespace Platform

@@ -11,8 +11,7 @@ const char* STATS = "Stats: '{0}': {1} bytes";
 }
 
 IFileManager& FileManagerDecorator::Target() const {
-    IFileManager* s = wrapped.Service();
-    return s ? *s : MissingFileManager(TypeName());
+    return wrapped.ServiceOr(MissingFileManager, TypeName());
 }
 
 bool FileManagerDecorator::Exists(const std::string& path) {

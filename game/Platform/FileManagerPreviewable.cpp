@@ -7,8 +7,7 @@ namespace Platform {
 RONDO_REGISTER(FileManagerPreviewable);
 
 IFileManager& FileManagerPreviewable::Target() const {
-    IFileManager* s = Previewable().Service();
-    return s ? *s : MissingFileManager(TypeName());
+    return Chosen().ServiceOr(MissingFileManager, TypeName());
 }
 
 }  // namespace Platform

@@ -7,8 +7,7 @@ namespace Platform {
 RONDO_REGISTER(InitializerPlatform);
 
 IInitializer& InitializerPlatform::Target() const {
-    IInitializer* s = Platform().Service();
-    return s ? *s : MissingInitializer(TypeName());
+    return Chosen().ServiceOr(MissingInitializer, TypeName());
 }
 
 }  // namespace Platform

@@ -53,36 +53,6 @@ ILogger& LoggerEngineWrapper::Target() const {
     return s ? *s : MissingLogger();
 }
 
-void LoggerEngineWrapper::Log(const std::string& message) {
-    Target().Log(message);
-}
-void LoggerEngineWrapper::LogFormat(const std::string& format, const engine::FormatArgs& args) {
-    Target().LogFormat(format, args);
-}
-void LoggerEngineWrapper::LogWarn(const std::string& message) {
-    Target().LogWarn(message);
-}
-void LoggerEngineWrapper::LogWarnFormat(const std::string& format, const engine::FormatArgs& args) {
-    Target().LogWarnFormat(format, args);
-}
-void LoggerEngineWrapper::LogError(const std::string& message) {
-    Target().LogError(message);
-}
-void LoggerEngineWrapper::LogErrorFormat(const std::string& format,
-                                         const engine::FormatArgs& args) {
-    Target().LogErrorFormat(format, args);
-}
-void LoggerEngineWrapper::LogException(const std::exception& e) {
-    Target().LogException(e);
-}
-void LoggerEngineWrapper::Assert(bool assert, const std::string& message) {
-    Target().Assert(assert, message);
-}
-void LoggerEngineWrapper::AssertFormat(bool assert, const std::string& format,
-                                       const engine::FormatArgs& args) {
-    Target().AssertFormat(assert, format, args);
-}
-
 void LoggerEngineWrapper::Route(LogType type, const std::string& format,
                                 const engine::FormatArgs& args) {
     Guard guard(_forwarding);

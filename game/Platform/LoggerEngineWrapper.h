@@ -7,7 +7,7 @@
 // wrapper its own lines; such re-entrant lines go to the previous handler instead of
 // looping.
 
-#include "Platform/ILogger.h"
+#include "Platform/LoggerForward.h"
 #include "Platform/SerializedLogger.h"
 #include "engine/core/Asset.h"
 #include "engine/core/Event.h"
@@ -15,7 +15,7 @@
 
 namespace Platform {
 
-class LoggerEngineWrapper : public engine::Asset, public ILogger, public engine::ILogHandler {
+class LoggerEngineWrapper : public engine::Asset, public LoggerForward, public engine::ILogHandler {
     RONDO_OBJECT(LoggerEngineWrapper, engine::Asset)
 public:
     SerializedLogger logger;
@@ -28,16 +28,8 @@ public:
     bool IsActive() const { return _subscription.active(); }
 
     // ILogger: forwarded unchanged to the wrapped logger.
-    void Log(const std::string& message) override;
-    void LogFormat(const std::string& format, const engine::FormatArgs& args) override;
-    void LogWarn(const std::string& message) override;
-    void LogWarnFormat(const std::string& format, const engine::FormatArgs& args) override;
-    void LogError(const std::string& message) override;
-    void LogErrorFormat(const std::string& format, const engine::FormatArgs& args) override;
-    void LogException(const std::exception& e) override;
-    void Assert(bool assert, const std::string& message) override;
-    void AssertFormat(bool assert, const std::string& format,
-                      const engine::FormatArgs& args) override;
+    using LoggerForward::LogException;
+    using LoggerForward::LogFormat;
 
     // engine::ILogHandler
     void LogFormat(engine::LogType type, const engine::Object* context, const std::string& format,
@@ -49,10 +41,12 @@ public:
 
     static void Reflect(engine::TypeBuilder& t);
 
+protected:
+    ILogger& Target() const override;
+
 private:
     void SetActive(bool active);
     void Route(engine::LogType type, const std::string& format, const engine::FormatArgs& args);
-    ILogger& Target() const;
 
     engine::ILogHandler* _originalLogHandler = nullptr;
     bool _remembered = false;

@@ -58,23 +58,25 @@ void LoggerFile::WriteLine(const std::string& line) {
     streamWriter->flush();
 }
 
-void LoggerFile::Log(const std::string& message) {
-    WriteLine(message);
+namespace {
+const char* KindPrefix(engine::LogType type) {
+    switch (type) {
+        case engine::LogType::Warning:
+            return "WARNING: ";
+        case engine::LogType::Error:
+            return "ERROR: ";
+        default:
+            return "";
+    }
 }
-void LoggerFile::LogFormat(const std::string& format, const engine::FormatArgs& args) {
-    WriteLine(engine::FormatString(format, args));
+}  // namespace
+
+void LoggerFile::Write(engine::LogType type, const std::string& message) {
+    WriteLine(KindPrefix(type) + message);
 }
-void LoggerFile::LogWarn(const std::string& message) {
-    WriteLine("WARNING: " + message);
-}
-void LoggerFile::LogWarnFormat(const std::string& format, const engine::FormatArgs& args) {
-    WriteLine(engine::FormatString("WARNING: " + format, args));
-}
-void LoggerFile::LogError(const std::string& message) {
-    WriteLine("ERROR: " + message);
-}
-void LoggerFile::LogErrorFormat(const std::string& format, const engine::FormatArgs& args) {
-    WriteLine(engine::FormatString("ERROR: " + format, args));
+void LoggerFile::WriteFormat(engine::LogType type, const std::string& format,
+                             const engine::FormatArgs& args) {
+    WriteLine(engine::FormatString(KindPrefix(type) + format, args));
 }
 void LoggerFile::LogException(const std::exception& e) {
     // No stack trace is available for a C++ exception: the third line stays empty.

@@ -23,17 +23,15 @@ public:
     // The absolute path of the file as last opened (or tried).
     const std::string& FullPath() const { return _fullPath; }
 
-    void Log(const std::string& message) override;
-    void LogFormat(const std::string& format, const engine::FormatArgs& args) override;
-    void LogWarn(const std::string& message) override;
-    void LogWarnFormat(const std::string& format, const engine::FormatArgs& args) override;
-    void LogError(const std::string& message) override;
-    void LogErrorFormat(const std::string& format, const engine::FormatArgs& args) override;
     void LogException(const std::exception& e) override;
-    void Assert(bool, const std::string&) override {}
-    void AssertFormat(bool, const std::string&, const engine::FormatArgs&) override {}
 
     static void Reflect(engine::TypeBuilder& t);
+
+protected:
+    // Warnings and errors start with "WARNING: " and "ERROR: ".
+    void Write(engine::LogType type, const std::string& message) override;
+    void WriteFormat(engine::LogType type, const std::string& format,
+                     const engine::FormatArgs& args) override;
 
 private:
     void WriteLine(const std::string& line);

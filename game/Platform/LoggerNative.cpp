@@ -1,7 +1,5 @@
 #include "Platform/LoggerNative.h"
 
-#include "engine/core/Log.h"
-
 namespace Platform {
 
 RONDO_REGISTER(LoggerNative);
@@ -9,23 +7,19 @@ RONDO_REGISTER(LoggerNative);
 using engine::Debug;
 using engine::LogType;
 
-void LoggerNative::Log(const std::string& message) {
-    Debug::Log(message);
+void LoggerNative::Write(LogType type, const std::string& message) {
+    switch (type) {
+        case LogType::Warning:
+            return Debug::LogWarning(message);
+        case LogType::Error:
+            return Debug::LogError(message);
+        default:
+            return Debug::Log(message);
+    }
 }
-void LoggerNative::LogFormat(const std::string& format, const engine::FormatArgs& args) {
-    Debug::LogFormat(LogType::Log, nullptr, format, args);
-}
-void LoggerNative::LogWarn(const std::string& message) {
-    Debug::LogWarning(message);
-}
-void LoggerNative::LogWarnFormat(const std::string& format, const engine::FormatArgs& args) {
-    Debug::LogFormat(LogType::Warning, nullptr, format, args);
-}
-void LoggerNative::LogError(const std::string& message) {
-    Debug::LogError(message);
-}
-void LoggerNative::LogErrorFormat(const std::string& format, const engine::FormatArgs& args) {
-    Debug::LogFormat(LogType::Error, nullptr, format, args);
+void LoggerNative::WriteFormat(LogType type, const std::string& format,
+                               const engine::FormatArgs& args) {
+    Debug::LogFormat(type, nullptr, format, args);
 }
 void LoggerNative::LogException(const std::exception& e) {
     Debug::LogException(e);

@@ -1,6 +1,7 @@
 #pragma once
 // The logger chosen for the running platform.
 
+#include "Platform/LoggerForward.h"
 #include "Platform/PlatformService.h"
 #include "Platform/SerializedLogger.h"
 
@@ -8,22 +9,10 @@ namespace Platform {
 
 using LoggerPlatformBase = PlatformService<SerializedLogger>;
 
-class LoggerPlatform : public LoggerPlatformBase, public ILogger {
+class LoggerPlatform : public LoggerPlatformBase, public LoggerForward {
     RONDO_OBJECT(LoggerPlatform, LoggerPlatformBase)
-public:
-    void Log(const std::string& message) override;
-    void LogFormat(const std::string& format, const engine::FormatArgs& args) override;
-    void LogWarn(const std::string& message) override;
-    void LogWarnFormat(const std::string& format, const engine::FormatArgs& args) override;
-    void LogError(const std::string& message) override;
-    void LogErrorFormat(const std::string& format, const engine::FormatArgs& args) override;
-    void LogException(const std::exception& e) override;
-    void Assert(bool assert, const std::string& message) override;
-    void AssertFormat(bool assert, const std::string& format,
-                      const engine::FormatArgs& args) override;
-
-private:
-    ILogger& Target() const;
+protected:
+    ILogger& Target() const override;
 };
 
 }  // namespace Platform

@@ -1,6 +1,6 @@
 #include "Platform/MissingServices.h"
 
-#include "Platform/CloudStore.h"
+#include "Platform/CloudStoreRefusing.h"
 #include "Platform/LoggerNative.h"
 #include "engine/core/Log.h"
 
@@ -28,20 +28,9 @@ public:
     void Delete(const std::string&) override {}
 };
 
-class NoCloudStore final : public CloudStore {
-public:
-    bool IsOnline() override { return false; }
-
+class NoCloudStore final : public CloudStoreRefusing {
 protected:
-    bool TryInitialize(std::string& error) override { return Refuse(error); }
-    bool TryDownloadData(ICloudFile&, std::string& error) override { return Refuse(error); }
-    bool TryUploadData(ICloudFile&, std::string& error) override { return Refuse(error); }
-
-private:
-    static bool Refuse(std::string& error) {
-        error = "No cloud store is configured";
-        return false;
-    }
+    const char* Refusal() const override { return "No cloud store is configured"; }
 };
 
 class NoLocale final : public ILocale {

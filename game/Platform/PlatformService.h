@@ -15,7 +15,8 @@ class PlatformService : public engine::Asset, public virtual IService {
 public:
     S general, editor, android, iOS;
 
-    const S& Platform() const { return _platform; }
+    // The slot this configuration forwards to.
+    const S& Chosen() const { return _platform; }
     std::string Name() const override { return engine::Format("Platform<{0}>", _platform.Name()); }
 
     void OnAfterLoad() override { ChoosePlatform(engine::Application::platform()); }

@@ -16,7 +16,8 @@ public:
 
     S previewService, fullgameService;
 
-    const S& Previewable() const { return fullgameService; }
+    // The slot this configuration forwards to.
+    const S& Chosen() const { return fullgameService; }
     std::string Name() const override {
         return engine::Format("{0}<{1}>", NAME_PREFIX, fullgameService.Name());
     }

@@ -17,6 +17,10 @@ public:
     }
 
     S* Service() const { return _typed; }
+    // The service, or the stand-in `missing(who)` when the slot holds none of kind S.
+    S& ServiceOr(S& (*missing)(const std::string&), const std::string& who) const {
+        return _typed ? *_typed : missing(who);
+    }
     std::string Name() const override { return _typed ? _typed->Name() : std::string(); }
     bool HoldsKind() const override { return _typed != nullptr; }
 

@@ -19,5 +19,5 @@ void CloudStoreListener::Start() {
     }
     _initialize = manager->onInitialize.Subscribe([this] { onInitialized.Invoke(); });
     _update = manager->onUpdate.Subscribe([this] { onUpdate.Invoke(); });
-    if (manager->Initialized()) onInitialized.Invoke();
+    if (manager->IsInitialized()) onInitialized.Invoke();
 }

@@ -12,7 +12,7 @@ void CloudStoreManager::Reflect(engine::TypeBuilder& t) {
 }
 
 void CloudStoreManager::Awake() {
-    _instance = this;
+    Base::Awake();
     _initialized = false;
     if (!sceneList) {
         engine::Debug::LogError(engine::Format("CloudStoreManager '{0}': field 'sceneList' names "
@@ -28,10 +28,6 @@ void CloudStoreManager::Start() {
     sceneList->InitProgression([this, alive] {
         if (!alive.expired()) ProgressionInitialized();
     });
-}
-
-void CloudStoreManager::OnDestroy() {
-    if (_instance.get() == this) _instance.Reset();
 }
 
 void CloudStoreManager::OnApplicationFocus(bool focused) {

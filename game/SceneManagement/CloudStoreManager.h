@@ -8,13 +8,17 @@
 
 #include <memory>
 
-#include "engine/core/Behaviour.h"
+#include "Framework/SingletonBehavior.h"
 #include "engine/core/Event.h"
 
 class SceneList;
 
-class CloudStoreManager : public engine::Behaviour {
-    RONDO_OBJECT(CloudStoreManager, engine::Behaviour)
+class CloudStoreManager;
+// Instance(): the last manager created; null once it is destroyed.
+using CloudStoreManagerBase = SingletonBehavior<CloudStoreManager, SingletonRole::LatestCreated>;
+
+class CloudStoreManager : public CloudStoreManagerBase {
+    RONDO_OBJECT(CloudStoreManager, CloudStoreManagerBase)
 public:
     std::shared_ptr<SceneList> sceneList;
 
@@ -23,12 +27,11 @@ public:
     // A focus sync raised LevelUnlocked.
     engine::Event<> onUpdate;
 
-    static CloudStoreManager* Instance() { return _instance.get(); }
-    bool Initialized() const { return _initialized; }
+    // False until the first sync has ended. (Initialized() is the singleton's take-over hook.)
+    bool IsInitialized() const { return _initialized; }
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
     void OnApplicationFocus(bool focused) override;
     static void Reflect(engine::TypeBuilder& t);
 
@@ -36,7 +39,6 @@ private:
     void ProgressionInitialized();
     void ProgressionUpdated(bool madeProgress);
 
-    static inline engine::Ref<CloudStoreManager> _instance;
     bool _initialized = false;
     // Sync callbacks that arrive after the manager is gone do nothing.
     std::shared_ptr<int> _alive = std::make_shared<int>(0);

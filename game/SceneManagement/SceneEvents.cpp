@@ -32,7 +32,7 @@ void SceneEvents::Reflect(engine::TypeBuilder& t) {
 }
 
 void SceneEvents::Awake() {
-    _instance = this;
+    Base::Awake();
     _levelForwarder = levelChanged.Subscribe([this](int) { onLevelChanged.Invoke(); });
     _typeForwarder = typeChanged.Subscribe([this](bool isLevel) {
         onTypeChanged.Invoke(engine::OperationArg(std::in_place_type<bool>, isLevel));
@@ -40,21 +40,19 @@ void SceneEvents::Awake() {
 }
 
 void SceneEvents::OnEnable() {
+    Base::OnEnable();
     _activeSceneSubscription = engine::SceneManager::activeSceneChanged().Subscribe(
         [this](engine::Scene previous, engine::Scene next) { ActiveSceneChanged(previous, next); });
 }
 
 void SceneEvents::OnDisable() {
+    Base::OnDisable();
     _activeSceneSubscription.Unsubscribe();
 }
 
 void SceneEvents::Start() {
     engine::Scene active = engine::SceneManager::GetActiveScene();
     ActiveSceneChanged(active, active);
-}
-
-void SceneEvents::OnDestroy() {
-    if (_instance.get() == this) _instance.Reset();
 }
 
 void SceneEvents::SetPause(bool pause) {

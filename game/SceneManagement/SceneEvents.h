@@ -11,19 +11,20 @@
 //   {"type": "SceneEvents", "onLevelChanged": [...], "onTypeChanged": [{"target": {"ref": 4},
 //    "operation": "SetActive"}]}   // a call without "arg" receives isLevel
 
-#include "engine/core/Behaviour.h"
+#include "Framework/SingletonBehavior.h"
 #include "engine/core/ContentEvent.h"
 #include "engine/core/Event.h"
 #include "engine/core/Scene.h"
 
-class SceneEvents : public engine::Behaviour {
-    RONDO_OBJECT(SceneEvents, engine::Behaviour)
+class SceneEvents;
+// Instance(): the last SceneEvents that woke up; null once it is destroyed.
+using SceneEventsBase = SingletonBehavior<SceneEvents, SingletonRole::LatestCreated>;
+
+class SceneEvents : public SceneEventsBase {
+    RONDO_OBJECT(SceneEvents, SceneEventsBase)
 public:
     static constexpr const char* EXPERIMENTS_PATH = "Assets/Scenes/Experiments/";
     static constexpr int UNLISTED_LEVEL = 999;
-
-    // The last SceneEvents that woke up; null once it is destroyed.
-    static SceneEvents* Instance() { return _instance.get(); }
 
     engine::ContentEvent onLevelChanged;
     engine::ContentEvent onTypeChanged;
@@ -45,12 +46,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Start() override;
-    void OnDestroy() override;
     static void Reflect(engine::TypeBuilder& t);
 
 private:
-    static inline engine::Ref<SceneEvents> _instance;
-
     bool firstSceneChange = true;
     int _lastLevelNumber = -1;
     engine::Subscription _activeSceneSubscription;

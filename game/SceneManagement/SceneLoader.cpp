@@ -46,7 +46,7 @@ std::string SceneLoader::GetSceneName(int buildIndex) const {
 }
 
 void SceneLoader::Awake() {
-    _instance = this;
+    Base::Awake();
     if (!sceneList) {
         engine::Debug::LogError(
             engine::Format(
@@ -65,10 +65,6 @@ void SceneLoader::Awake() {
 
 void SceneLoader::Start() {
     StartRoutine(StartGame());
-}
-
-void SceneLoader::OnDestroy() {
-    if (_instance.get() == this) _instance.Reset();
 }
 
 engine::Routine SceneLoader::StartGame() {

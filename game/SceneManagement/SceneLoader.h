@@ -9,21 +9,22 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Behaviour.h"
+#include "Framework/SingletonBehavior.h"
 #include "engine/core/ContentEvent.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
 
 class SceneList;
 
-class SceneLoader : public engine::Behaviour {
-    RONDO_OBJECT(SceneLoader, engine::Behaviour)
+class SceneLoader;
+// Instance(): the last loader that woke up; null once it is destroyed.
+using SceneLoaderBase = SingletonBehavior<SceneLoader, SingletonRole::LatestCreated>;
+
+class SceneLoader : public SceneLoaderBase {
+    RONDO_OBJECT(SceneLoader, SceneLoaderBase)
 public:
     std::shared_ptr<SceneList> sceneList;
     engine::ContentEvent onGameStarted;
-
-    // The last loader that woke up; null once it is destroyed.
-    static SceneLoader* Instance() { return _instance.get(); }
 
     // False until the first content scene is in place.
     bool gameStarted() const { return _gameStarted; }
@@ -52,15 +53,12 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
     static void Reflect(engine::TypeBuilder& t);
 
 private:
     engine::Routine StartGame();
     engine::Routine LoadRoutine(std::string sceneName);
     bool HasList() const;
-
-    static inline engine::Ref<SceneLoader> _instance;
 
     bool _gameStarted = false;
     engine::Scene currentScene;

@@ -176,6 +176,7 @@ bool Menu::CanSkipTimeOut() const {
 // ---- life --------------------------------------------------------------------------------
 
 void Menu::Awake() {
+    Base::Awake();
     animator = gameObject().GetComponent<engine::Animator>();
     if (!animator)
         engine::Debug::LogWarning("Menu '" + gameObject().name() + "': the object has no Animator",
@@ -183,7 +184,7 @@ void Menu::Awake() {
 }
 
 void Menu::OnEnable() {
-    _instance = this;
+    Base::OnEnable();
     SceneEvents* events = SceneEvents::Instance();
     if (!events) return;
     _typeChanged = events->typeChanged.Subscribe([this](bool level) { SceneTypeChanged(level); });
@@ -191,9 +192,9 @@ void Menu::OnEnable() {
 }
 
 void Menu::OnDisable() {
+    Base::OnDisable();
     _typeChanged.Unsubscribe();
     _sceneChanged.Unsubscribe();
-    if (_instance.get() == this) _instance = nullptr;
 }
 
 void Menu::Start() {

@@ -24,24 +24,25 @@
 #include <string>
 #include <vector>
 
+#include "Framework/SingletonBehavior.h"
 #include "Persistence/Settings.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioMixer.h"
-#include "engine/core/Behaviour.h"
 #include "engine/core/ContentEvent.h"
 #include "engine/core/Event.h"
 
-class Menu : public engine::Behaviour {
-    RONDO_OBJECT(Menu, engine::Behaviour)
+class Menu;
+// Instance(): the menu of the meta scene (the one enabled last); null while none is enabled.
+using MenuBase = SingletonBehavior<Menu, SingletonRole::LatestEnabled>;
+
+class Menu : public MenuBase {
+    RONDO_OBJECT(Menu, MenuBase)
 public:
     static constexpr float MUTED_DB = -80;
     // Extra parameters of the menu's state machine (the shared ones are in AnimatorParameters).
     static constexpr const char* QUIT_CONFIRM = "Quit Confirm";
     static constexpr const char* CAN_SKIP = "Can Skip";
     static constexpr const char* IN_LEVEL = "In Level";
-
-    // The menu of the meta scene; null while there is none.
-    static Menu* Instance() { return _instance.get(); }
 
     float continueTimeout = 5;
     std::shared_ptr<engine::AudioMixer> mixer;
@@ -117,7 +118,6 @@ private:
     void TracePage();
     const char* PageName() const;
 
-    static inline engine::Ref<Menu> _instance;
     engine::Ref<engine::Animator> animator;
     std::unique_ptr<Settings> _settings;
     bool _isLevel = false;

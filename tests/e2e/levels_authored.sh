@@ -48,7 +48,8 @@ bad 7 "stands on an edge" "$head${ok/| .E. Q |/| E . Q |}"
 bad 7 "stands on a cell" "$head${ok/| .E. Q |/| .E.Q. |}"
 bad 12 "unknown piece 'slide'" "$head${ok}s slide Up
 "
-bad 1 "tempo 100: the levels' rhythm" "${head/tempo 120/tempo 100}$ok"
+bad 2 "tempo 100: the music music/Levels C.musicpart.json is made at 120 bpm" "${head/tempo 120/tempo 100
+music \"Levels C\"}$ok"
 bad 1 "before the first 'chapter'" "tempo 120
 "
 bad 12 "is already in the legend" "$head${ok}Q quarter Up

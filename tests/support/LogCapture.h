@@ -1,15 +1,22 @@
 #pragma once
-// Records what the engine log says while it lives: every line, or only those of the given types.
+// The two ways a test hears the engine log.
+//
+// LogCapture listens to the log-message notification, beside whatever handler is installed:
+// every line, or only those of the given types.
 //
 //   testsupport::LogCapture errors({engine::LogType::Error});
 //   ...
 //   ASSERT_EQ(errors.texts.size(), 1u);
+//
+// LogRecorder takes the log handler's place while it lives, so it also sees each line's
+// context object (and the lines go nowhere else).
 
 #include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
 
 namespace testsupport {
@@ -37,12 +44,45 @@ public:
                           [&](const std::string& t) { return t.find(part) != std::string::npos; }));
     }
 
+    void Clear() {
+        texts.clear();
+        types.clear();
+    }
+
     std::vector<std::string> texts;
     std::vector<engine::LogType> types;  // the type of each line in `texts`
 
 private:
     std::vector<engine::LogType> _types;
     engine::Subscription _subscription;
+};
+
+class LogRecorder : public engine::ILogHandler {
+public:
+    struct Line {
+        engine::LogType type;
+        std::string text;
+        const engine::Object* context;
+    };
+    LogRecorder() { engine::Debug::SetLogHandler(this); }
+    ~LogRecorder() override { engine::Debug::SetLogHandler(nullptr); }
+    LogRecorder(const LogRecorder&) = delete;
+    LogRecorder& operator=(const LogRecorder&) = delete;
+
+    void LogFormat(engine::LogType type, const engine::Object* context, const std::string& format,
+                   const engine::FormatArgs& args) override {
+        lines.push_back({type, engine::FormatString(format, args), context});
+    }
+    void LogException(const std::exception& e, const engine::Object* context) override {
+        lines.push_back({engine::LogType::Exception, e.what(), context});
+    }
+    std::vector<Line> Errors() const {
+        std::vector<Line> out;
+        for (const Line& l : lines)
+            if (l.type == engine::LogType::Error) out.push_back(l);
+        return out;
+    }
+    std::vector<Line> lines;
 };
 
 }  // namespace testsupport

@@ -48,6 +48,14 @@ void MusicEvents::Start() {
     _running = true;
 }
 
+void MusicEvents::Follow(std::shared_ptr<RhythmConfig> rhythm) {
+    if (!rhythm) return;
+    config = std::move(rhythm);
+    lastLoopClock = NextTime(0);
+    nextLoopClock = NextTime(1);
+    _running = true;
+}
+
 void MusicEvents::Update() {
     if (!_running) return;
     // The loop clock animates pieces: it follows the drawn clock, behind the sound's latency.

@@ -31,6 +31,10 @@ public:
     double LastLoopClock() const { return lastLoopClock; }
     double NextLoopClock() const { return nextLoopClock; }
 
+    // Loops on another rhythm's grid from now on (the level's, when a level starts): the loop
+    // that contains now and the next one are taken from it.
+    void Follow(std::shared_ptr<RhythmConfig> rhythm);
+
     void Start() override;
     void Update() override;
     static void Reflect(engine::TypeBuilder& t);

@@ -1,6 +1,7 @@
 #include "Game/Audio/MusicManager.h"
 
 #include "Extensions/AnimationExtensions.h"
+#include "Game/Audio/MusicSequencer.h"
 #include "SceneManagement/SceneEvents.h"
 #include "SceneManagement/SceneExtensions.h"
 #include "SceneManagement/SceneLoader.h"
@@ -9,14 +10,11 @@
 RONDO_REGISTER(MusicManager);
 
 void MusicManager::Awake() {
-    _instance = *this;
-}
-
-void MusicManager::OnDestroy() {
-    if (_instance.get() == this) _instance.Reset();
+    Base::Awake();
 }
 
 void MusicManager::OnEnable() {
+    Base::OnEnable();
     Subscribe();
 }
 
@@ -37,6 +35,7 @@ bool MusicManager::Subscribe() {
 }
 
 void MusicManager::OnDisable() {
+    Base::OnDisable();
     _sceneChanged.Unsubscribe();
     _subscribed = false;
 }
@@ -94,6 +93,19 @@ void MusicManager::SetTrigger(const char* prefix, const MusicPartNamed* part) {
     _trigger = prefix;
     _trigger += part ? part->partName : OFF;
     musicStateMachine->SetTrigger(_trigger);
+}
+
+MusicSequencer* MusicManager::LevelTempoLayer() const {
+    engine::Animator* machine = musicStateMachine.get();
+    if (!machine) return nullptr;
+    for (MusicSequencer* s : machine->GetBehaviours<MusicSequencer>())
+        if (s->levelTempo) return s;
+    return nullptr;
+}
+
+double MusicManager::LeadRhythm(const std::shared_ptr<RhythmConfig>& rhythm) const {
+    MusicSequencer* layer = LevelTempoLayer();
+    return layer ? layer->Lead(rhythm) : -1;
 }
 
 void MusicManager::Reflect(engine::TypeBuilder& t) {

@@ -16,22 +16,25 @@
 #include <string>
 #include <vector>
 
+#include "Framework/SingletonBehavior.h"
 #include "Game/Audio/MusicPartNamed.h"
+#include "Game/Timing/RhythmConfig.h"
 #include "engine/anim/Animator.h"
-#include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 
+class MusicSequencer;
 class SceneLoader;
 
-class MusicManager : public engine::Behaviour {
-    RONDO_OBJECT(MusicManager, engine::Behaviour)
+class MusicManager;
+// Instance(): the last manager created; null once it is destroyed.
+using MusicManagerBase = SingletonBehavior<MusicManager, SingletonRole::LatestCreated>;
+
+class MusicManager : public MusicManagerBase {
+    RONDO_OBJECT(MusicManager, MusicManagerBase)
 public:
     static constexpr const char* MUSIC_TRIGGER = "Music ";
     static constexpr const char* AMBIENCE_TRIGGER = "Ambience ";
     static constexpr const char* OFF = "Off";
-
-    // The last manager created; null once it is destroyed.
-    static MusicManager* Instance() { return _instance.get(); }
 
     engine::Ref<SceneLoader> sceneLoader;
     engine::Ref<engine::Animator> musicStateMachine;
@@ -44,12 +47,16 @@ public:
     void OnSceneChanged();
     // What the handler does for the scene at `buildIndex` named `sceneName`.
     void StartScene(int buildIndex, const std::string& sceneName, int initialSceneIndex);
+    // Puts a level's rhythm on the grid of the music layer that keeps the levels' time (the
+    // first MusicSequencer marked levelTempo) and returns the rhythm's origin; without one the
+    // rhythm keeps its own grid and -1 is returned.
+    double LeadRhythm(const std::shared_ptr<RhythmConfig>& rhythm) const;
+    MusicSequencer* LevelTempoLayer() const;
 
     void Awake() override;
     void OnEnable() override;
     void Start() override;
     void OnDisable() override;
-    void OnDestroy() override;
     static void Reflect(engine::TypeBuilder& t);
 
 private:
@@ -61,7 +68,6 @@ private:
     const MusicPartNamed* Pick(const std::vector<std::shared_ptr<MusicPartNamed>>& parts,
                                int number, const char* what, const std::string& sceneName) const;
 
-    static inline engine::Ref<MusicManager> _instance;
     engine::Subscription _sceneChanged;
     bool _subscribed = false;
     std::string _trigger;  // reused for trigger names

@@ -26,4 +26,22 @@ void MusicPart::Reflect(engine::TypeBuilder& t) {
         static_cast<MusicPart&>(dst).volume = static_cast<const MusicPart&>(src).volume;
     };
     t.Custom(std::move(f));
+    engine::FieldInfo b;
+    b.name = "bpm";
+    b.read = [](engine::Object& o, const engine::Json& j, engine::LoadContext& ctx) {
+        auto& part = static_cast<MusicPart&>(o);
+        float value = part.bpm;
+        engine::FieldTraits<float>::Read(value, j, ctx);
+        if (std::isfinite(value) && value > 0) {
+            part.bpm = value;
+            return;
+        }
+        engine::ContentFieldError(
+            ctx, "a tempo must be above 0 beats per minute, keeping " +
+                     (part.bpm > 0 ? engine::FormatDouble(part.bpm) : std::string("the layer's")));
+    };
+    b.copy = [](engine::Object& dst, const engine::Object& src) {
+        static_cast<MusicPart&>(dst).bpm = static_cast<const MusicPart&>(src).bpm;
+    };
+    t.Custom(std::move(b));
 }

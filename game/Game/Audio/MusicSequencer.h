@@ -4,14 +4,20 @@
 // their layer index. It holds the layer's tempo, the mixer group all its sections play
 // through, and the DSP time at which the next section starts (and the current one ends).
 //
+// A part made at another tempo (MusicPart::bpm) changes the layer's tempo when it starts: the
+// metronome is retimed so that its first beat and bar begin on the hand-over frame. The layer
+// marked levelTempo keeps the levels' time: a level's rhythm joins its grid (Lead), so balls,
+// notes and the music share one beat across every change of tempo.
+//
 //   "layers": [{"name": "Music", "behaviours": [{"type": "MusicSequencer",
 //     "audioGroup": "audio/Main.mixer.json#Music", "metronome": {"bpm": 120, "beatsPerBar": 4},
-//     "stateChangeResetsTriggers": true}], "states": [...]}]
+//     "stateChangeResetsTriggers": true, "levelTempo": true}], "states": [...]}]
 
 #include <memory>
 
 #include "Game/Audio/InitializedBehavior.h"
 #include "Game/Timing/Metronome.h"
+#include "Game/Timing/RhythmConfig.h"
 #include "engine/audio/AudioMixer.h"
 
 class MusicSection;
@@ -22,6 +28,8 @@ public:
     std::shared_ptr<engine::AudioMixerGroup> audioGroup;
     Metronome metronome;
     bool stateChangeResetsTriggers = true;
+    // Levels' rhythms keep time with this layer (see Lead).
+    bool levelTempo = false;
 
     // DSP seconds: when the next section starts.
     double nextLoopClock = 0;
@@ -34,9 +42,23 @@ public:
     // The next section starts on the leaving one's grid; a trigger set meanwhile is dropped.
     void OnLoopExit(MusicSection& section, const engine::AnimatorStateInfo& stateInfo);
 
+    // Puts a level's rhythm on this layer's grid. At the layer's tempo it takes the layer's
+    // origin and so its beats and bars. At another tempo its grid starts where the layer hands
+    // over next (the next bar of the current section's grid), and the next hand-over is held
+    // to that instant even when its trigger arrives a frame late: the level's part, made at
+    // the level's tempo, then starts on the rhythm's first bar. Should the hand-over still come
+    // later, the rhythm is moved onto the grid the part starts. Returns the rhythm's origin.
+    double Lead(const std::shared_ptr<RhythmConfig>& rhythm);
+    // DSP seconds the next hand-over is held to; -1 when none is.
+    double HeldHandOver() const { return _handOverClock; }
+
     static void Reflect(engine::TypeBuilder& t);
 
 protected:
     // The first section starts at the next bar.
     void Initialize() override;
+
+private:
+    double _handOverClock = -1;
+    std::weak_ptr<RhythmConfig> _led;
 };

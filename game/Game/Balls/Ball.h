@@ -69,24 +69,6 @@ public:
     engine::Ref<engine::SpriteRenderer> ballSprite;
     engine::Ref<engine::SpriteRenderer> shadowSprite;
 
-    ColorType color = ColorType::Red;
-    engine::Vector2 moveDirection{1, 1};
-    engine::Ref<engine::Rigidbody2D> body;
-    engine::Ref<engine::Collider2D> ballCollider;
-    engine::Ref<engine::Animator> animator;
-    engine::Ref<AssetSwap> assetSwap;
-    engine::Ref<Trail> trailEffect;
-    int originalSortingOrder = 0;
-    double speed = 0;
-    double deathClock = -1;
-    std::shared_ptr<RhythmConfig> config;
-    engine::Vector2 moveOrigin;
-    double moveOriginTime = 0;
-    engine::Ref<Block> currentCollisionBlock;
-    std::array<Collision, RING_SIZE> collisionBuffer{};
-    int cHead = 0;
-    int cTail = 0;
-
     ColorType Color() const { return color; }
     // White keeps the present colour. Always re-applies the look and splits the trail.
     void SetColor(ColorType value);
@@ -131,6 +113,34 @@ public:
     static void Reflect(engine::TypeBuilder& t);
 
 private:
+    // White-box tests read the run-time state below and aim the contact ring through this.
+    friend struct BallProbe;
+
+    // Authored on the template (a colour and a direction of its own), then the ball's.
+    ColorType color = ColorType::Red;
+    engine::Vector2 moveDirection{1, 1};
+    // Found at creation.
+    engine::Ref<engine::Rigidbody2D> body;
+    engine::Ref<engine::Collider2D> ballCollider;
+    engine::Ref<engine::Animator> animator;
+    engine::Ref<AssetSwap> assetSwap;
+    engine::Ref<Trail> trailEffect;
+    int originalSortingOrder = 0;
+    // Fixed by Initialize: grid units per second along each axis, and the DSP instant at or
+    // after which the ball is retired (0: in its next fixed step).
+    double speed = 0;
+    double deathClock = -1;
+    std::shared_ptr<RhythmConfig> config;  // none while pooled
+    // The current segment: where it starts and the fixed-step time the ball is there.
+    engine::Vector2 moveOrigin;
+    double moveOriginTime = 0;
+    // The block in charge of the ball, and the ring of pending contacts (empty when cHead is
+    // cTail, so at most four are pending).
+    engine::Ref<Block> currentCollisionBlock;
+    std::array<Collision, RING_SIZE> collisionBuffer{};
+    int cHead = 0;
+    int cTail = 0;
+
     void SyncPosition();
     void UpdateTrail(bool getNew);
     void Retire();

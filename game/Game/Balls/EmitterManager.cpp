@@ -2,9 +2,14 @@
 
 #include <algorithm>
 
+#include "Game/Audio/MusicEvents.h"
+#include "Game/Audio/MusicManager.h"
 #include "Game/Audio/Sound.h"
 #include "Game/Audio/SoundManager.h"
+#include "Game/Balls/BallManager.h"
 #include "Game/Effects/PositionedParticles.h"
+#include "Game/Timing/DspClockSource.h"
+#include "engine/core/Trace.h"
 #include "engine/render/ParticleSystem.h"
 
 RONDO_REGISTER(EmitterManager);
@@ -16,7 +21,7 @@ void EmitterManager::Reflect(engine::TypeBuilder& t) {
 }
 
 void EmitterManager::Awake() {
-    _instance = this;
+    Base::Awake();
     if (!config) {
         engine::Debug::LogError(
             engine::Format(
@@ -25,11 +30,27 @@ void EmitterManager::Awake() {
             this);
         return;
     }
+    StartRhythm();
     nextEmitClock = config->NextEmitClock();
+    _origin = config->metronome.Origin();
 }
 
-void EmitterManager::OnDestroy() {
-    if (_instance.get() == this) _instance.Reset();
+void EmitterManager::StartRhythm() {
+    const double origin = [&] {
+        if (MusicManager* music = MusicManager::Instance()) return music->LeadRhythm(config);
+        return -1.0;
+    }();
+    if (BallManager* balls = BallManager::Instance()) balls->config = config;
+    if (MusicEvents* loops = MusicEvents::Instance()) loops->Follow(config);
+    if (!engine::Trace::enabled()) return;
+    engine::TraceRecord r;
+    r["kind"] = "rhythm";
+    r["bpm"] = static_cast<double>(config->metronome.BPM());
+    r["beatsPerBar"] = static_cast<int64_t>(config->metronome.BeatsPerBar());
+    r["origin"] = config->metronome.Origin();
+    r["music"] = origin >= 0;
+    r["clock"] = DspClockSource::Now();
+    engine::Trace::Write(r);
 }
 
 bool EmitterManager::IsActive(const Emitter& emitter) const {
@@ -58,6 +79,11 @@ void EmitterManager::UpdateEmitting(Emitter& emitter, bool enable) {
 
 void EmitterManager::FixedUpdate() {
     if (!config || nextEmitClock < 0) return;
+    // The music moved the rhythm's grid (a hand-over later than the level expected).
+    if (config->metronome.Origin() != _origin) {
+        _origin = config->metronome.Origin();
+        nextEmitClock = config->NextEmitClock();
+    }
     if (nextEmitClock > config->metronome.Clock()) return;
     double emitClock = nextEmitClock;
     nextEmitClock = config->NextEmitClock();

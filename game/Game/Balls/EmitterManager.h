@@ -1,18 +1,28 @@
 #pragma once
 // Fires every emitter that is on, together, at each multiple of the emission interval on the
 // DSP clock, and queues the next instant's emission sound and bursts one interval ahead.
+//
+// Its rhythm is the level's tempo. When the level wakes, that rhythm becomes the game's: it
+// joins the music's grid (MusicManager::LeadRhythm; at a new tempo its beats start on the bar
+// where the music hands over to the level's part), and the meta scene's ball pool and loop
+// clock take it. With --trace this writes
+// {"kind":"rhythm","bpm":100,"beatsPerBar":4,"origin":t,"music":true,"clock":now}.
 
 #include <memory>
 #include <vector>
 
+#include "Framework/SingletonBehavior.h"
 #include "Game/Balls/Emitter.h"
 #include "Game/Timing/RhythmConfig.h"
-#include "engine/core/Behaviour.h"
 
 class Sound;
 
-class EmitterManager : public engine::Behaviour {
-    RONDO_OBJECT(EmitterManager, engine::Behaviour)
+class EmitterManager;
+// Instance(): the last manager created; null once it is destroyed.
+using EmitterManagerBase = SingletonBehavior<EmitterManager, SingletonRole::LatestCreated>;
+
+class EmitterManager : public EmitterManagerBase {
+    RONDO_OBJECT(EmitterManager, EmitterManagerBase)
 public:
     std::shared_ptr<RhythmConfig> config;
     std::shared_ptr<Sound> emitSounds;
@@ -21,8 +31,6 @@ public:
     std::vector<engine::Ref<Emitter>> activeEmitters;
     double nextEmitClock = -1;
 
-    static EmitterManager* Instance() { return _instance.get(); }
-
     void UpdateEmitting(Emitter& emitter, bool enable);
     bool IsActive(const Emitter& emitter) const;
     // Emission sounds handed to the sound manager so far. It drops a repeat of one instant
@@ -30,16 +38,16 @@ public:
     int QueuedSoundCount() const { return _queuedSounds; }
 
     void Awake() override;
-    void OnDestroy() override;
     void FixedUpdate() override;
 
     static void Reflect(engine::TypeBuilder& t);
 
 private:
+    void StartRhythm();
     void Emit(double currentClock);
     void QueueBurst(Emitter& emitter);
     void QueueSound();
 
     int _queuedSounds = 0;
-    static inline engine::Ref<EmitterManager> _instance;
+    double _origin = 0;  // of the rhythm's grid when nextEmitClock was found
 };

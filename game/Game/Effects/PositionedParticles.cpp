@@ -16,14 +16,10 @@ constexpr size_t EXPECTED_REQUESTS = 64;
 }  // namespace
 
 void PositionedParticles::Awake() {
-    _instance = engine::Ref<PositionedParticles>(this);
+    Base::Awake();
     playQueue.reserve(EXPECTED_REQUESTS);
     _dueParticles.reserve(EXPECTED_REQUESTS);
     _toRemove.reserve(EXPECTED_REQUESTS);
-}
-
-void PositionedParticles::OnDestroy() {
-    if (_instance.get() == this) _instance.Reset();
 }
 
 // Bursts are drawn: they follow the drawn clock, which waits for the sound to be heard.

@@ -11,17 +11,19 @@
 #include <utility>
 #include <vector>
 
+#include "Framework/SingletonBehavior.h"
 #include "Game/Timing/RhythmConfig.h"
 #include "Game/Timing/TimedObject.h"
-#include "engine/core/Behaviour.h"
 #include "engine/render/ParticleSystem.h"
 
-class PositionedParticles : public engine::Behaviour {
-    RONDO_OBJECT(PositionedParticles, engine::Behaviour)
-public:
-    // The service, set when the component is created.
-    static PositionedParticles* Instance() { return _instance.get(); }
+class PositionedParticles;
+// Instance(): the service, set when the component is created.
+using PositionedParticlesBase =
+    SingletonBehavior<PositionedParticles, SingletonRole::LatestCreated>;
 
+class PositionedParticles : public PositionedParticlesBase {
+    RONDO_OBJECT(PositionedParticles, PositionedParticlesBase)
+public:
     // Playing a system also plays its child systems.
     bool includeChildren = true;
     // Its metronome's clock is "now"; the engine's DSP clock stands in when unset.
@@ -43,7 +45,6 @@ public:
 
     void Awake() override;
     void Update() override;
-    void OnDestroy() override;
 
     static void Reflect(engine::TypeBuilder& t);
 
@@ -59,8 +60,6 @@ private:
     void PlayRegistered(int hash, const engine::Object* anchor);
     std::vector<Request>::iterator LowerBound(const TimedObject& key);
     void EraseKey(const TimedObject& key);
-
-    static inline engine::Ref<PositionedParticles> _instance;
 
     std::unordered_map<int, Registered> particleSystems;  // by the anchor's hash
     std::vector<Request> playQueue;                       // sorted by key, keys unique

@@ -18,6 +18,13 @@ void Metronome::SetBeatsPerBar(uint32_t value) {
     dirty = true;
 }
 
+void Metronome::Retime(float newBpm, uint32_t newBeatsPerBar, double at) {
+    if (newBpm > 0 && std::isfinite(newBpm)) bpm = newBpm;
+    if (newBeatsPerBar >= 1) beatsPerBar = newBeatsPerBar;
+    if (std::isfinite(at)) origin = at;
+    UpdateTimingValues(true);
+}
+
 double Metronome::BeatDuration() const {
     if (dirty) UpdateTimingValues();
     return _beatDuration;
@@ -52,9 +59,11 @@ int64_t Metronome::GetBarSamples(int sampleRate, int numBars) const {
 double Metronome::NextUnitClock(double unit, int64_t offset) const {
     double now = Clock();
     if (!(unit > 0) || !std::isfinite(unit)) return now;
-    // now is never negative, so truncation is the floor.
-    auto index = static_cast<int64_t>(now / unit);
-    return static_cast<double>(index + offset) * unit;
+    // Before a later origin the grid runs on backwards from it, so this is the floor, not the
+    // truncation. An instant that is on the grid but reads a rounding error below it (now - origin
+    // need not divide exactly) counts as on it, so "the next beat" is never now itself.
+    auto index = static_cast<int64_t>(std::floor((now - origin) / unit + 1e-9));
+    return origin + static_cast<double>(index + offset) * unit;
 }
 
 double Metronome::ClosestBeatFractionClock(double fraction) const {

@@ -1,7 +1,9 @@
 #pragma once
-// Tempo and the arithmetic of beats and bars on the DSP clock. Grid instants are multiples of
-// a unit anchored at DSP time 0. Embedded by value in the configuration assets that own it;
-// authored as {"bpm": 120, "beatsPerBar": 4}.
+// Tempo and the arithmetic of beats and bars on the DSP clock. Grid instants are the origin
+// plus whole multiples of a unit; the origin is DSP time 0 until a change of tempo moves it to
+// the instant the new tempo takes over (Retime), so that the new beats and bars start there
+// rather than on a grid counted from the start of the run. Embedded by value in the
+// configuration assets that own it; authored as {"bpm": 120, "beatsPerBar": 4}.
 
 #include <cstdint>
 
@@ -21,6 +23,16 @@ public:
     double BeatDuration() const;
     double BarDuration() const;
     void UpdateTimingValues(bool force = false) const;
+
+    // DSP seconds: the instant beat 0 and bar 0 of the grid start at (0 unless retimed).
+    double Origin() const { return origin; }
+    void SetOrigin(double value) { origin = value; }
+    // A new tempo whose grid starts at `at`, e.g. a hand-over between parts of two tempos.
+    void Retime(float newBpm, uint32_t newBeatsPerBar, double at);
+    // Same beats and bars (tempo and bar length); the origins may differ.
+    bool SameTempo(const Metronome& other) const {
+        return bpm == other.bpm && beatsPerBar == other.beatsPerBar;
+    }
 
     double ClockOffset() const { return 0; }
     // The DSP clock plus ClockOffset.
@@ -60,8 +72,9 @@ public:
 private:
     friend struct engine::FieldTraits<Metronome>;
 
-    // (floor(now / unit) + offset) * unit. A unit that is not a positive finite number has no
-    // grid; now is returned so that a broken tempo cannot fault the float-to-integer step.
+    // origin + (floor((now - origin) / unit) + offset) * unit. A unit that is not a positive
+    // finite number has no grid; now is returned so that a broken tempo cannot fault the
+    // float-to-integer step.
     double NextUnitClock(double unit, int64_t offset) const;
 
     float bpm = 120;
@@ -69,6 +82,7 @@ private:
     mutable double _beatDuration = 0.5;
     mutable double _barDuration = 2.0;
     mutable bool dirty = false;
+    double origin = 0;
 };
 
 // Reads {"bpm", "beatsPerBar"}, rejects a tempo or bar length that has no grid, then fills

@@ -96,7 +96,7 @@ void SceneTransition::SetChannel(const std::string& parameter, float gain) {
 }
 
 void SceneTransition::Awake() {
-    _instance = this;
+    Base::Awake();
     cam = GetComponent<engine::Camera>();
     if (!cam) {
         engine::Debug::LogError("SceneTransition: '" + gameObject().name() + "' has no Camera",
@@ -124,10 +124,6 @@ void SceneTransition::Start() {
     if (SceneEvents* events = SceneEvents::Instance())
         _sceneChanged = events->sceneChanged.Subscribe([this] { loading = false; });
     ResetToInitialState();
-}
-
-void SceneTransition::OnDestroy() {
-    if (_instance.get() == this) _instance.Reset();
 }
 
 void SceneTransition::ComputeTargets() {
@@ -325,7 +321,7 @@ void SceneTransition::SetFadeRanges() {
     if (!FadeAudio()) return;
     if (ToVideo || FromIntro) {
         musicFade = {originalMusicVolume, 0.0f};
-        // Unity on the ambience channel is its authored level, not 0 dB.
+        // Full level on the ambience channel means its authored level, not 0 dB.
         ambienceFade = _state == State::In ? std::pair{0.0f, originalAmbienceVolume}
                                            : std::pair{originalAmbienceVolume, 0.0f};
         videoFade = {0.0f, originalVideoVolume};

@@ -26,8 +26,8 @@
 #include <utility>
 #include <vector>
 
+#include "Framework/SingletonBehavior.h"
 #include "engine/anim/AnimationCurve.h"
-#include "engine/core/Behaviour.h"
 #include "engine/core/ContentEvent.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
@@ -46,14 +46,15 @@ class RandomColoredSprite;
 class RandomSprite;
 class SceneLoader;
 
-class SceneTransition : public engine::Behaviour {
-    RONDO_OBJECT(SceneTransition, engine::Behaviour)
+class SceneTransition;
+// Instance(): the transition that woke up last; null once it is destroyed.
+using SceneTransitionBase = SingletonBehavior<SceneTransition, SingletonRole::LatestCreated>;
+
+class SceneTransition : public SceneTransitionBase {
+    RONDO_OBJECT(SceneTransition, SceneTransitionBase)
 public:
     enum class State { None = 0, Out = 1, Prepare = 2, Load = 3, Loaded = 4, In = 5, Done = 6 };
     static const char* StateName(State state);
-
-    // The transition that woke up last; null once it is destroyed.
-    static SceneTransition* Instance() { return _instance.get(); }
 
     engine::Ref<SceneLoader> sceneLoader;  // none: the loader's instance
     engine::ContentEvent transitionStarted;
@@ -125,12 +126,9 @@ public:
     void Awake() override;
     void Start() override;
     void LateUpdate() override;
-    void OnDestroy() override;
     static void Reflect(engine::TypeBuilder& t);
 
 private:
-    static inline engine::Ref<SceneTransition> _instance;
-
     SceneLoader* Loader() const;
     double Now() const;
     void ComputeTargets();

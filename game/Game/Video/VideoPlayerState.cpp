@@ -13,19 +13,12 @@ void VideoPlayerState::Reflect(engine::TypeBuilder& t) {
 }
 
 void VideoPlayerState::Awake() {
+    Base::Awake();
     videoPlayer = GetComponent<engine::VideoPlayer>();
     initialized.push_back([this] { onInitialized.Invoke(); });
     if (!videoPlayer)
         engine::Debug::LogWarning(
             "VideoPlayerState: no VideoPlayer on '" + gameObject().name() + "'", this);
-}
-
-void VideoPlayerState::OnEnable() {
-    _instance = this;
-}
-
-void VideoPlayerState::OnDisable() {
-    if (_instance.get() == this) _instance.Reset();
 }
 
 void VideoPlayerState::CallOnVideoStartedPlaying(std::function<void()> callback) {

@@ -12,19 +12,20 @@
 #include <limits>
 #include <vector>
 
-#include "engine/core/Behaviour.h"
+#include "Framework/SingletonBehavior.h"
 #include "engine/core/ContentEvent.h"
 
 namespace engine {
 class VideoPlayer;
 }
 
-class VideoPlayerState : public engine::Behaviour {
-    RONDO_OBJECT(VideoPlayerState, engine::Behaviour)
-public:
-    // The enabled one; null while none is.
-    static VideoPlayerState* Instance() { return _instance.get(); }
+class VideoPlayerState;
+// Instance(): the one enabled last; null while none is.
+using VideoPlayerStateBase = SingletonBehavior<VideoPlayerState, SingletonRole::LatestEnabled>;
 
+class VideoPlayerState : public VideoPlayerStateBase {
+    RONDO_OBJECT(VideoPlayerState, VideoPlayerStateBase)
+public:
     engine::ContentEvent onInitialized;
     float delayStart = 0;  // seconds of real time
 
@@ -34,15 +35,11 @@ public:
     bool playing() const { return _playing; }
 
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
     void Update() override;
     static void Reflect(engine::TypeBuilder& t);
 
 private:
     void Announce();
-
-    static inline engine::Ref<VideoPlayerState> _instance;
 
     std::vector<std::function<void()>> initialized;
     engine::Ref<engine::VideoPlayer> videoPlayer;

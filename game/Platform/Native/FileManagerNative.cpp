@@ -100,7 +100,7 @@ std::optional<std::string> FileManagerNative::ReadFile(const std::string& fullPa
     }
     std::istringstream stream(bytes, std::ios::binary);
     try {
-        return ReadFile(stream);
+        return ReadStream(stream);
     } catch (const std::exception& e) {
         engine::Debug::LogWarning("Load Game: '" + fullPath + "': " + e.what());
         return std::nullopt;
@@ -112,7 +112,7 @@ void FileManagerNative::WriteFile(const std::string& fullPath, const std::string
     std::string error;
     try {
         std::ostringstream encoded(std::ios::binary);
-        WriteFile(encoded, content);
+        WriteStream(encoded, content);
         error = ReplaceFile(fullPath, encoded.str());
     } catch (const std::exception& e) {
         error = "'" + fullPath + "': " + e.what();

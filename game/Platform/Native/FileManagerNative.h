@@ -33,8 +33,8 @@ protected:
     bool Usable(const std::string& fullPath) const;
 
     // The encoding on an open stream. Bad content throws Platform::Exception.
-    virtual std::string ReadFile(std::istream& stream) = 0;
-    virtual void WriteFile(std::ostream& stream, const std::string& content) = 0;
+    virtual std::string ReadStream(std::istream& stream) = 0;
+    virtual void WriteStream(std::ostream& stream, const std::string& content) = 0;
 };
 
 }  // namespace Platform::Native

@@ -39,11 +39,11 @@ std::string FileManagerNativeBinary::DecodeFile(const std::string& fileBytes) co
     return Decode(engine::Bytes(p + 4, p + 4 + take));
 }
 
-std::string FileManagerNativeBinary::ReadFile(std::istream& stream) {
+std::string FileManagerNativeBinary::ReadStream(std::istream& stream) {
     return DecodeFile(ReadAll(stream));
 }
 
-void FileManagerNativeBinary::WriteFile(std::ostream& stream, const std::string& content) {
+void FileManagerNativeBinary::WriteStream(std::ostream& stream, const std::string& content) {
     engine::Bytes file = EncodeFile(content);
     stream.write(reinterpret_cast<const char*>(file.data()),
                  static_cast<std::streamsize>(file.size()));

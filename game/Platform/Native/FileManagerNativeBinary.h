@@ -20,10 +20,8 @@ public:
     std::string DecodeFile(const std::string& fileBytes) const;
 
 protected:
-    using FileManagerNative::ReadFile;
-    using FileManagerNative::WriteFile;
-    std::string ReadFile(std::istream& stream) override;
-    void WriteFile(std::ostream& stream, const std::string& content) override;
+    std::string ReadStream(std::istream& stream) override;
+    void WriteStream(std::ostream& stream, const std::string& content) override;
 };
 
 }  // namespace Platform::Native

@@ -20,11 +20,11 @@ std::string FileManagerNativeText::DecodeFile(const std::string& bytes) {
     return DecodeText(TextEncoding::Utf8, data, size);
 }
 
-std::string FileManagerNativeText::ReadFile(std::istream& stream) {
+std::string FileManagerNativeText::ReadStream(std::istream& stream) {
     return DecodeFile(ReadAll(stream));
 }
 
-void FileManagerNativeText::WriteFile(std::ostream& stream, const std::string& content) {
+void FileManagerNativeText::WriteStream(std::ostream& stream, const std::string& content) {
     stream.write(content.data(), static_cast<std::streamsize>(content.size()));
 }
 

@@ -313,12 +313,14 @@ TEST(ContentFuzz, MutatedFilesNeverCrash) {
             case 9:
             case 10: {  // a prefab, used by the first level
                 const std::string& f = prefabs[mutator.Pick(prefabs.size())];
+                // Only the prefabs are read again: the pictures, sounds and animations they
+                // name stay loaded (reloading everything made these inputs ten times slower).
                 write(f, mutator.Mutate(originals[f]));
-                engine->assets().Clear();
+                engine->assets().Forget("prefabs/");
                 SceneManager::LoadScene(1, LoadSceneMode::Single);
                 engine->RunFrames(2);
                 write(f, originalText[f]);
-                engine->assets().Clear();
+                engine->assets().Forget("prefabs/");
                 ++played;
                 break;
             }

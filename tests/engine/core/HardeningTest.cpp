@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "support/EngineFixture.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -243,11 +244,7 @@ public:
 class HardenedFrame : public testsupport::EngineTest {};
 
 TEST_F(HardenedFrame, AThrowingComponentIsLoggedWithItsObjectAndDisabledWhenItKeepsThrowing) {
-    std::vector<std::pair<LogType, std::string>> logged;
-    auto sub = Debug::logMessageReceived().Subscribe(
-        [&](const std::string& text, const std::string&, LogType type) {
-            logged.push_back({type, text});
-        });
+    testsupport::LogCapture logged;
     GameObject& go = GameObject::Create("Faulty");
     auto& thrower = go.AddComponent<Thrower>();
     auto& other = go.AddComponent<coretest::Recorder>();
@@ -260,11 +257,11 @@ TEST_F(HardenedFrame, AThrowingComponentIsLoggedWithItsObjectAndDisabledWhenItKe
     // The rest of the frame went on every time.
     EXPECT_EQ(std::count(coretest::Calls().begin(), coretest::Calls().end(), "other.Update"),
               Behaviour::MAX_EXCEPTIONS + 5);
-    ASSERT_FALSE(logged.empty());
-    EXPECT_EQ(logged.front().first, LogType::Exception);
-    EXPECT_EQ(logged.front().second, "Exception in Update of 'Faulty' (Thrower): boom");
-    EXPECT_NE(logged.back().second.find("'Faulty' (Thrower) is disabled"), std::string::npos)
-        << logged.back().second;
+    ASSERT_FALSE(logged.texts.empty());
+    EXPECT_EQ(logged.types.front(), LogType::Exception);
+    EXPECT_EQ(logged.texts.front(), "Exception in Update of 'Faulty' (Thrower): boom");
+    EXPECT_NE(logged.texts.back().find("'Faulty' (Thrower) is disabled"), std::string::npos)
+        << logged.texts.back();
 }
 
 TEST_F(HardenedFrame, FixedStepsPerFrameAreCappedAndTheFixedClockSkipsAhead) {

@@ -118,3 +118,34 @@ INSTANTIATE_TEST_SUITE_P(
                 "startSpeed"}));
 
 }  // namespace
+
+namespace {
+
+// An edited prefab is read again after Forget; the pictures it names stay loaded.
+TEST(AssetDatabaseForget, ReadsOnlyTheForgottenPathsAgain) {
+    std::string root = ::testing::TempDir() + "rondo-forget";
+    std::filesystem::create_directories(root + "/sprites");
+    std::filesystem::create_directories(root + "/prefabs");
+    std::ofstream(root + "/sprites/dot.sprite.json")
+        << R"({"type": "Sprite", "shape": "circle", "size": 8})";
+    auto writePrefab = [&](const char* name) {
+        std::ofstream(root + "/prefabs/Dot.prefab.json", std::ios::trunc)
+            << R"({"id": 1, "name": ")" << name << R"(", "components": []})";
+    };
+    writePrefab("First");
+    AssetDatabase db(root);
+    auto sprite = db.Load("sprites/dot.sprite.json");
+    auto prefab = db.LoadPrefab("prefabs/Dot.prefab.json");
+    ASSERT_TRUE(sprite && prefab);
+
+    writePrefab("Second");
+    EXPECT_EQ(db.LoadPrefab("prefabs/Dot.prefab.json"), prefab) << "cached until forgotten";
+    db.Forget("prefabs/");
+    auto again = db.LoadPrefab("prefabs/Dot.prefab.json");
+    ASSERT_TRUE(again);
+    EXPECT_NE(again, prefab);
+    EXPECT_EQ(again->root().name(), "Second");
+    EXPECT_EQ(db.Load("sprites/dot.sprite.json"), sprite);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "engine/video/VideoDecoder.h"
 #include "engine/video/VideoPlayer.h"
 #include "support/EngineFixture.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 
@@ -141,13 +143,10 @@ class VideoPlayerTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         Start(testsupport::TestOptions(true, Fixture()));
-        _log = Debug::logMessageReceived().Subscribe(
-            [this](const std::string& text, const std::string&, LogType t) {
-                if (t == LogType::Error) errors.push_back(text);
-            });
+        _errors.emplace(std::initializer_list<LogType>{LogType::Error});
     }
     void TearDown() override {
-        _log.Unsubscribe();
+        _errors.reset();
         EngineTest::TearDown();
     }
     VideoPlayer& Make(const std::string& url, bool loop = false) {
@@ -167,8 +166,8 @@ protected:
         return video;
     }
     std::shared_ptr<AudioMixer> mixer;
-    std::vector<std::string> errors;
-    Subscription _log;
+    std::optional<testsupport::LogCapture> _errors;
+    std::vector<std::string>& Errors() { return _errors->texts; }
 };
 
 TEST_F(VideoPlayerTest, IsPreparedOnlyOnceTheFirstPictureIsOnTheSpriteAndThenPlaysInStep) {
@@ -201,7 +200,7 @@ TEST_F(VideoPlayerTest, IsPreparedOnlyOnceTheFirstPictureIsOnTheSpriteAndThenPla
     EXPECT_NEAR(source->time(), video.time(), 0.002);
     video.Pause();
     EXPECT_FALSE(source->isPlaying());
-    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(Errors().empty());
 }
 
 TEST_F(VideoPlayerTest, ItsSoundIsHeardFromTheFrameItStartsAndFollowsTheVideoGroupsVolume) {
@@ -255,14 +254,14 @@ TEST_F(VideoPlayerTest, ALoopingVideoStartsOverAndSaysSo) {
 TEST_F(VideoPlayerTest, AMissingOrDamagedFileLogsOneErrorHidesThePictureAndNeverPrepares) {
     std::filesystem::path damaged = testsupport::PerTestPath("damaged", ".webm");
     for (const std::string url : {"missing.webm", "../outside.webm", "notes.txt"}) {
-        errors.clear();
+        _errors->Clear();
         VideoPlayer& video = Make(url);
         for (int i = 0; i < 30; ++i) Step(1.0 / 30);
         EXPECT_FALSE(video.isPrepared()) << url;
         EXPECT_FALSE(video.isPlaying()) << url;
         EXPECT_FALSE(video.error().empty()) << url;
-        ASSERT_EQ(errors.size(), 1u) << url;
-        EXPECT_NE(errors[0].find(url), std::string::npos) << errors[0];
+        ASSERT_EQ(Errors().size(), 1u) << url;
+        EXPECT_NE(Errors()[0].find(url), std::string::npos) << Errors()[0];
         EXPECT_FALSE(video.GetComponent<SpriteRenderer>()->enabled()) << "the still behind shows";
     }
 }

@@ -12,6 +12,8 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 
+#include "support/LogCapture.h"
+
 namespace soundtest {
 
 constexpr int RATE = 48000;
@@ -42,33 +44,6 @@ public:
     double now = 0;
 };
 
-// Every line Debug writes, with its kind and context, while the recorder lives.
-class LogRecorder : public engine::ILogHandler {
-public:
-    struct Line {
-        engine::LogType type;
-        std::string text;
-        const engine::Object* context;
-    };
-    LogRecorder() { engine::Debug::SetLogHandler(this); }
-    ~LogRecorder() override { engine::Debug::SetLogHandler(nullptr); }
-    LogRecorder(const LogRecorder&) = delete;
-    LogRecorder& operator=(const LogRecorder&) = delete;
-
-    void LogFormat(engine::LogType type, const engine::Object* context, const std::string& format,
-                   const engine::FormatArgs& args) override {
-        lines.push_back({type, engine::FormatString(format, args), context});
-    }
-    void LogException(const std::exception& e, const engine::Object* context) override {
-        lines.push_back({engine::LogType::Exception, e.what(), context});
-    }
-    std::vector<Line> Errors() const {
-        std::vector<Line> out;
-        for (const Line& l : lines)
-            if (l.type == engine::LogType::Error) out.push_back(l);
-        return out;
-    }
-    std::vector<Line> lines;
-};
+using testsupport::LogRecorder;
 
 }  // namespace soundtest

@@ -13,7 +13,7 @@ using engine::Vector2;
 class BallTest : public BallWorld {};
 
 Vector2 BodyAt(const Ball& ball) {
-    return ball.body->position();
+    return BallProbe::BodyPosition(ball);
 }
 
 TEST_F(BallTest, RetiresInTheFirstStepWhoseClockHasReachedItsDeathClock) {
@@ -29,11 +29,11 @@ TEST_F(BallTest, RetiresInTheFirstStepWhoseClockHasReachedItsDeathClock) {
     };
     for (const Case& c : cases) {
         Ball& ball = Launch({0.5f, 0}, {1, 1}, Now());
-        ball.deathClock = Now() + 0.02 + c.deathAfterNextStep;
+        BallProbe::SetDeathClock(ball, Now() + 0.02 + c.deathAfterNextStep);
         Steps(1);
         EXPECT_EQ(!ball.Active(), c.retired) << c.name;
-        EXPECT_EQ(ball.config == nullptr, c.retired) << c.name;
-        EXPECT_EQ(ball.trailEffect.get() == nullptr, c.retired)
+        EXPECT_EQ(!BallProbe::HasConfig(ball), c.retired) << c.name;
+        EXPECT_EQ(BallProbe::TrailEffect(ball) == nullptr, c.retired)
             << c.name << ": the trail goes with the ball";
         ball.Remove();
         Steps(1);
@@ -44,8 +44,8 @@ TEST_F(BallTest, RetiresInTheFirstStepWhoseClockHasReachedItsDeathClock) {
 TEST_F(BallTest, LivesItsConfiguredBeatsFromTheBeatItWasTakenIn) {
     StepUntil(12.0);  // on a beat
     Ball& ball = Launch({0.5f, 0}, {1, 1}, Now());
-    EXPECT_DOUBLE_EQ(ball.deathClock, 12.0 + 16 * 0.5);
-    EXPECT_DOUBLE_EQ(ball.speed, 2.0);
+    EXPECT_DOUBLE_EQ(BallProbe::DeathClock(ball), 12.0 + 16 * 0.5);
+    EXPECT_DOUBLE_EQ(BallProbe::Speed(ball), 2.0);
 }
 
 TEST_F(BallTest, ChangeDirectionWithAPastClockPlacesTheBallWhereTheSegmentHasCarriedIt) {
@@ -58,7 +58,7 @@ TEST_F(BallTest, ChangeDirectionWithAPastClockPlacesTheBallWhereTheSegmentHasCar
     EXPECT_NEAR(p.x, 0.0f, 1e-4f);
     EXPECT_NEAR(p.y, 0.5f, 1e-4f);
     EXPECT_EQ(ball->MoveDirection(), (Vector2{-1, 1}));
-    EXPECT_NEAR(ball->body->velocity().x, -2.0f, 1e-5f);
+    EXPECT_NEAR(BallProbe::BodyVelocity(*ball).x, -2.0f, 1e-5f);
 
     // The physics step carries it on along the same line.
     Steps(5);
@@ -74,18 +74,18 @@ TEST_F(BallTest, ZeroDirectionComponentsMoveAlongPlusOne) {
 
 TEST_F(BallTest, TeleportGivesANewBallWithAFreshLifetimeAndRetiresTheOldOne) {
     Ball& old = Launch({0.5f, 0}, {1, 1}, Now());
-    old.deathClock = Now() + 0.2;  // nearly over
+    BallProbe::SetDeathClock(old, Now() + 0.2);  // nearly over
     Steps(5);
     Vector2 oldAt = BodyAt(old);
     Ball* fresh = old.Teleport({3.5f, 2}, Now());
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, &old);
-    EXPECT_DOUBLE_EQ(fresh->deathClock, config->NextDeathClock());
+    EXPECT_DOUBLE_EQ(BallProbe::DeathClock(*fresh), config->NextDeathClock());
     EXPECT_EQ(fresh->MoveDirection(), old.MoveDirection());
-    EXPECT_EQ(old.deathClock, 0);
+    EXPECT_EQ(BallProbe::DeathClock(old), 0);
     EXPECT_NEAR(BodyAt(*fresh).x, 3.5f, 1e-4f);
 
-    engine::TrailRenderer* oldTrail = old.trailEffect->trailRenderer();
+    engine::TrailRenderer* oldTrail = BallProbe::TrailEffect(old)->trailRenderer();
     ASSERT_GE(oldTrail->positionCount(), 2);
     engine::Vector3 end = oldTrail->GetPosition(oldTrail->positionCount() - 1);
     EXPECT_FLOAT_EQ(end.x, GridAligned::SnapWithFactor(engine::Vector3(oldAt), 0.25f).x);
@@ -100,11 +100,11 @@ TEST_F(BallTest, TeleportGivesANewBallWithAFreshLifetimeAndRetiresTheOldOne) {
 TEST_F(BallTest, SettingTheSameColourStillSplitsTheTrailAtTheNearestEdgeMidpoint) {
     Ball& ball = Launch({0.5f, 0}, {1, 1}, Now());
     Steps(6);
-    Trail* before = ball.trailEffect.get();
+    Trail* before = BallProbe::TrailEffect(ball);
     ASSERT_NE(before, nullptr);
     int orderBefore = before->trailRenderer()->sortingOrder();
     ball.SetColor(ColorType::Red);
-    Trail* after = ball.trailEffect.get();
+    Trail* after = BallProbe::TrailEffect(ball);
     ASSERT_NE(after, nullptr);
     EXPECT_NE(after, before);
     EXPECT_EQ(before->trailRenderer()->sortingOrder(), orderBefore - 1)
@@ -114,7 +114,7 @@ TEST_F(BallTest, SettingTheSameColourStillSplitsTheTrailAtTheNearestEdgeMidpoint
 
     ball.SetColor(ColorType::White);
     EXPECT_EQ(ball.Color(), ColorType::Red) << "White keeps the colour";
-    EXPECT_EQ(ball.assetSwap->currentColor(), ColorType::Red);
+    EXPECT_EQ(ball.GetComponent<AssetSwap>()->currentColor(), ColorType::Red);
 }
 
 TEST_F(BallTest, ClearCellRetiresTheBallsWhoseCollidersOverlapTheBoxAroundThePosition) {
@@ -143,7 +143,7 @@ TEST_F(BallTest, ClearCellRetiresTheBallsWhoseCollidersOverlapTheBoxAroundThePos
         balls->ClearCell({10.0f * static_cast<float>(i), 0});
     balls->ClearCell({0, 40});  // nobody there
     for (size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(launched[i]->deathClock == 0, cases[i].cleared) << cases[i].name;
+        EXPECT_EQ(BallProbe::DeathClock(*launched[i]) == 0, cases[i].cleared) << cases[i].name;
         EXPECT_TRUE(launched[i]->Active()) << cases[i].name << ": retired only in its next step";
     }
     Steps(1);
@@ -160,7 +160,7 @@ TEST_F(BallTest, JumpingFiresTheJumpTriggerOnlyWhenItChanges) {
     Ball& ball = Launch({0.5f, 0}, {1, 1}, Now());
     auto& animator = ball.gameObject().AddComponent<engine::Animator>();
     animator.SetController(controller);
-    ball.animator = &animator;
+    BallProbe::SetAnimator(ball, animator);
 
     struct Step {
         bool jumping;

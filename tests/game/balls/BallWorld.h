@@ -16,6 +16,7 @@
 #include "Game/Effects/TrailManager.h"
 #include "Game/Timing/DspClockSource.h"
 #include "Util/Layers.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Prefab.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -23,6 +24,26 @@
 #include "engine/physics/Rigidbody2D.h"
 #include "engine/render/TrailRenderer.h"
 #include "support/EngineFixture.h"
+
+// White-box access to a ball's run-time state, for the tests of the contact ring and the
+// pieces; the game itself goes through Ball's public operations.
+struct BallProbe {
+    static double DeathClock(const Ball& b) { return b.deathClock; }
+    static void SetDeathClock(Ball& b, double clock) { b.deathClock = clock; }
+    static double Speed(const Ball& b) { return b.speed; }
+    static bool HasConfig(const Ball& b) { return b.config != nullptr; }
+    static Trail* TrailEffect(const Ball& b) { return b.trailEffect.get(); }
+    static Block* CurrentBlock(const Ball& b) { return b.currentCollisionBlock.get(); }
+    static engine::Vector2 MoveOrigin(const Ball& b) { return b.moveOrigin; }
+    static engine::Vector2 BodyPosition(const Ball& b) { return b.BodyPosition(); }
+    static engine::Vector2 BodyVelocity(const Ball& b) { return b.body->velocity(); }
+    // The oldest pending contact (cHead), which a test may re-aim.
+    static Ball::Collision& Pending(Ball& b) {
+        return b.collisionBuffer[static_cast<size_t>(b.cHead)];
+    }
+    static bool RingEmpty(const Ball& b) { return b.cHead == b.cTail; }
+    static void SetAnimator(Ball& b, engine::Animator& animator) { b.animator = &animator; }
+};
 
 namespace balltest {
 

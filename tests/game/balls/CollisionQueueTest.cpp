@@ -34,7 +34,7 @@ TEST_F(CollisionQueueTest, APlainBlockReflectsABallFromItsLeftFaceOnTheBeat) {
     // The new segment is anchored at the face midpoint and the instant. Between frames the
     // body stands where the step's physics has carried it: one step past the step's time.
     Steps(5);
-    Vector2 p = ball.body->position();
+    Vector2 p = BallProbe::BodyPosition(ball);
     double since = Now() + 0.02 - 11.25;
     EXPECT_NEAR(p.x, 1 - 2 * since, 1e-3);
     EXPECT_NEAR(p.y, 0.5 + 2 * since, 1e-3);
@@ -47,11 +47,11 @@ TEST_F(CollisionQueueTest, AContactWithABlockTheBallMovesAwayFromIsMarkedHandled
     ball.OnTriggerEnter2D(ColliderOf(block));
     ASSERT_EQ(ball.CollisionCount(), 1);
     Steps(1);
-    EXPECT_TRUE(ball.collisionBuffer[static_cast<size_t>(ball.cHead)].handled());
+    EXPECT_TRUE(BallProbe::Pending(ball).handled());
     EXPECT_EQ(block.prepareCalls, 0);
     EXPECT_EQ(block.resolveCalls, 0);
     EXPECT_EQ(block.willCollideCalls, 0) << "the approach test fails first";
-    EXPECT_FALSE(ball.currentCollisionBlock);
+    EXPECT_FALSE(BallProbe::CurrentBlock(ball));
 }
 
 TEST_F(CollisionQueueTest, WhileOneBlockHoldsTheBallTheNextContactIsNotLookedAt) {
@@ -68,11 +68,11 @@ TEST_F(CollisionQueueTest, WhileOneBlockHoldsTheBallTheNextContactIsNotLookedAt)
     EXPECT_GT(first.resolveCalls, 5);
     EXPECT_EQ(second.willCollideCalls, before);
     EXPECT_EQ(second.prepareCalls, 0);
-    EXPECT_EQ(ball.currentCollisionBlock.get(), &first);
+    EXPECT_EQ(BallProbe::CurrentBlock(ball), &first);
 
     // Trigger exit of the block in charge lets the ball go even though it never resolved.
     ball.OnTriggerExit2D(ColliderOf(first));
-    EXPECT_FALSE(ball.currentCollisionBlock);
+    EXPECT_FALSE(BallProbe::CurrentBlock(ball));
     EXPECT_EQ(ball.CollisionCount(), 1);
 }
 
@@ -81,7 +81,7 @@ TEST_F(CollisionQueueTest, PrepareComesInTheFirstStepAndResolveInTheStepThatReac
     Ball& ball = Launch({0.9f, 0.4f}, {1, 1}, Now());
     ball.OnTriggerEnter2D(ColliderOf(block));
     // Aim the record three steps ahead.
-    ball.collisionBuffer[static_cast<size_t>(ball.cHead)].clock = Now() + 3 * 0.02;
+    BallProbe::Pending(ball).clock = Now() + 3 * 0.02;
     double contactStep = engine::Time::fixedTime();
     Steps(1);
     EXPECT_EQ(block.prepareCalls, 1);
@@ -103,7 +103,7 @@ TEST_F(CollisionQueueTest, AfterABounceAnIgnoredContactIsJudgedAgainInTheSameSte
     // Moving up and right, the ball leaves the block below: ignored.
     ball.OnTriggerEnter2D(ColliderOf(below));
     Steps(1);
-    ASSERT_TRUE(ball.collisionBuffer[static_cast<size_t>(ball.cHead)].handled());
+    ASSERT_TRUE(BallProbe::Pending(ball).handled());
     StepUntil(11.25);
     ASSERT_EQ(face.resolveCalls, 1);
     EXPECT_EQ(face.lastResolved.comingFrom, Direction::Left);
@@ -123,7 +123,7 @@ TEST_F(CollisionQueueTest, AFullRingDropsTheNewestContactAndStaysConsistent) {
     EXPECT_EQ(ball.CollisionCount(), 4) << "the dropped contact has no record to remove";
     for (int i = 0; i < 4; ++i) ball.OnTriggerExit2D(ColliderOf(*blocks[static_cast<size_t>(i)]));
     EXPECT_EQ(ball.CollisionCount(), 0);
-    EXPECT_EQ(ball.cHead, ball.cTail);
+    EXPECT_TRUE(BallProbe::RingEmpty(ball));
 }
 
 TEST_F(CollisionQueueTest, TheContactRecordNamesTheFaceAndTheMotionAlongIt) {
@@ -143,7 +143,7 @@ TEST_F(CollisionQueueTest, TheContactRecordNamesTheFaceAndTheMotionAlongIt) {
     for (const Case& c : cases) {
         Ball& ball = Launch(c.ballAt, c.direction, Now());
         ball.OnTriggerEnter2D(ColliderOf(block));
-        const Ball::Collision& r = ball.collisionBuffer[static_cast<size_t>(ball.cHead)];
+        const Ball::Collision& r = BallProbe::Pending(ball);
         EXPECT_EQ(r.point, c.point);
         EXPECT_EQ(r.comingFrom, c.comingFrom);
         EXPECT_EQ(r.headingFor, c.headingFor);

@@ -75,9 +75,9 @@ TEST_F(EmitterTest, TwoEmittersFireTogetherAndTheSoundIsAskedForOncePerInstant) 
     EXPECT_DOUBLE_EQ(manager->nextEmitClock, first + config->Interval());
     // Each ball's segment is anchored at the instant itself, however late the step came.
     for (Ball* ball : live) {
-        bool fromA = Vector2::Distance(ball->body->position(), {1, 0.5f}) < 0.2f;
+        bool fromA = Vector2::Distance(BallProbe::BodyPosition(*ball), {1, 0.5f}) < 0.2f;
         Vector2 origin = fromA ? Vector2{1, 0.5f} : Vector2{5, 5.5f};
-        EXPECT_EQ(ball->moveOrigin, origin);
+        EXPECT_EQ(BallProbe::MoveOrigin(*ball), origin);
         EXPECT_EQ(ball->MoveDirection(), fromA ? (Vector2{1, 1}) : (Vector2{-1, -1}));
     }
 

@@ -21,12 +21,25 @@ class Other : public SingletonBehavior<Other> {
     RONDO_OBJECT(Other, SingletonBehavior<Other>)
 };
 
+// The newest object created holds the role, enabled or not, until it is destroyed.
+class Newest : public SingletonBehavior<Newest, SingletonRole::LatestCreated> {
+    using NewestBase = SingletonBehavior<Newest, SingletonRole::LatestCreated>;
+    RONDO_OBJECT(Newest, NewestBase)
+};
+
+// The object enabled last holds the role while it stays enabled.
+class LastOn : public SingletonBehavior<LastOn, SingletonRole::LatestEnabled> {
+    using LastOnBase = SingletonBehavior<LastOn, SingletonRole::LatestEnabled>;
+    RONDO_OBJECT(LastOn, LastOnBase)
+};
+
 class SingletonBehaviorTest : public testsupport::EngineTest {
 protected:
-    Manager& Make(const char* name, bool enabled = true) {
+    template <class T = Manager>
+    T& Make(const char* name, bool enabled = true) {
         auto& go = engine::GameObject::Create(name);
         go.SetActive(false);
-        auto& m = go.AddComponent<Manager>();
+        auto& m = go.AddComponent<T>();
         m.SetEnabled(enabled);
         go.SetActive(true);
         return m;
@@ -79,6 +92,40 @@ TEST_F(SingletonBehaviorTest, DestroyingOrDeactivatingTheHolderGivesTheRoleUp) {
     EXPECT_EQ(Manager::Instance(), nullptr);
     Manager& next = Make("Next");
     EXPECT_EQ(Manager::Instance(), &next);
+}
+
+TEST_F(SingletonBehaviorTest, LatestCreatedTakesTheRoleAtCreationAndKeepsItUntilDestroyed) {
+    Newest& first = Make<Newest>("First");
+    EXPECT_EQ(Newest::Instance(), &first);
+    Newest& second = Make<Newest>("Second", false);
+    EXPECT_EQ(Newest::Instance(), &second) << "created disabled, it still takes over";
+    second.gameObject().SetActive(false);
+    first.SetEnabled(false);
+    first.SetEnabled(true);
+    EXPECT_EQ(Newest::Instance(), &second) << "enabling and disabling change nothing";
+    engine::Destroy(&second.gameObject());
+    Step();
+    EXPECT_EQ(Newest::Instance(), nullptr) << "the older one does not step back in";
+    engine::Destroy(&first.gameObject());
+    Step();
+    Newest& third = Make<Newest>("Third");
+    EXPECT_EQ(Newest::Instance(), &third);
+}
+
+TEST_F(SingletonBehaviorTest, LatestEnabledFollowsTheLastEnablingAndEndsWithItsDisabling) {
+    LastOn& first = Make<LastOn>("First");
+    LastOn& second = Make<LastOn>("Second");
+    EXPECT_EQ(LastOn::Instance(), &second);
+    first.SetEnabled(false);
+    EXPECT_EQ(LastOn::Instance(), &second) << "disabling another one changes nothing";
+    first.SetEnabled(true);
+    EXPECT_EQ(LastOn::Instance(), &first);
+    first.SetEnabled(false);
+    EXPECT_EQ(LastOn::Instance(), nullptr) << "the earlier one does not step back in";
+    LastOn& off = Make<LastOn>("Off", false);
+    EXPECT_EQ(LastOn::Instance(), nullptr) << "created disabled: not in force";
+    off.SetEnabled(true);
+    EXPECT_EQ(LastOn::Instance(), &off);
 }
 
 }  // namespace

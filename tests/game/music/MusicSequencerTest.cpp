@@ -16,6 +16,7 @@
 #include "Game/Audio/MusicPartNamed.h"
 #include "Game/Audio/MusicSection.h"
 #include "Game/Audio/MusicSequencer.h"
+#include "Game/Timing/RhythmConfig.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Content.h"
@@ -49,9 +50,10 @@ const char* CONTROLLER = R"({"type": "AnimatorController",
       {"to": "C", "canTransitionToSelf": false, "conditions": [{"parameter": "Music C", "mode": "If"}]},
       {"to": "Off", "canTransitionToSelf": false, "conditions": [{"parameter": "Music Off", "mode": "If"}]}]}]})";
 
-std::shared_ptr<MusicPartNamed> Part(const char* name, double seconds, float value) {
+std::shared_ptr<MusicPartNamed> Part(const char* name, double seconds, float value, float bpm = 0) {
     auto part = std::make_shared<MusicPartNamed>();
     part->partName = name;
+    part->bpm = bpm;
     part->audioClip = soundtest::Clip(static_cast<int>(std::lround(seconds * RATE)), value, name);
     return part;
 }
@@ -215,6 +217,73 @@ INSTANTIATE_TEST_SUITE_P(
                       HandOver{"EndOfThisPassOfALoop", T::End, 1, true, 3, 6.1, 8.0},
                       HandOver{"Instantly", T::Instantly, 1, true, 8, 3.3, 3.3}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A part made at another tempo retimes the layer on the hand-over frame: A (120 bpm) plays
+// from 2.0; B (100 bpm, bars of 2.4 s) starts on A's next bar, 4.0, and from there the layer
+// counts B's bars, so C (120 bpm again) starts on B's bar after 5.0, 6.4. A level's rhythm at
+// 100 bpm led while A plays starts its grid at 4.0; one at 120 led while B plays shares the
+// grid C will have. The sound changes on exactly those frames.
+TEST_F(MusicSequencerTest, APartAtAnotherTempoRetimesTheLayerOnTheHandOverFrame) {
+    Section("A").section = Part("A", 8, 0.1f, 120);
+    Section("B").section = Part("B", 9.6, -0.2f, 100);
+    Section("C").section = Part("C", 8, 0.05f, 120);
+    MakeAnimator();
+    TriggerAt(0.5, "Music A");
+    RunUntil(3.3);
+    auto slow = std::make_shared<RhythmConfig>();
+    slow->metronome.SetBPM(100);
+    EXPECT_DOUBLE_EQ(Sequencer().Lead(slow), 4.0) << "the next bar of A";
+    EXPECT_DOUBLE_EQ(Sequencer().Lead(slow), 4.0) << "led twice: the same instant";
+    EXPECT_DOUBLE_EQ(Sequencer().HeldHandOver(), 4.0);
+    EXPECT_EQ(Sequencer().metronome.BPM(), 120.0f) << "A plays on at its tempo";
+    TriggerAt(3.3, "Music B");
+    EXPECT_DOUBLE_EQ(Sequencer().nextLoopClock, 4.0);
+    EXPECT_EQ(Sequencer().metronome.BPM(), 100.0f);
+    EXPECT_DOUBLE_EQ(Sequencer().metronome.Origin(), 4.0);
+    EXPECT_DOUBLE_EQ(slow->metronome.Origin(), 4.0);
+    EXPECT_LT(Sequencer().HeldHandOver(), 0) << "used up by the hand-over";
+    RunUntil(5.0);
+    auto same = std::make_shared<RhythmConfig>();
+    same->metronome.SetBPM(100);
+    EXPECT_DOUBLE_EQ(Sequencer().Lead(same), 4.0) << "at the layer's tempo: the layer's grid";
+    EXPECT_LT(Sequencer().HeldHandOver(), 0) << "no change of tempo holds nothing";
+    TriggerAt(5.0, "Music C");
+    EXPECT_DOUBLE_EQ(Sequencer().nextLoopClock, 6.4) << "B's bar grid, not A's (6.0)";
+    auto fast = std::make_shared<RhythmConfig>();
+    EXPECT_DOUBLE_EQ(Sequencer().Lead(fast), 6.4);
+    RunUntil(7.5);
+    const Stereo out = Finish();
+
+    EXPECT_DOUBLE_EQ(MusicClock("A", "stop"), 4.0);
+    EXPECT_DOUBLE_EQ(MusicClock("B", "start"), 4.0);
+    EXPECT_DOUBLE_EQ(MusicClock("B", "stop"), 6.4);
+    EXPECT_DOUBLE_EQ(MusicClock("C", "start"), 6.4);
+    EXPECT_EQ(VoiceFrame("B"), 4 * RATE);
+    EXPECT_EQ(VoiceFrame("C"), 307200);
+    EXPECT_GT(out.at(4 * RATE - 1), 0.0f);
+    EXPECT_LT(out.at(4 * RATE), 0.0f) << "B from the hand-over frame";
+    EXPECT_LT(out.at(307199), 0.0f);
+    EXPECT_GT(out.at(307200), 0.0f) << "C from B's bar";
+}
+
+// A hand-over that comes after the instant a level's rhythm was given (its trigger late past
+// the bar) still starts the part on a bar: the layer's next one, and the rhythm moves there.
+TEST_F(MusicSequencerTest, AHandOverLaterThanTheLedRhythmMovesTheRhythmToIt) {
+    Section("A").section = Part("A", 8, 0.1f, 120);
+    Section("B").section = Part("B", 9.6, -0.2f, 100);
+    MakeAnimator();
+    TriggerAt(0.5, "Music A");
+    RunUntil(3.3);
+    auto slow = std::make_shared<RhythmConfig>();
+    slow->metronome.SetBPM(100);
+    EXPECT_DOUBLE_EQ(Sequencer().Lead(slow), 4.0);
+    TriggerAt(4.5, "Music B");
+    EXPECT_DOUBLE_EQ(Sequencer().nextLoopClock, 6.0);
+    EXPECT_DOUBLE_EQ(slow->metronome.Origin(), 6.0);
+    RunUntil(6.5);
+    Finish();
+    EXPECT_EQ(VoiceFrame("B"), 6 * RATE);
+}
 
 TEST_F(MusicSequencerTest, BarsOffsetSkipsWholeBarsOfTheClip) {
     MusicSection& a = Section("A");

@@ -1,6 +1,6 @@
 // The shipped music: the state machine loads cleanly and answers a trigger for every part it
-// holds and "Off" on each layer; every part is a stereo loop of whole bars at its layer's
-// tempo, with two different channels, no seam and headroom under the notes.
+// holds and "Off" on each layer; every part is a stereo loop of whole bars at its own tempo,
+// with two different channels, no seam and headroom under the notes.
 
 #include <gtest/gtest.h>
 
@@ -43,6 +43,7 @@ TEST_F(ShippedMusicTest, EveryPartIsASeamlessStereoLoopOfWholeBarsWithItsTrigger
         auto& sequencer = dynamic_cast<MusicSequencer&>(*layer.behaviours[0]);
         ASSERT_TRUE(sequencer.audioGroup);
         EXPECT_EQ(sequencer.audioGroup->name(), layer.name);
+        EXPECT_EQ(sequencer.levelTempo, layer.name == "Music") << "levels keep the music's time";
         for (auto& state : layer.states) {
             auto* section = dynamic_cast<MusicSection*>(state.behaviours.at(0).get());
             ASSERT_TRUE(section) << state.name;
@@ -54,7 +55,11 @@ TEST_F(ShippedMusicTest, EveryPartIsASeamlessStereoLoopOfWholeBarsWithItsTrigger
             EXPECT_TRUE(HasTrigger(*controller, layer.name + " " + part->partName));
             const engine::AudioClip& clip = *part->audioClip;
             EXPECT_EQ(clip.channels(), 2) << state.name;
-            const int64_t bar = sequencer.metronome.GetBarSamples(clip.frequency());
+            // Whole bars at the tempo the part was made at, which its layer takes when it starts.
+            EXPECT_GT(part->bpm, 0) << state.name << ": every part says its tempo";
+            Metronome tempo = sequencer.metronome;
+            if (part->bpm > 0) tempo.SetBPM(part->bpm);
+            const int64_t bar = tempo.GetBarSamples(clip.frequency());
             EXPECT_EQ(clip.samples() % bar, 0) << state.name << ": whole bars";
             EXPECT_GE(clip.samples() / bar, 2) << state.name;
             const float* s = clip.data();

@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "support/EngineFixture.h"
+#include "support/LogCapture.h"
 
 using engine::GameObject;
 using engine::ParticleSystem;
@@ -20,22 +21,6 @@ class HandClock : public IClock<double> {
 public:
     double Clock() const override { return now; }
     double now = 0;
-};
-
-// Records the context of every error line, in order.
-class ErrorContexts : public engine::ILogHandler {
-public:
-    ErrorContexts() { engine::Debug::SetLogHandler(this); }
-    ~ErrorContexts() override { engine::Debug::SetLogHandler(nullptr); }
-    void LogFormat(engine::LogType type, const engine::Object* context, const std::string& format,
-                   const engine::FormatArgs& args) override {
-        if (type != engine::LogType::Error) return;
-        contexts.push_back(context);
-        texts.push_back(engine::FormatString(format, args));
-    }
-    void LogException(const std::exception&, const engine::Object*) override {}
-    std::vector<const engine::Object*> contexts;
-    std::vector<std::string> texts;
 };
 
 class PositionedParticlesTest : public testsupport::EngineTest {
@@ -101,7 +86,7 @@ TEST_F(PositionedParticlesTest, RequestsPlayAtOnceWhenDueAndInTheFirstFrameAtThe
 }
 
 TEST_F(PositionedParticlesTest, ADuplicateRequestIsDroppedAndTiesPlayInHashOrder) {
-    ErrorContexts log;
+    testsupport::LogRecorder log;
     // Unregistered anchors report themselves as they come due, which shows the order.
     Transform& first = Anchor("First", false);
     Transform& second = Anchor("Second", false);
@@ -112,16 +97,16 @@ TEST_F(PositionedParticlesTest, ADuplicateRequestIsDroppedAndTiesPlayInHashOrder
     service->Play(first, 0.75);
     EXPECT_EQ(service->QueuedCount(), 3u);
     FrameAt(1.0);
-    ASSERT_EQ(log.contexts.size(), 3u);
-    EXPECT_EQ(log.contexts[0], &first) << "the earlier instant first";
-    EXPECT_EQ(log.contexts[1], &first);
-    EXPECT_EQ(log.contexts[2], &second);
-    EXPECT_EQ(log.texts[0], "Trying to play particles for unregistered object ''");
+    ASSERT_EQ(log.Errors().size(), 3u);
+    EXPECT_EQ(log.Errors()[0].context, &first) << "the earlier instant first";
+    EXPECT_EQ(log.Errors()[1].context, &first);
+    EXPECT_EQ(log.Errors()[2].context, &second);
+    EXPECT_EQ(log.Errors()[0].text, "Trying to play particles for unregistered object ''");
     EXPECT_EQ(service->QueuedCount(), 0u) << "an unregistered request is not kept";
 }
 
 TEST_F(PositionedParticlesTest, UnregisteringWithdrawsTheAnchorsQueuedRequestsOnly) {
-    ErrorContexts log;
+    testsupport::LogRecorder log;
     Transform& gone = Anchor("Gone");
     Transform& kept = Anchor("Kept");
     ParticleSystem& goneSystem = SystemOf(gone);
@@ -135,10 +120,10 @@ TEST_F(PositionedParticlesTest, UnregisteringWithdrawsTheAnchorsQueuedRequestsOn
     FrameAt(2.0);
     EXPECT_FALSE(goneSystem.isPlaying());
     EXPECT_TRUE(SystemOf(kept).isPlaying());
-    EXPECT_TRUE(log.contexts.empty()) << "a withdrawn request never comes due";
+    EXPECT_TRUE(log.Errors().empty()) << "a withdrawn request never comes due";
     service->Play(gone);
-    ASSERT_EQ(log.contexts.size(), 1u);
-    EXPECT_EQ(log.contexts[0], &gone);
+    ASSERT_EQ(log.Errors().size(), 1u);
+    EXPECT_EQ(log.Errors()[0].context, &gone);
 }
 
 }  // namespace

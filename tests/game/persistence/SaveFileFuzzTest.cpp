@@ -116,7 +116,7 @@ protected:
     template <class T>
     void Load(const std::string& text, const std::string& defaults) {
         T data;
-        engineLog.clear();
+        engineLog->Clear();
         if (data.Deserialize(text)) {
             std::string again = data.Serialize();
             T copy;
@@ -167,7 +167,7 @@ TEST_F(SaveFileFuzz, RandomFilesOnDiskReadOrWarn) {
     for (int i = 0; i < 300; ++i) {
         std::string bytes = mutator.Next(binary, obfuscator);
         WriteBytes(InData("Progression.dat"), bytes);
-        engineLog.clear();
+        engineLog->Clear();
         std::optional<std::string> text = files.Read("Progression.dat");
         if (!text)
             ASSERT_TRUE(EngineLogHas("Warning", "Load Game: "));

@@ -112,7 +112,7 @@ TEST_F(SavedDataTest, FieldOfTheWrongTypeKeepsItsValueAndWarns) {
                            R"({"requestedReview":true,"requestTimeStamp":1.5})",
                            R"({"requestedReview":true,"requestTimeStamp":18446744073709551615})"};
     for (const char* text : cases) {
-        engineLog.clear();
+        engineLog->Clear();
         WriteBytes(InData("PlatformSettings.dat"), text);
         PlatformSettings settings;
         EXPECT_TRUE(EngineLogHas("Warning", "Load Game: 'PlatformSettings.dat': field ")) << text;

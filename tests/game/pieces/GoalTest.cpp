@@ -88,14 +88,14 @@ TEST_F(GoalTest, ACatchIsHeardAtTheArrivalLitInTheFirstFrameAfterAndTheBallRetir
 
     while (Now() < arrival - 1e-9) {
         EXPECT_EQ(totem->ActiveState(), 0) << "not lit before the arrival, at " << Now();
-        EXPECT_GT(ball.deathClock, 0);
+        EXPECT_GT(BallProbe::DeathClock(ball), 0);
         Step(0.02);
     }
     // The frame whose step reached the arrival: the ball is caught and the goal lit.
     EXPECT_DOUBLE_EQ(goal.hitClock, -1);
     EXPECT_EQ(totem->ActiveState(), 1);
     EXPECT_DOUBLE_EQ(totem->LastProgression(), arrival);
-    EXPECT_EQ(ball.deathClock, 0);
+    EXPECT_EQ(BallProbe::DeathClock(ball), 0);
     EXPECT_TRUE(ball.Active()) << "retired in the next step, not this one";
     Steps(1);
     EXPECT_FALSE(ball.Active());
@@ -115,10 +115,10 @@ TEST_F(GoalTest, ABallOfAnotherColourCrossesADarkGoalWithAMissInItsColour) {
     EXPECT_TRUE(goal.missParticles->isPlaying());
     EXPECT_DOUBLE_EQ(goal.hitClock, -1);
     StepUntil(arrival + 0.1);
-    EXPECT_GT(ball.deathClock, 0);
+    EXPECT_GT(BallProbe::DeathClock(ball), 0);
     EXPECT_TRUE(ball.Active());
     EXPECT_EQ(ball.MoveDirection(), Vector2(1, 1)) << "it crosses in the same direction";
-    EXPECT_FALSE(ball.currentCollisionBlock) << "released";
+    EXPECT_FALSE(BallProbe::CurrentBlock(ball)) << "released";
     EXPECT_FALSE(goal.Lit());
     EXPECT_EQ(totem->ActiveState(), 0);
 }
@@ -156,7 +156,7 @@ TEST_F(GoalTest, TwoCatchesInChargeBeforeTheFirstArrivesActivateOnceAtTheLaterIn
     EXPECT_DOUBLE_EQ(goal.hitClock, later) << "only the later arrival is pending";
     EXPECT_DOUBLE_EQ(goal.deactivateClock, later + 2.0);
     StepUntil(instant + 0.3);
-    EXPECT_EQ(first.deathClock, 0) << "the first ball is still caught";
+    EXPECT_EQ(BallProbe::DeathClock(first), 0) << "the first ball is still caught";
     EXPECT_EQ(totem->ActiveState(), 0) << "but the goal waits for the later arrival";
     StepUntil(later);
     EXPECT_EQ(totem->ActiveState(), 1) << "one activation";
@@ -214,7 +214,7 @@ TEST_F(GoalTest, HorizontalAndVerticalGoalsCatchBallsThatCrossThem) {
         double instant = NextInstant();
         Ball& ball = Approach(goal, c.from, c.direction, instant);
         StepUntil(instant + 0.25);
-        EXPECT_EQ(ball.deathClock, 0);
+        EXPECT_EQ(BallProbe::DeathClock(ball), 0);
         EXPECT_TRUE(goal.Lit());
         engine::DestroyImmediate(&goal.gameObject());
         Steps(1);

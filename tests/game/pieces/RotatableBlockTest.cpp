@@ -148,20 +148,20 @@ TEST_F(RotatableBlockTest, EachFacingReflectsBouncesBackOrLetsPass) {
         switch (c.outcome) {
             case Outcome::Reflect:
                 EXPECT_EQ(ball.MoveDirection(), c.leaving);
-                EXPECT_FALSE(ball.currentCollisionBlock);
+                EXPECT_FALSE(BallProbe::CurrentBlock(ball));
                 break;
             case Outcome::BounceBack:
                 EXPECT_EQ(ball.MoveDirection(), c.direction) << "it keeps its direction while held";
-                EXPECT_EQ(ball.currentCollisionBlock.get(), block);
+                EXPECT_EQ(BallProbe::CurrentBlock(ball), block);
                 StepUntil(instant + 0.25);
                 EXPECT_EQ(ball.MoveDirection(), c.leaving)
                     << "back along its own path half a unit later";
-                EXPECT_FALSE(ball.currentCollisionBlock);
+                EXPECT_FALSE(BallProbe::CurrentBlock(ball));
                 break;
             case Outcome::Pass:
                 EXPECT_EQ(ball.MoveDirection(), c.direction);
-                EXPECT_FALSE(ball.currentCollisionBlock);
-                EXPECT_TRUE(ball.collisionBuffer[static_cast<size_t>(ball.cHead)].handled());
+                EXPECT_FALSE(BallProbe::CurrentBlock(ball));
+                EXPECT_TRUE(BallProbe::Pending(ball).handled());
                 break;
         }
         ball.Remove();
@@ -177,12 +177,12 @@ TEST_F(RotatableBlockTest, ABounceSplitsTheTrailOnceAtItsDeepestPointAndLeavesFr
     Ball& ball = Approach(block, {1, 0.5f}, {1, 1}, instant);
     StepUntil(instant);
     int splits = 0;
-    Trail* trail = ball.trailEffect.get();
-    while (ball.currentCollisionBlock) {
+    Trail* trail = BallProbe::TrailEffect(ball);
+    while (BallProbe::CurrentBlock(ball)) {
         Step(0.02);
-        if (ball.trailEffect.get() != trail) {
+        if (BallProbe::TrailEffect(ball) != trail) {
             ++splits;
-            trail = ball.trailEffect.get();
+            trail = BallProbe::TrailEffect(ball);
             EXPECT_NEAR(Now() - instant, 0.125, 0.02) << "at the middle of the bounce";
         }
         ASSERT_LT(Now(), instant + 1) << "the bounce never ended";
@@ -191,7 +191,7 @@ TEST_F(RotatableBlockTest, ABounceSplitsTheTrailOnceAtItsDeepestPointAndLeavesFr
     EXPECT_EQ(ball.MoveDirection(), (Vector2{-1, -1}));
     Steps(5);
     double since = Now() + 0.02 - (instant + 0.25);  // one step past, as the physics left it
-    Vector2 p = ball.body->position();
+    Vector2 p = BallProbe::BodyPosition(ball);
     EXPECT_NEAR(p.x, 1 - 2 * since, 1e-3);
     EXPECT_NEAR(p.y, 0.5 - 2 * since, 1e-3);
 }

@@ -92,18 +92,17 @@ TEST_F(SeparatorPortalTest, ABallOfTheSeparatorsColourJumpsOverAndKeepsItsWay) {
     EXPECT_TRUE(sounds->IsPlaying(TimedObject(c + UNIT / 2, *passNote)))
         << "the pass note falls when the ball is over the line";
     EXPECT_FALSE(sounds->IsPlaying(TimedObject(c + UNIT / 4, *bounceNote)));
-    EXPECT_EQ(separator.CollisionDecision(ball.collisionBuffer[static_cast<size_t>(ball.cHead)]),
-              std::string("jump"));
+    EXPECT_EQ(separator.CollisionDecision(BallProbe::Pending(ball)), std::string("jump"));
     StepUntil(c);
     EXPECT_TRUE(ball.Jumping()) << "in the air from the contact instant";
     StepUntil(c + UNIT / 2 - 0.03);  // the last step before the line (steps are 0.02 apart)
     EXPECT_TRUE(ball.Jumping());
     StepUntil(c + UNIT / 2);
     EXPECT_FALSE(ball.Jumping()) << "landed once over the line";
-    EXPECT_FALSE(ball.currentCollisionBlock);
+    EXPECT_FALSE(BallProbe::CurrentBlock(ball));
     EXPECT_EQ(ball.MoveDirection(), (Vector2{1, 1}));
     Steps(5);
-    Vector2 p = ball.body->position();
+    Vector2 p = BallProbe::BodyPosition(ball);
     EXPECT_NEAR(p.x - 1, p.y - 0.5f, 1e-3) << "still on its diagonal";
 }
 
@@ -115,15 +114,15 @@ TEST_F(SeparatorPortalTest, OtherColoursAreTurnedBackOverOneUnitWithTheNoteAQuar
     EXPECT_TRUE(sounds->IsPlaying(TimedObject(c + UNIT / 4, *bounceNote)));
     EXPECT_FALSE(sounds->IsPlaying(TimedObject(c + UNIT / 2, *passNote)));
     StepUntil(c + UNIT / 2);
-    EXPECT_EQ(ball.currentCollisionBlock.get(), &separator) << "held through the bounce";
+    EXPECT_EQ(BallProbe::CurrentBlock(ball), &separator) << "held through the bounce";
     EXPECT_EQ(ball.MoveDirection(), (Vector2{1, 1}));
     StepUntil(c + UNIT);
-    EXPECT_FALSE(ball.currentCollisionBlock);
+    EXPECT_FALSE(BallProbe::CurrentBlock(ball));
     EXPECT_EQ(ball.MoveDirection(), (Vector2{1, -1}));
     // It left (2, 0.5) at c + U: one unit along the line from the contact point.
     Steps(3);
     double since = Now() + 0.02 - (c + UNIT);
-    Vector2 p = ball.body->position();
+    Vector2 p = BallProbe::BodyPosition(ball);
     EXPECT_NEAR(p.x, 2 + 2 * since, 1e-3);
     EXPECT_NEAR(p.y, 0.5 - 2 * since, 1e-3);
 }
@@ -148,10 +147,10 @@ TEST_F(SeparatorPortalTest, TheReflectionSideFollowsTheSideTheBallComesFrom) {
         Separator& separator = MakeSeparator(at, k.horizontal);
         double c = NextInstant();
         Ball& ball = Approach(separator, k.point, k.direction, c, ColorType::Orange);
-        const Ball::Collision& pending = ball.collisionBuffer[static_cast<size_t>(ball.cHead)];
+        const Ball::Collision& pending = BallProbe::Pending(ball);
         EXPECT_EQ(separator.CollisionDecision(pending), std::string(k.decision));
         Steps(1);
-        EXPECT_EQ(ball.currentCollisionBlock.get(), &separator) << "it takes the ball";
+        EXPECT_EQ(BallProbe::CurrentBlock(ball), &separator) << "it takes the ball";
         ball.Remove();
         engine::DestroyImmediate(&separator.gameObject());
         Steps(2);
@@ -204,7 +203,7 @@ TEST_F(SeparatorPortalTest, ATeleportStartsAFreshBallAtThePartnerOnTheSameInstan
     Ball& ball = Approach(a, {1, 1.5f}, {1, -1}, c);
     StepUntil(c + UNIT / 4 - 0.03);  // the last step before the portal point
     EXPECT_TRUE(ball.Active());
-    EXPECT_EQ(ball.currentCollisionBlock.get(), &a) << "held until the portal point";
+    EXPECT_EQ(BallProbe::CurrentBlock(ball), &a) << "held until the portal point";
     StepUntil(c + UNIT / 4);
     Steps(1);
     EXPECT_FALSE(ball.Active()) << "the old ball is retired";
@@ -217,7 +216,7 @@ TEST_F(SeparatorPortalTest, ATeleportStartsAFreshBallAtThePartnerOnTheSameInstan
     ASSERT_NE(fresh, nullptr);
     EXPECT_EQ(fresh->Color(), ColorType::Red);
     EXPECT_EQ(fresh->MoveDirection(), (Vector2{1, -1}));
-    EXPECT_GE(fresh->deathClock, c + UNIT / 4 + (config->lifeTimeInBeats - 1) * UNIT)
+    EXPECT_GE(BallProbe::DeathClock(*fresh), c + UNIT / 4 + (config->lifeTimeInBeats - 1) * UNIT)
         << "a whole lifetime from the teleport";
     // Its segment passes the partner's portal point at the teleport instant.
     double since = Now() - (c + UNIT / 4);
@@ -250,7 +249,7 @@ TEST_F(SeparatorPortalTest, FacesReflectAndBounceBackTheOpenHalfTeleports) {
         SCOPED_TRACE(k.name);
         double c = NextInstant();
         Ball& ball = Approach(a, k.point, k.direction, c);
-        const char* d = a.CollisionDecision(ball.collisionBuffer[static_cast<size_t>(ball.cHead)]);
+        const char* d = a.CollisionDecision(BallProbe::Pending(ball));
         EXPECT_EQ(d ? std::string(d) : "", k.decision ? std::string(k.decision) : "");
         ball.Remove();
         Steps(2);
@@ -261,9 +260,7 @@ TEST_F(SeparatorPortalTest, FacesReflectAndBounceBackTheOpenHalfTeleports) {
     EXPECT_EQ(a.faceOrientation, Orientation::SW);
     double c = NextInstant();
     Ball& ball = Approach(a, {1.5f, 2}, {1, -1}, c);
-    EXPECT_EQ(
-        std::string(a.CollisionDecision(ball.collisionBuffer[static_cast<size_t>(ball.cHead)])),
-        "teleport");
+    EXPECT_EQ(std::string(a.CollisionDecision(BallProbe::Pending(ball))), "teleport");
     StepUntil(c + UNIT / 4);
     Steps(1);
     EXPECT_FALSE(ball.Active()) << "teleported instead of reflected";

@@ -132,6 +132,12 @@ struct SwipeCase {
     int target;      // the end it goes to, -1 for none
 };
 
+// A failing case names itself: "horizontal rail, swipe (29, 0) px".
+void PrintTo(const SwipeCase& c, std::ostream* os) {
+    *os << (c.horizontal ? "horizontal" : "vertical") << " rail, swipe (" << c.dx << ", " << c.dyUp
+        << ") px";
+}
+
 class SliderSwipe : public SliderTest, public ::testing::WithParamInterface<SwipeCase> {};
 
 TEST_P(SliderSwipe, OnlyLongSwipesAlongTheRailMoveIt) {
@@ -251,12 +257,12 @@ TEST_F(SliderTest, ABallThatReachesASlidingSliderIsRetiredAndOneAtRestIsTurnedBa
     Ball& resting = Launch({1.9f, 0.4f}, {1, 1}, Now());
     EXPECT_TRUE(meet(resting));
     EXPECT_LT(resting.MoveDirection().x, 0) << "turned back";
-    EXPECT_NE(resting.deathClock, 0);
+    EXPECT_NE(BallProbe::DeathClock(resting), 0);
 
     slider.SetIsSliding(true);
     Ball& sliding = Launch({1.9f, 0.4f}, {1, 1}, Now());
     EXPECT_FALSE(meet(sliding));
-    EXPECT_EQ(sliding.deathClock, 0) << "retired in its next step";
+    EXPECT_EQ(BallProbe::DeathClock(sliding), 0) << "retired in its next step";
 }
 
 TEST_F(SliderTest, EveryBallInTheLandingCellIsRetiredOnArrival) {
@@ -269,11 +275,12 @@ TEST_F(SliderTest, EveryBallInTheLandingCellIsRetiredOnArrival) {
     // Leaving the slider behind (up and to the right), so the slide itself never takes it.
     Ball& ball = Launch({4.1f, 0.75f}, {1, 1}, Now());
     while (slider.IsSliding()) {
-        EXPECT_NE(ball.deathClock, 0) << "alive until the slider lands, at x " << X(slider);
+        EXPECT_NE(BallProbe::DeathClock(ball), 0)
+            << "alive until the slider lands, at x " << X(slider);
         Step(0.02);
     }
     EXPECT_NEAR(X(slider), 4.5f, 1e-4f);
-    EXPECT_EQ(ball.deathClock, 0);
+    EXPECT_EQ(BallProbe::DeathClock(ball), 0);
 }
 
 TEST_F(SliderTest, AnOccupiedSpotAheadStopsTheSlideAFreeOneIsBlockedOnlyWhileCovered) {

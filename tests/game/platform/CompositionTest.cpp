@@ -70,7 +70,7 @@ TEST_P(PlatformChoice, TakesTheRunningPlatformsSlotOrGeneral) {
 
     EXPECT_EQ(logger.Name(), std::string("Platform<") + c.chosen + ">");
     logger.LogWarnFormat("x={0}", {5});
-    auto* target = dynamic_cast<RecordingLogger*>(logger.Platform().Service());
+    auto* target = dynamic_cast<RecordingLogger*>(logger.Chosen().Service());
     ASSERT_NE(target, nullptr);
     EXPECT_EQ(target->lines, (std::vector<platformtest::Line>{{"Warning", "x=5"}}));
 }

@@ -2,12 +2,14 @@
 // whole run: settings and progress play on their defaults, the cloud store keeps nothing.
 
 #include <fstream>
+#include <optional>
 
 #include "Persistence/Progression.h"
 #include "Persistence/Settings.h"
 #include "Platform/CloudStoreLocal.h"
 #include "Platform/Native/FileManagerObfuscator.h"
 #include "game/platform/ServiceFixture.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -20,22 +22,21 @@ protected:
         auto options = testsupport::TestOptions();
         options.dataDir = (blocker / "data").string();
         Start(options);
-        log = engine::Debug::logMessageReceived().Subscribe(
-            [this](const std::string& text, const std::string&, engine::LogType type) {
-                if (type != engine::LogType::Log) messages.push_back(text);
-            });
+        log.emplace(std::initializer_list<engine::LogType>{
+            engine::LogType::Warning, engine::LogType::Error, engine::LogType::Assert,
+            engine::LogType::Exception});
         MakeLocator(std::make_shared<Platform::Native::FileManagerObfuscator>(), cloud);
     }
     void TearDown() override {
-        log.Unsubscribe();
+        log.reset();
         ServiceTest::TearDown();
         std::filesystem::remove_all(blocker);
     }
     std::filesystem::path blocker;
     std::shared_ptr<Platform::CloudStoreLocal> cloud =
         std::make_shared<Platform::CloudStoreLocal>();
-    std::vector<std::string> messages;
-    engine::Subscription log;
+    // Every line but plain log->texts.
+    std::optional<testsupport::LogCapture> log;
 };
 
 TEST_F(DataFolderTest, OneWarningAndDefaultsForTheWholeRun) {
@@ -49,8 +50,8 @@ TEST_F(DataFolderTest, OneWarningAndDefaultsForTheWholeRun) {
     EXPECT_EQ(initialized, 1);
     EXPECT_FALSE(Settings().Muted()) << "nothing was stored";
     EXPECT_EQ(progression.LevelUnlocked(), 3) << "play goes on in memory";
-    ASSERT_EQ(messages.size(), 1u) << messages.back();
-    EXPECT_NE(messages[0].find("cannot be used"), std::string::npos) << messages[0];
+    ASSERT_EQ(log->texts.size(), 1u) << log->texts.back();
+    EXPECT_NE(log->texts[0].find("cannot be used"), std::string::npos) << log->texts[0];
     EXPECT_TRUE(std::filesystem::is_regular_file(blocker));
 }
 

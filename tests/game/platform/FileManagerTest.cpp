@@ -73,7 +73,7 @@ TEST_P(Encodings, WriteGivesTheExactBytesAndReadsBack) {
     files->Write("file.dat", GetParam().text);
     EXPECT_EQ(Hex(ReadBytes(InData("file.dat"))), GetParam().hex);
     EXPECT_EQ(files->Read("file.dat"), GetParam().text);
-    EXPECT_TRUE(engineLog.empty());
+    EXPECT_TRUE(engineLog->texts.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Vectors, Encodings, ::testing::ValuesIn(VECTORS),
@@ -102,7 +102,7 @@ TEST_F(FileManagerTest, BinaryLengthLargerThanTheDataReadsTheRemainder) {
     FileManagerNativeBinary files;
     WriteBytes(InData("short.dat"), Unhex("FF 00 00 00 61 62 63"));
     EXPECT_EQ(files.Read("short.dat"), "abc");
-    EXPECT_TRUE(engineLog.empty());
+    EXPECT_TRUE(engineLog->texts.empty());
 }
 
 TEST_F(FileManagerTest, BinaryInvalidUtf8ReadsAsReplacementCharacters) {

@@ -114,7 +114,7 @@ TEST_F(WrapperTest, MapsEveryKindOfTheHandlerForm) {
                                                 {"Error", "EXCEPTION: thrown 5"},
                                                 {"Log", "LOG: odd 6"},
                                                 {"Exception", "boom"}}));
-    EXPECT_TRUE(engineLog.empty());  // nothing reached the engine's own sink
+    EXPECT_TRUE(engineLog->texts.empty());  // nothing reached the engine's own sink
     wrapper.OnDisable();
     EXPECT_EQ(&engine::Debug::logHandler(), &engine::Debug::defaultLogHandler());
 }

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "support/EngineFixture.h"
+#include "support/LogCapture.h"
 
 namespace platformtest {
 
@@ -36,22 +38,21 @@ public:
     std::vector<Line> lines;
     std::vector<std::string> formats;  // the format text of each format call, unfilled
 
-    void Log(const std::string& m) override { lines.push_back({"Log", m}); }
-    void LogFormat(const std::string& f, const engine::FormatArgs& a) override { Add("Log", f, a); }
-    void LogWarn(const std::string& m) override { lines.push_back({"Warning", m}); }
-    void LogWarnFormat(const std::string& f, const engine::FormatArgs& a) override {
-        Add("Warning", f, a);
-    }
-    void LogError(const std::string& m) override { lines.push_back({"Error", m}); }
-    void LogErrorFormat(const std::string& f, const engine::FormatArgs& a) override {
-        Add("Error", f, a);
-    }
     void LogException(const std::exception& e) override {
         lines.push_back({"Exception", e.what()});
     }
     void Assert(bool, const std::string& m) override { lines.push_back({"Assert", m}); }
     void AssertFormat(bool, const std::string& f, const engine::FormatArgs& a) override {
         Add("Assert", f, a);
+    }
+
+protected:
+    void Write(engine::LogType type, const std::string& m) override {
+        lines.push_back({engine::LogTypeName(type), m});
+    }
+    void WriteFormat(engine::LogType type, const std::string& f,
+                     const engine::FormatArgs& a) override {
+        Add(engine::LogTypeName(type), f, a);
     }
 
 private:
@@ -75,14 +76,11 @@ protected:
         std::filesystem::remove_all(options.dataDir);
         options.platform = platform;
         Start(options);
-        _engineLog = engine::Debug::logMessageReceived().Subscribe(
-            [this](const std::string& text, const std::string&, engine::LogType type) {
-                engineLog.push_back({engine::LogTypeName(type), text});
-            });
+        engineLog.emplace();
     }
 
     void TearDown() override {
-        _engineLog.Unsubscribe();
+        engineLog.reset();
         testsupport::EngineTest::TearDown();
     }
 
@@ -105,13 +103,14 @@ protected:
 
     std::vector<Line> EngineLines(const std::string& kind) const {
         std::vector<Line> out;
-        for (auto& l : engineLog)
-            if (l.kind == kind) out.push_back(l);
+        for (size_t i = 0; i < engineLog->texts.size(); ++i)
+            if (engine::LogTypeName(engineLog->types[i]) == kind)
+                out.push_back({kind, engineLog->texts[i]});
         return out;
     }
     bool EngineLogHas(const std::string& kind, const std::string& start) const {
-        for (auto& l : engineLog)
-            if (l.kind == kind && l.text.rfind(start, 0) == 0) return true;
+        for (const Line& l : EngineLines(kind))
+            if (l.text.rfind(start, 0) == 0) return true;
         return false;
     }
 
@@ -125,10 +124,8 @@ protected:
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
 
-    std::vector<Line> engineLog;
-
-private:
-    engine::Subscription _engineLog;
+    // Every line of the engine log since the engine started.
+    std::optional<testsupport::LogCapture> engineLog;
 };
 
 }  // namespace platformtest

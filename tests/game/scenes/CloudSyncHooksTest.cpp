@@ -56,9 +56,9 @@ TEST_F(CloudSyncHooks, StartSyncsOnceAndAFocusGainBeforeThatDoesNothing) {
     EXPECT_EQ(CloudStoreManager::Instance(), manager);
     manager->OnApplicationFocus(true);  // not started yet
     EXPECT_EQ(list->GetProgression().LevelUnlocked(), 0);
-    EXPECT_FALSE(manager->Initialized());
+    EXPECT_FALSE(manager->IsInitialized());
     Step();  // Start
-    EXPECT_TRUE(manager->Initialized());
+    EXPECT_TRUE(manager->IsInitialized());
     EXPECT_EQ(initialized, 1);
     EXPECT_EQ(updated, 0);
     EXPECT_EQ(list->GetProgression().LevelUnlocked(), 2) << "the first sync merged the cloud copy";
@@ -67,7 +67,7 @@ TEST_F(CloudSyncHooks, StartSyncsOnceAndAFocusGainBeforeThatDoesNothing) {
 TEST_F(CloudSyncHooks, AFailingCloudStillInitializes) {
     cloud->simulateOffline = true;
     Step();
-    EXPECT_TRUE(manager->Initialized());
+    EXPECT_TRUE(manager->IsInitialized());
     EXPECT_EQ(initialized, 1);
     EXPECT_TRUE(EngineLogHas("Error", "Failed initializing cloud: "));
 }

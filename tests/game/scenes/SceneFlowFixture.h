@@ -4,6 +4,7 @@
 // with every log line kept.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "support/EngineFixture.h"
+#include "support/LogCapture.h"
 
 namespace sceneflow {
 
@@ -24,21 +26,17 @@ class SceneFlowTest : public ::testing::Test {
 protected:
     void SetUp() override { Start(testsupport::TestOptions(true, FixtureContent())); }
     void TearDown() override {
-        _log.Unsubscribe();
+        _log.reset();
         engine_.reset();
     }
 
     void Start(engine::EngineOptions options) {
-        _log.Unsubscribe();
+        _log.reset();
         engine_.reset();
-        log.clear();
         engine_ = std::make_unique<engine::Engine>(std::move(options));
         std::string error;
         ASSERT_TRUE(engine_->Initialize(error)) << error;
-        _log = engine::Debug::logMessageReceived().Subscribe(
-            [this](const std::string& text, const std::string&, engine::LogType type) {
-                log.push_back((type == engine::LogType::Warning ? "warning: " : "") + text);
-            });
+        _log.emplace();
     }
 
     void Step(int frames = 1) {
@@ -48,16 +46,24 @@ protected:
     // The log lines that contain `part`.
     std::vector<std::string> LogWith(const std::string& part) const {
         std::vector<std::string> out;
-        for (auto& l : log)
+        for (auto& l : Log())
             if (l.find(part) != std::string::npos) out.push_back(l);
         return out;
     }
 
-    std::vector<std::string> log;
+    // Every log line since the engine started, warnings marked "warning: ".
+    std::vector<std::string> Log() const {
+        std::vector<std::string> out;
+        if (!_log) return out;
+        for (size_t i = 0; i < _log->texts.size(); ++i)
+            out.push_back((_log->types[i] == engine::LogType::Warning ? "warning: " : "") +
+                          _log->texts[i]);
+        return out;
+    }
     std::unique_ptr<engine::Engine> engine_;
 
 private:
-    engine::Subscription _log;
+    std::optional<testsupport::LogCapture> _log;
 };
 
 }  // namespace sceneflow

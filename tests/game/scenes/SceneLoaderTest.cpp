@@ -59,7 +59,7 @@ TEST_F(SceneLoaderTest, NormalStartLogsInOrderAndShowsTheInitialSceneWithoutTouc
     EXPECT_TRUE(loader->gameStarted());
     EXPECT_FALSE(startedBeforeActive);
     Names flow;
-    for (auto& l : log)
+    for (auto& l : Log())
         if (l.starts_with("SceneInitializer") || l.starts_with("Loaded Scene")) flow.push_back(l);
     EXPECT_EQ(flow, (Names{"SceneInitializer: Initializing platform 'InitializerNull'",
                            "SceneInitializer: Loading scene 1", "Loaded Scene 'Title'"}));

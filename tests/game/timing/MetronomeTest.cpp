@@ -85,6 +85,66 @@ TEST_F(MetronomeTest, NextGridInstants) {
     }
 }
 
+// After a change of tempo the grid starts at the instant the new tempo took over and runs on
+// backwards before it: 100 bpm (beats of 0.6 s, bars of 2.4 s) from 2.2 s.
+TEST_F(MetronomeTest, ARetimedGridStartsAtItsOrigin) {
+    metronome.Retime(100, 4, 2.2);
+    EXPECT_DOUBLE_EQ(metronome.BeatDuration(), 0.6);
+    EXPECT_DOUBLE_EQ(metronome.BarDuration(), 2.4);
+    EXPECT_EQ(metronome.Origin(), 2.2);
+    EXPECT_EQ(metronome.GetBarSamples(48000), 115200);
+    struct Case {
+        double now;
+        const char* what;
+        double (*op)(const Metronome&);
+        double expected;
+    };
+    const Case cases[] = {
+        {2.2, "NextBeatClock", [](const Metronome& m) { return m.NextBeatClock(); }, 2.8},
+        {2.2, "NextBeatsClock(0)", [](const Metronome& m) { return m.NextBeatsClock(0); }, 2.2},
+        {3.0, "NextBarClock", [](const Metronome& m) { return m.NextBarClock(); }, 4.6},
+        {7.0, "NextBarsClock(0)", [](const Metronome& m) { return m.NextBarsClock(0); }, 7.0},
+        {7.1, "NextBarsClock(2)", [](const Metronome& m) { return m.NextBarsClock(2); }, 11.8},
+        {3.0, "NextSubBeatClock(2)", [](const Metronome& m) { return m.NextSubBeatClock(2); }, 3.4},
+        {3.0, "Closest(0.5)", [](const Metronome& m) { return m.ClosestBeatFractionClock(0.5); },
+         3.1},
+        {2.94, "Closest(0.5)", [](const Metronome& m) { return m.ClosestBeatFractionClock(0.5); },
+         2.8},
+        // Before the origin: the same grid, counted backwards.
+        {0.9, "NextBeatsClock(0)", [](const Metronome& m) { return m.NextBeatsClock(0); }, 0.4},
+        {1.0, "NextBeatsClock(0)", [](const Metronome& m) { return m.NextBeatsClock(0); }, 1.0},
+        {1.0, "NextBarClock", [](const Metronome& m) { return m.NextBarClock(); }, 2.2},
+        {0.0, "NextBeatClock", [](const Metronome& m) { return m.NextBeatClock(); }, 0.4},
+    };
+    for (const Case& c : cases) {
+        clock.now = c.now;
+        EXPECT_NEAR(c.op(metronome), c.expected, 1e-12) << c.what << " at " << c.now;
+    }
+    // An instant on the grid that reads a rounding error below it is on it: the next beat
+    // after the fifth one is the sixth, never the fifth again.
+    clock.now = 2.2 + 5 * 0.6;
+    const double fifth = metronome.NextBeatsClock(0);
+    EXPECT_NEAR(fifth, 5.2, 1e-12);
+    EXPECT_GT(metronome.NextBeatClock() - clock.now, 0.5);
+    for (int k = 1; k < 200; ++k) {
+        clock.now = metronome.Origin() + k * metronome.BeatDuration();
+        EXPECT_GT(metronome.NextBeatClock(), clock.now + 0.59) << "beat " << k;
+        EXPECT_NEAR(metronome.NextBeatsClock(0), clock.now, 1e-9) << "beat " << k;
+    }
+    // Same tempo, whatever the origin.
+    Metronome other;
+    EXPECT_FALSE(metronome.SameTempo(other));
+    other.Retime(100, 4, 0);
+    EXPECT_TRUE(metronome.SameTempo(other));
+    other.SetBeatsPerBar(3);
+    EXPECT_FALSE(metronome.SameTempo(other));
+    // A tempo without a grid is not taken; the origin still moves.
+    metronome.Retime(0, 0, 5.0);
+    EXPECT_EQ(metronome.BPM(), 100.0f);
+    EXPECT_EQ(metronome.BeatsPerBar(), 4u);
+    EXPECT_EQ(metronome.Origin(), 5.0);
+}
+
 TEST_F(MetronomeTest, ReadsTheDspClockThroughTheSource) {
     clock.now = 3.25;
     EXPECT_EQ(metronome.Clock(), 3.25);

@@ -37,6 +37,38 @@ TEST_F(RhythmConfigTest, TempoDerivedValues) {
     }
 }
 
+// A level at 128 bpm whose grid starts at 3.1 s (where the music changed tempo): a unit of
+// travel takes a beat of 0.46875 s; balls leave every two beats, live sixteen, and meet blocks
+// on the half-unit grid from the origin; every one of those instants is a whole DSP frame at
+// 48 kHz (the beat is 22500 frames).
+TEST_F(RhythmConfigTest, ARetimedRhythmKeepsEveryInstantOnItsOwnGrid) {
+    config.metronome.Retime(128, 4, 3.1);
+    config.BeatsPerBall = 2;
+    EXPECT_DOUBLE_EQ(config.UnitDuration(), 0.46875);
+    EXPECT_DOUBLE_EQ(config.Speed(), 128.0 / 60.0);
+    EXPECT_DOUBLE_EQ(config.Interval(), 0.9375);
+    const double beat = 0.46875, origin = 3.1;
+    auto frames = [](double t) { return t * 48000; };
+    for (double now : {3.1, 3.2, 3.5, 4.0, 7.77, 20.05, 1.0}) {
+        clock.now = now;
+        const double emit = config.NextEmitClock();
+        EXPECT_GT(emit, now);
+        EXPECT_LE(emit - now, 2 * beat + 1e-12) << now;
+        EXPECT_NEAR(std::remainder(emit - origin, 2 * beat), 0, 1e-9) << now;
+        const double death = config.NextDeathClock();
+        EXPECT_NEAR(std::remainder(death - origin, beat), 0, 1e-9) << now;
+        EXPECT_GT(death - now, 15 * beat) << now;
+        const double hit = config.CurrentCollisionClock();
+        EXPECT_LE(std::fabs(hit - now), beat / 4 + 1e-12) << now;
+        EXPECT_NEAR(std::remainder(hit - origin, beat / 2), 0, 1e-9) << now;
+        const double quarter = config.CurrentHalfCollisionClock();
+        EXPECT_NEAR(std::remainder(quarter - origin, beat / 4), 0, 1e-9) << now;
+        // Notes are asked for at these instants: each lands on a whole frame (3.1 s is one).
+        for (double t : {emit, death, hit, quarter})
+            EXPECT_NEAR(frames(t), std::round(frames(t)), 1e-6) << t;
+    }
+}
+
 TEST_F(RhythmConfigTest, EmissionAndDeathInstants) {
     clock.now = 10.3;
     EXPECT_DOUBLE_EQ(config.NextEmitClock(), 10.5);

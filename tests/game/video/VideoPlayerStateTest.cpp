@@ -1,6 +1,7 @@
 // The video player state: the hold on the first frame for delayStart, the callbacks before and
 // after the start, and a player that never starts by itself.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/video/VideoPlayer.h"
 #include "support/EngineFixture.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 
@@ -21,11 +23,10 @@ class VideoPlayerStateTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         Start(testsupport::TestOptions(true));
-        _log = Debug::logMessageReceived().Subscribe(
-            [this](const std::string& text, const std::string&, LogType) { log.push_back(text); });
+        log.emplace();
     }
     void TearDown() override {
-        _log.Unsubscribe();
+        log.reset();
         EngineTest::TearDown();
     }
     VideoPlayerState& Make(float delay, bool playOnAwake = true) {
@@ -42,11 +43,10 @@ protected:
     }
     int Count(const std::string& line) const {
         int n = 0;
-        for (auto& l : log) n += l == line;
+        for (auto& l : log->texts) n += l == line;
         return n;
     }
-    std::vector<std::string> log;
-    Subscription _log;
+    std::optional<testsupport::LogCapture> log;
 };
 
 TEST_F(VideoPlayerStateTest, ADelayedStartHoldsTheFirstFramePausedThenPlaysAndCallsBackOnce) {
