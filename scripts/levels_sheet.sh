@@ -31,9 +31,12 @@ for level in $levels; do
     --trace "$tmp/$level.jsonl" 2>/dev/null
   at=$(python3 - "$tmp/$level.jsonl" <<'PY'
 import json, sys
-t = [json.loads(l)["clock"] for l in open(sys.argv[1]) if '"kind":"totem"' in l and '"stage":3' in l]
+rows = [json.loads(l) for l in open(sys.argv[1])]
+t = [r["clock"] for r in rows if r["kind"] == "totem" and r["stage"] == 3]
 if not t: sys.exit(f"levels_sheet: {sys.argv[1]} never reached stage 3")
-print(min(t[0] + 2.0, 15.9))
+rhythm = [r for r in rows if r["kind"] == "rhythm"]
+bar = 60.0 * rhythm[-1]["beatsPerBar"] / rhythm[-1]["bpm"] if rhythm else 2.0  # the level's tempo
+print(round(min(t[0] + bar, 15.9), 4))
 PY
 )
   "$rondo" --headless --scene "$level" --seconds 16 --data-dir "$tmp/data" --input "$demo" \

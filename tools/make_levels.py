@@ -39,12 +39,12 @@ NOTE_ORDER = ("quarter", "half", "portal", "separator pass", "separator", "slide
 CHORD_OF = {"quarter": "pieces", "half": "pieces", "portal": "pieces", "separator pass": "pieces",
             "separator": "walls", "slider": "walls", "block": "walls"}
 ID_BASE = {"wall": 1100, "block": 1300, "quarter": 1400, "half": 1500, "emitter": 1600,
-           "goal": 1700, "totem": 1800, "separator": 1900, "portal": 2000, "hint": 2100,
+           "goal": 1700, "separator": 1900, "portal": 2000, "hint": 2100,
            "rail": 2200, "character": 2400, "spot": 2500}
 PREFAB = {"block": "prefabs/Block.prefab.json", "quarter": "prefabs/QuarterBlock.prefab.json",
           "half": "prefabs/HalfBlock.prefab.json", "emitter": "prefabs/Emitter.prefab.json",
           "goal": "prefabs/Goal.prefab.json", "separator": "prefabs/Separator.prefab.json",
-          "portal": "prefabs/Portal.prefab.json", "totem": "prefabs/Totem.prefab.json",
+          "portal": "prefabs/Portal.prefab.json",
           "slider": "prefabs/Slider.prefab.json", "character": "prefabs/Character.prefab.json",
           "spot": "prefabs/Spot.prefab.json"}
 # A spot lies a little behind what stands on it, so that presses find the character.
@@ -370,6 +370,8 @@ def shared_objects(level):
     by_name = {o["name"]: o for o in template()}
     w, h = level.size
     view = copy.deepcopy(by_name["View"])
+    # The meta scene's totem stands at the bottom of the view and orders the goals round the
+    # floor's centre, 0.6 above the view's (its originOffset in prefabs/Totem.prefab.json).
     view["position"] = [w / 2, h / 2 - 0.6]
     view["components"][0]["orthographicSize"] = h / 2 + 2.1
     floor = copy.deepcopy(by_name["Floor"])
@@ -526,9 +528,6 @@ def build_scene(level):
         n = o.get("name")
         if n in names: err(path, level.line, f"{level.name}: two objects are named '{n}'; give one a name")
         names.add(n)
-    w, h = level.size
-    objects.append({"prefab": PREFAB["totem"], "id": ID_BASE["totem"], "name": "Totem",
-                    "position": [w / 2, 0], "override": {"Totem": {"origin": [w / 2, h / 2]}}})
     if level.hint:
         emitters = [o["id"] for o in objects if o.get("prefab") == PREFAB["emitter"]]
         blocks = [o["id"] for o in objects if o.get("prefab") in (PREFAB["quarter"], PREFAB["half"], PREFAB["portal"])]

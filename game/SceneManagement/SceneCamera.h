@@ -7,6 +7,8 @@
 //   "orthographicSize": 4.6}]}
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+#include "engine/core/Scene.h"
 
 class SceneCamera : public engine::Behaviour {
     RONDO_OBJECT(SceneCamera, engine::Behaviour)
@@ -15,6 +17,13 @@ public:
 
     // Moves the main camera (keeping its z) and sets its size.
     void Apply();
+
+    // The view of `scene`: the first SceneCamera on its objects, or null.
+    static SceneCamera* Of(engine::Scene scene);
+    // Where a viewport point of the main camera falls while this view is shown: the view's
+    // place and size with the camera's aspect and its screen fitting (CameraMinAspectRatio),
+    // whether or not the camera is there yet (a transition may still be sliding it in).
+    engine::Vector2 ViewportToWorldPoint(engine::Vector2 viewport) const;
 
     void Start() override { Apply(); }
     static void Reflect(engine::TypeBuilder& t);

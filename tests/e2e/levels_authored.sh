@@ -48,8 +48,8 @@ bad 7 "stands on an edge" "$head${ok/| .E. Q |/| E . Q |}"
 bad 7 "stands on a cell" "$head${ok/| .E. Q |/| .E.Q. |}"
 bad 12 "unknown piece 'slide'" "$head${ok}s slide Up
 "
-bad 2 "tempo 100: the music music/Levels C.musicpart.json is made at 120 bpm" "${head/tempo 120/tempo 100
-music \"Levels C\"}$ok"
+bad 2 "tempo 100: the music music/Levels B.musicpart.json is made at 112.5 bpm" "${head/tempo 120/tempo 100
+music \"Levels B\"}$ok"
 bad 1 "before the first 'chapter'" "tempo 120
 "
 bad 12 "is already in the legend" "$head${ok}Q quarter Up

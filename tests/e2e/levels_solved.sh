@@ -20,11 +20,15 @@ src="$2"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
+export E2E_DIR="$src/tests/e2e"
 cat >"$tmp/check.py" <<'PY'
 import concurrent.futures, json, os, pathlib, subprocess, sys
+sys.path.insert(0, os.environ["E2E_DIR"])
 
 rondo, content, tmp = sys.argv[1], pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
-rate, unit, bar, life = 48000, 0.5, 2.0, 8.0  # 120 bpm, one unit per beat, four beats to the bar, 16 beats a ball
+rate = 48000
+# Each level's tempo from its chapter's rhythm; the grid's origin from the trace.
+from rhythm import of_level, from_trace
 src = pathlib.Path(sys.argv[4]) if len(sys.argv) > 4 else None
 
 def fail(level, msg):
@@ -69,9 +73,14 @@ def stage3(rows):
 
 def check(level):
     taps = json.loads((content / "demos" / f"{level}.input.json").read_text())
-    # Long enough for every ball sent before the last tap to have retired, then two whole bars.
-    seconds = max(16, (int((taps[-1]["time"] + life) / bar) + 3) * bar) + 0.5
+    tempo = of_level(content, level)
+    bar, life = tempo.bar, tempo.life
+    # Long enough for every ball sent before the last tap to have retired, then two whole bars
+    # (one more for a grid that starts up to a bar late, where the music took the level's tempo).
+    seconds = round(max(16, (int((taps[-1]["time"] + life) / bar) + 4) * bar) + 0.5, 6)
     a, trace_a, wav_a = run(level, "a", taps, seconds)
+    grid = from_trace(a, content, level)
+    unit = grid.unit
     _, trace_b, wav_b = run(level, "b", taps, seconds)
     if trace_a.read_bytes() != trace_b.read_bytes(): fail(level, "two runs wrote different traces")
     if wav_a.read_bytes() != wav_b.read_bytes(): fail(level, "two runs wrote different audio")
@@ -123,10 +132,11 @@ def check(level):
 
     # The last two whole bars, after stage 3 and after every ball sent before the last tap has
     # retired: the same notes one bar apart.
-    first = (seconds - 0.5) // bar * bar - 2 * bar
+    first = grid.floor(seconds - 0.5, bar) - 2 * bar
     if first < t3: fail(level, f"stage 3 at {t3} comes too late to hear two whole bars of it")
     def phrase(start):
-        return sorted((round((s["time"] - start) * rate), s["sound"]) for s in sounds if start <= s["time"] < start + bar)
+        return sorted((round((s["time"] - start) * rate), s["sound"]) for s in sounds
+                      if start - 1e-6 <= s["time"] < start + bar - 1e-6)
     one, two = phrase(first), phrase(first + bar)
     if not one: fail(level, f"no note in the bar from {first}")
     if one != two:
@@ -147,7 +157,7 @@ def check(level):
         rows, _, _ = run(level, f"without{i}", rest, seconds)
         if stage3(rows): fail(level, f"the solution without {piece} still reaches stage 3")
     catches = len([g for g in goals if g["event"] == "hit"])
-    return (f"{level}: stage 3 at {t3:g} s and held; {catches} catches on their instants; "
+    return (f"{level} ({grid.bpm:g} bpm): stage 3 at {t3:g} s and held; {catches} catches on their instants; "
             f"{len(one)} notes a bar loop; not solved without any one of {len(without)} pieces' taps")
 
 def report(level):

@@ -27,10 +27,11 @@ for level in $levels; do
   "$rondo" --headless --scene "$level" --seconds "$seconds" --seed 5 --data-dir "$tmp/data-$level" \
     --input "$src/content/demos/$level.input.json" --trace "$tmp/$level.jsonl" 2>"$tmp/$level.log"
   if grep -qi "error" "$tmp/$level.log"; then cat "$tmp/$level.log"; exit 1; fi
-  python3 - "$tmp/$level.jsonl" "$src/content/scenes/$level.scene.json" "$level" "$seconds" <<'PY'
+  PYTHONPATH="$src/tests/e2e" python3 - "$tmp/$level.jsonl" "$src/content/scenes/$level.scene.json" "$level" "$seconds" "$src/content" <<'PY'
 import json, sys
+from rhythm import from_trace
 trace, scene_file, level, seconds = sys.argv[1], sys.argv[2], sys.argv[3], float(sys.argv[4])
-rate, grid = 48000, 0.25  # 120 bpm: half a unit is a quarter of a second
+rate = 48000
 
 def fail(msg):
     print(f"FAIL ({level}):", msg); sys.exit(1)
@@ -42,6 +43,9 @@ def close(a, b):  # world positions pass through floats
     return near(a, b, 1e-5)
 
 rows = [json.loads(l) for l in open(trace)]
+# The collision grid is half a unit of travel at the level's tempo, counted from its origin.
+tempo = from_trace(rows, sys.argv[5], level)
+grid = tempo.unit / 2
 kind = lambda k: [r for r in rows if r.get("kind") == k]
 scene = json.load(open(scene_file))
 pieces = {o["name"]: o for o in scene["objects"]
@@ -52,7 +56,7 @@ hits = kind("collision")
 met = [h for h in hits if h["block"] in pieces]
 if not met: fail(f"no ball met any of {sorted(pieces)}")
 for h in hits:
-    if not near(h["clock"] / grid, round(h["clock"] / grid)): fail(f"collision off the grid: {h}")
+    if not tempo.on(h["clock"], grid): fail(f"collision off the grid: {h}")
     x, y = h["point"]
     if abs(x * 2 - round(x * 2)) > 1e-6 or abs(y * 2 - round(y * 2)) > 1e-6 or round(x * 2) % 2 == round(y * 2) % 2:
         fail(f"collision away from an edge midpoint: {h}")

@@ -42,8 +42,18 @@ want = ["loaded Start", "loaded Meta", "loaded Title", "typeChanged Title", "sce
         "tap Play", "loaded Level1", "typeChanged Level1", "levelChanged Level1", "sceneChanged Level1",
         "tap Next", "loaded Level2", "levelChanged Level2", "sceneChanged Level2"]
 if order != want: sys.exit(f"FAIL: flow {order}")
+# One loop a bar: the title's bars (120 bpm) until the first level's rhythm takes over on the
+# bar where the music changes tempo, then the level's bars from there.
 loops = [r["clock"] for r in rows if r["kind"] == "musicEvent"]
-if loops != [2.0, 4.0, 6.0, 8.0]: sys.exit(f"FAIL: loop events {loops}, expected one a bar")
+rhythm = [r for r in rows if r["kind"] == "rhythm"]
+if not rhythm or not rhythm[0]["music"]: sys.exit(f"FAIL: the level's rhythm did not join the music: {rhythm}")
+origin, level_bar = rhythm[0]["origin"], 240.0 / rhythm[0]["bpm"]
+want, t = [], 2.0
+while t < loops[-1] + 1e-9:
+    want.append(round(t, 9))
+    t = t + 2.0 if t + 2.0 <= origin + 1e-9 else max(t, origin) + level_bar
+if len(loops) < 4 or [round(x, 9) for x in loops] != want[:len(loops)]:
+    sys.exit(f"FAIL: loop events {loops}, expected one a bar: {want}")
 # The start slides the title in; Play and Next each run the whole transition.
 states = [(r["state"], r["target"]) for r in rows if r["kind"] == "transition"]
 want = [("Load", "Title"), ("Loaded", "Title"), ("In", "Title"), ("Done", "Title")]

@@ -53,6 +53,10 @@ loaded_at = rows.index(next(r for r in states if r["state"] == "Loaded"))
 if not loaded or not load_at < loaded[0] < loaded_at: fail("Level2 was not loaded between Load and Loaded")
 level = [r for r in rows if r["kind"] == "sceneEvent" and r["event"] == "levelChanged" and r["scene"] == "Level2"]
 if not level: fail("no level change to Level2")
+# The meta scene's one totem starts Level2 over at stage 0, whatever Level1 reached.
+changed = next(i for i, r in enumerate(rows) if r["kind"] == "sceneEvent" and r["event"] == "sceneChanged" and r["scene"] == "Level2")
+after = [(r["stage"], r["target"]) for r in rows[changed:] if r["kind"] == "totem"]
+if after != [(0, 0)]: fail(f"the totem in Level2, untouched: {after}, not stage 0 alone")
 print(f"solved at {solved[0]:g} s; Out {t['Out']:g}, Prepare {t['Prepare']:g}, Load {t['Load']:g}, "
       f"Loaded {t['Loaded']:g}, In {t['In']:g}, Done {t['Done']:g}")
 PY
@@ -90,6 +94,13 @@ def flow(path):
 want = [(s, t) for t in ("Intermission1", "Level6") for s in ("Out", "Prepare", "Load", "Loaded", "In", "Done")]
 rows, states = flow(sys.argv[1])
 if states != want: fail(f"states {states}")
+# The totem says nothing in the intermission, and Level6 starts at stage 0.
+scenes = [(i, r["scene"]) for i, r in enumerate(rows) if r["kind"] == "sceneEvent" and r["event"] == "sceneChanged"]
+into = next(i for i, s in scenes if s == "Intermission1")
+level6 = next(i for i, s in scenes if s == "Level6")
+if any(r["kind"] == "totem" for r in rows[into:level6]): fail("the totem changed stage in the intermission")
+first = next((r for r in rows[level6:] if r["kind"] == "totem"), None)
+if first is None or (first["stage"], first["target"]) != (0, 0): fail(f"Level6 began with {first}")
 video = [r for r in rows if r["kind"] == "video"]
 events = [r["event"] for r in video]
 if events[:2] != ["prepared", "started"] or "loop" not in events: fail(f"video events {events}")

@@ -30,19 +30,26 @@ void EmitterManager::Awake() {
             this);
         return;
     }
-    StartRhythm();
+    StartRhythm(false);
     nextEmitClock = config->NextEmitClock();
     _origin = config->metronome.Origin();
 }
 
-void EmitterManager::StartRhythm() {
+void EmitterManager::Start() {
+    // A level opened together with the meta scene wakes before the meta scene's managers.
+    if (config && !_rhythmStarted) StartRhythm(true);
+}
+
+void EmitterManager::StartRhythm(bool lastTry) {
     const double origin = [&] {
         if (MusicManager* music = MusicManager::Instance()) return music->LeadRhythm(config);
         return -1.0;
     }();
-    if (BallManager* balls = BallManager::Instance()) balls->config = config;
+    BallManager* balls = BallManager::Instance();
+    if (balls) balls->config = config;
     if (MusicEvents* loops = MusicEvents::Instance()) loops->Follow(config);
-    if (!engine::Trace::enabled()) return;
+    _rhythmStarted = origin >= 0 && balls;
+    if (!engine::Trace::enabled() || !(_rhythmStarted || lastTry)) return;
     engine::TraceRecord r;
     r["kind"] = "rhythm";
     r["bpm"] = static_cast<double>(config->metronome.BPM());

@@ -38,16 +38,19 @@ public:
     int QueuedSoundCount() const { return _queuedSounds; }
 
     void Awake() override;
+    void Start() override;
     void FixedUpdate() override;
 
     static void Reflect(engine::TypeBuilder& t);
 
 private:
-    void StartRhythm();
+    // False when the meta scene's music or ball pool is not there yet; Start tries again.
+    void StartRhythm(bool lastTry);
     void Emit(double currentClock);
     void QueueBurst(Emitter& emitter);
     void QueueSound();
 
     int _queuedSounds = 0;
     double _origin = 0;  // of the rhythm's grid when nextEmitClock was found
+    bool _rhythmStarted = false;
 };

@@ -45,7 +45,9 @@ void NoteFlash::Schedule(double clock) {
 void NoteFlash::LateUpdate() {
     const double now = DspClockSource::VisualNow();
     size_t due = 0;
-    while (due < _pending && _instants[due] <= now) ++due;
+    // Grid instants are sums of beats from the grid's origin: one that reads a rounding error
+    // after this frame's clock is on it, not in the next frame.
+    while (due < _pending && _instants[due] <= now + 1e-9) ++due;
     if (due > 0) {
         // Several notes due in one frame show as one flash, from the latest of them.
         _flashClock = _instants[due - 1];

@@ -64,6 +64,13 @@ const char* Portal::CollisionDecision(const Ball::Collision& collision) const {
     return Crosses(collision) ? "teleport" : nullptr;
 }
 
+void Portal::PrepareCollision(Ball::Collision collision) {
+    HalfBlock::PrepareCollision(collision);
+    if (!Crosses(collision) || !collision.config || !other) return;
+    if (SoundPlayer* player = teleportSound.get())
+        player->Play(collision.clock + 0.25 * collision.config->UnitDuration());
+}
+
 bool Portal::ResolveCollision(Ball::Collision collision) {
     if (!Crosses(collision)) return HalfBlock::ResolveCollision(collision);
     Ball* ball = collision.ball.get();
@@ -96,7 +103,6 @@ void Portal::Teleport(const Ball::Collision& collision, double leave) {
     }
     if (engine::ParticleSystem* p = teleportParticles.get()) p->Play();
     if (engine::ParticleSystem* p = partner->teleportParticles.get()) p->Play();
-    if (SoundPlayer* player = teleportSound.get()) player->Play();
     if (engine::Trace::enabled()) {
         engine::Trace::Write({{"kind", "teleport"},
                               {"from", gameObject().name()},

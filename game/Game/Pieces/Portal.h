@@ -32,6 +32,10 @@ public:
     bool IsApproaching(const Ball& ball, int towardsCenterX, int towardsCenterY) const override;
     using Block::IsApproaching;
     bool WillCollideInternal(const Ball::Collision& collision) const override;
+    // The teleport's sound is asked for here, for the instant the ball goes through, so it
+    // sounds on the collision grid like every note rather than in whichever fixed step the
+    // teleport is carried out.
+    void PrepareCollision(Ball::Collision collision) override;
     bool ResolveCollision(Ball::Collision collision) override;
     const char* CollisionDecision(const Ball::Collision& collision) const override;
 

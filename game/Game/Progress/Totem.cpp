@@ -9,11 +9,14 @@
 #include "Game/Pieces/Goal.h"
 #include "Game/Progress/TotemSlice.h"
 #include "Game/Timing/DspClockSource.h"
+#include "SceneManagement/SceneCamera.h"
+#include "SceneManagement/SceneEvents.h"
 #include "Util/AnimatorParameters.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/render/Camera.h"
@@ -22,7 +25,8 @@
 RONDO_REGISTER(Totem);
 
 void Totem::Reflect(engine::TypeBuilder& t) {
-    t.Field("origin", &Totem::origin)
+    t.Field("originOffset", &Totem::originOffset)
+        .Field("shownInLevels", &Totem::shownInLevels)
         .Field("pulseEffect", &Totem::pulseEffect)
         .Field("pulseEffectRoot", &Totem::pulseEffectRoot)
         .Field("sliceContainers", &Totem::sliceContainers)
@@ -48,18 +52,29 @@ void Totem::Awake() {
     slices.reserve(MAX_SLICES);
 }
 
+void Totem::OnEnable() {
+    SubscribeSceneChanged();
+}
+
 void Totem::Start() {
     RegisterPulseEffect();
-    activePosition = activePositionCorrection;
-    if (engine::Camera* camera = engine::Camera::main())
-        activePosition += camera->ViewportToWorldPoint({0.5f, 0}).y;
+    SubscribeSceneChanged();
     SceneChanged();
 }
 
 void Totem::OnDestroy() {
+    _sceneChanged.Unsubscribe();
     if (PositionedParticles* particles = _pulseRegistry.get())
         if (engine::Transform* root = pulseEffectRoot.get()) particles->Unregister(*root);
     if (_instance.get() == this) _instance.Reset();
+}
+
+void Totem::SubscribeSceneChanged() {
+    // Kept while the next-level control has the totem disabled: the scene change is what
+    // enables it again. Given up when the totem is destroyed.
+    if (_sceneChanged.active()) return;
+    if (SceneEvents* events = SceneEvents::Instance())
+        _sceneChanged = events->sceneChanged.Subscribe([this] { SceneChanged(); });
 }
 
 void Totem::RegisterPulseEffect() {
@@ -78,9 +93,39 @@ void Totem::RegisterPulseEffect() {
 }
 
 void Totem::SceneChanged() {
+    SceneEvents* events = SceneEvents::Instance();
+    _inLevel = !events || events->LastLevelNumber() >= 0;
+    FrameActiveScene();
+    for (const auto& part : shownInLevels)
+        if (engine::GameObject* go = part.get()) go->SetActive(_inLevel);
+    // The slices of the scene left behind go at once; the new ones come with the goals.
+    for (const auto& group : sliceContainers)
+        if (engine::GameObject* go = group.get()) go->SetActive(false);
+    // So does a movement the next-level control froze, with its sound.
+    activeCurve = nullptr;
+    if (engine::AudioSource* source = moveAudioSource.get()) source->Stop();
     transform().SetPosition(GetActivePosition(0));
     SetEnabled(true);
     _dirty = true;
+}
+
+void Totem::FrameActiveScene() {
+    engine::Vector2 centre, bottom;
+    if (SceneCamera* view = SceneCamera::Of(engine::SceneManager::GetActiveScene())) {
+        engine::Vector3 p = view->transform().position();
+        centre = {p.x, p.y};
+        bottom = view->ViewportToWorldPoint({0.5f, 0});
+    } else if (engine::Camera* camera = engine::Camera::main()) {
+        // A scene without a view shows what the camera shows.
+        engine::Vector3 p = camera->transform().position();
+        centre = {p.x, p.y};
+        engine::Vector3 b = camera->ViewportToWorldPoint({0.5f, 0});
+        bottom = {b.x, b.y};
+    }
+    activePosition = bottom.y + activePositionCorrection;
+    origin = centre + originOffset;
+    engine::Vector3 here = transform().position();
+    transform().SetPosition({bottom.x, here.y, here.z});
 }
 
 void Totem::Update() {
@@ -260,8 +305,13 @@ void Totem::PlayProgressionSound() {
 // ---- set-up --------------------------------------------------------------------------------
 
 void Totem::Initialize() {
+    RegisterPulseEffect();
+    // Goals that started before the view was read are ordered again round the present centre.
     std::erase_if(sortedGoals, [](const auto& e) { return !e.second; });
-    SetNumSlices(static_cast<int>(sortedGoals.size()));
+    for (auto& [key, goal] : sortedGoals) key = GoalKey(*goal);
+    std::stable_sort(sortedGoals.begin(), sortedGoals.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    SetNumSlices(_inLevel ? static_cast<int>(sortedGoals.size()) : 0);
     slices.clear();
     if (engine::GameObject* container = SliceContainer()) {
         engine::Transform& t = container->transform();
@@ -275,7 +325,17 @@ void Totem::Initialize() {
         }
     }
     activeGoals.clear();
-    SetActiveState(0);
+    _lastProgression = -1;
+    if (_inLevel) {
+        // Every level starts from nothing, and its trace says so: stage 0, target 0.
+        _activeStateProgression = -1;
+        SetActiveState(0);
+    } else {
+        // Idle until the next level: at stage 0, without a word.
+        _activeState = _activeStateProgression = 0;
+        _ascending = false;
+        activeCurve = nullptr;
+    }
     if (engine::Animator* a = animator.get()) a->SetBool(AnimatorParameters::Active, false);
 }
 

@@ -2,8 +2,12 @@
 // The level's progress display at the bottom of the screen: one coloured slice per goal, and
 // four stages (0 to 3) that it climbs while the goals stay lit. Stage 3 is the solved state:
 // the totem holds its Active state, pulses on every hit and plays its pulse particles on the
-// hit's DSP instant. It lives as long as the meta scene and starts over from the goals the new
-// scene registers after every scene change.
+// hit's DSP instant.
+//
+// There is one, in the meta scene. After every scene change (SceneEvents' sceneChanged) it
+// starts over: it stands at the bottom centre of the arriving scene's view (SceneCamera), back
+// at stage 0 without a sound, orders the new level's goals round that view and reads them in
+// the next frame. Outside levels (title, intermissions, credits) it is hidden and idle.
 //
 // Goals call in: AddGoal at their start, RemoveGoal when destroyed, PlaySoundEffect when a
 // catch is scheduled, ActivateGoal once the catch's instant is reached, DeactivateGoal when a
@@ -41,8 +45,11 @@ public:
     // The totem, set when it is created; null once it is destroyed.
     static Totem* Instance() { return _instance.get(); }
 
-    // Goals are ordered clockwise round this point, starting straight below it.
-    engine::Vector2 origin;
+    // Goals are ordered clockwise round the centre of the arriving scene's view plus this,
+    // starting straight below it (the levels' views sit a little below their floors' centres).
+    engine::Vector2 originOffset;
+    // Parts shown only while a level is (the slice groups follow the goals).
+    std::vector<engine::Ref<engine::GameObject>> shownInLevels;
     engine::Ref<engine::ParticleSystem> pulseEffect;
     engine::Ref<engine::Transform> pulseEffectRoot;
     // Entry k-1 holds, as its first k children, the slices of a level with k goals.
@@ -73,7 +80,8 @@ public:
 
     // Takes one more step towards the target stage (for the totem's animation to call).
     void ProgressActiveState();
-    // Back to stage 0 at the stage-0 height; the goals of the new scene are read next frame.
+    // Back to stage 0 at the stage-0 height of the arriving scene's view; the goals of the new
+    // scene are read next frame. SceneEvents' sceneChanged calls it.
     void SceneChanged();
 
     int NumSlices() const { return _numSlices; }
@@ -93,10 +101,15 @@ public:
     TotemSlice* SliceOf(const Goal& goal) const;
     bool IsGoalActive(const Goal& goal) const;
     float BaseHeight() const { return activePosition; }
+    // The centre the goals are ordered round, taken from the view at the last scene change.
+    engine::Vector2 Origin() const { return origin; }
+    // Whether the scene shown is a level (else the totem is hidden and idle).
+    bool InLevel() const { return _inLevel; }
     // The totem's present x and z at the height of `stage`.
     engine::Vector3 GetActivePosition(int stage) const;
 
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
@@ -111,6 +124,9 @@ private:
     void Initialize();
     void UpdateMovement();
     void RegisterPulseEffect();
+    void SubscribeSceneChanged();
+    // Base height, x and goal-order centre from the view of the scene now active.
+    void FrameActiveScene();
     void TraceStage() const;
     // The key of a goal: clockwise from straight below `origin`.
     float GoalKey(const Goal& goal) const;
@@ -118,6 +134,8 @@ private:
     static inline engine::Ref<Totem> _instance;
 
     float activePosition = 0;
+    engine::Vector2 origin;
+    bool _inLevel = true;
     int _numSlices = 1;
     int _activeState = -1;
     int _activeStateProgression = -1;

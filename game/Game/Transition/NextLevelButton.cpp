@@ -24,13 +24,19 @@ int NextLevelButton::TargetIndex() {
     return next <= loader->MetaSceneIndex() ? loader->InitialSceneIndex() : next;
 }
 
+void NextLevelButton::FreezeTotem() {
+    // The meta scene's totem holds still while the level leaves; the next scene change
+    // enables it again.
+    if (Totem* totem = Totem::Instance()) totem->SetEnabled(false);
+}
+
 void NextLevelButton::OnPointerDown(engine::PointerEventData&) {
     if (!isActiveAndEnabled()) return;
     SceneTransition* t = transition ? transition.get() : SceneTransition::Instance();
     if (t) {
         if (t->IsLoading() || t->movementState() != SceneTransition::State::None) return;
         SetEnabled(false);
-        if (Totem* totem = Totem::Instance()) totem->SetEnabled(false);
+        FreezeTotem();
         t->ToNext(false);
         return;
     }
@@ -42,5 +48,6 @@ void NextLevelButton::OnPointerDown(engine::PointerEventData&) {
     }
     if (loader->IsLoading()) return;
     SetEnabled(false);
+    FreezeTotem();
     loader->LoadScene(TargetIndex(), true);
 }

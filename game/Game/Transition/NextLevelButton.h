@@ -1,8 +1,9 @@
 #pragma once
-// The next-level control in a level: a press disables it and the totem and starts the level
-// transition to the next scene in build order (intermissions included; the initial scene after
-// the last one). Each new level enables it again. Without a transition in the meta scene (test
-// content) the next scene is loaded directly.
+// The next-level control in a level: a press disables it and the meta scene's totem (which
+// holds still until the next scene change) and starts the level transition to the next scene
+// in build order (intermissions included; the initial scene after the last one). Each new
+// level enables it again. Without a transition in the meta scene (test content) the next scene
+// is loaded directly.
 //
 //   {"type": "NextLevelButton", "transition": {"ref": 1}}   // none: the transition's instance
 
@@ -26,5 +27,6 @@ public:
     static void Reflect(engine::TypeBuilder& t);
 
 private:
+    static void FreezeTotem();
     engine::Subscription _levelChanged;
 };

@@ -82,6 +82,27 @@ TEST_F(MusicEventsTest, ALateFrameAnnouncesOnlyTheOlderBoundaryThenJumpsPastNow)
     EXPECT_EQ(loops, (std::vector<double>{0.5, 1.5}));
 }
 
+// A level at 100 bpm whose grid starts at 4.0 (where the music took its tempo): from the
+// moment the loop clock follows it, its loops are the level's bars of 2.4 s from 4.0, counted
+// back before it for the loop under way.
+TEST_F(MusicEventsTest, FollowingALevelsRhythmLoopsOnItsBarsFromItsOrigin) {
+    MusicEvents& events = Make(true, 1, 0.1);
+    At(0.1);
+    At(2.05);
+    auto level = std::make_shared<RhythmConfig>();
+    level->metronome.Retime(100, 4, 4.0);
+    clock.now = 3.0;
+    events.Follow(level);
+    EXPECT_NEAR(events.LastLoopClock(), 1.6, 1e-12);
+    EXPECT_DOUBLE_EQ(events.NextLoopClock(), 4.0);
+    for (double t : {3.0, 4.01, 6.0, 6.41, 8.0, 8.81}) At(t);
+    ASSERT_EQ(loops.size(), 4u);
+    EXPECT_DOUBLE_EQ(loops[0], 2.0);
+    EXPECT_DOUBLE_EQ(loops[1], 4.0);
+    EXPECT_NEAR(loops[2], 6.4, 1e-12);
+    EXPECT_NEAR(loops[3], 8.8, 1e-12);
+}
+
 TEST_F(MusicEventsTest, SubBeatsAtThirdsOfABeat) {
     Make(false, 3, 0.0);
     const double third = 0.5 / 3;

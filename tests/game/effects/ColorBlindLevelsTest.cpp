@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Game/Balls/EmitterManager.h"
 #include "Game/Effects/ColorSymbol.h"
 #include "UI/PlayerOptions.h"
 #include "engine/core/SceneManager.h"
@@ -84,7 +86,17 @@ TEST_P(ColorBlindLevels, EveryColouredPieceIsToldApartBySymbolInGreyscale) {
     RunUntil(0.2);
     ASSERT_NE(PlayerOptions::Instance(), nullptr);
     PlayerOptions::Instance()->SetColorBlind(true);
-    RunUntil(4.0);  // balls out and pieces lit
+    // Balls out and pieces lit: the picture is taken at one moment of the emission cadence
+    // whatever the level's tempo, a little after the first emission from 4 s on (7.5 % of the
+    // interval: the balls just sent have cleared their emitters, whose pulse has barely begun).
+    // Other moments catch a swelling emitter or a ball half over a symbol, which read poorly.
+    double at = 4.0;
+    if (const EmitterManager* emitters = EmitterManager::Instance(); emitters && emitters->config) {
+        const double step = emitters->config->Interval();
+        const double origin = emitters->config->metronome.Origin();
+        at = origin + (std::ceil((at - origin) / step - 1e-9) + 0.075) * step;
+    }
+    RunUntil(at);
     RenderSystem::Instance()->SetDrawEveryFrame(true);
     Step();
     const Camera* camera = Camera::main();

@@ -1,8 +1,11 @@
 // The totem: goal order, the stage each level size climbs to, the movement between stages and
-// its sounds, pulses while fully active, and the start over after a scene change.
+// its sounds, pulses while fully active, and the start over after a scene change: the one totem
+// of the meta scene takes each arriving level's view and goals, and hides outside levels.
 
 #include <cmath>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "Game/Audio/ClipPlayer.h"
@@ -11,10 +14,14 @@
 #include "Game/Pieces/Goal.h"
 #include "Game/Progress/Totem.h"
 #include "Game/Progress/TotemSlice.h"
+#include "SceneManagement/SceneEvents.h"
 #include "Util/AnimatorParameters.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/render/Camera.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/audio/SoundTestSupport.h"
 #include "support/EngineFixture.h"
@@ -27,15 +34,19 @@ constexpr float STAGE_STEP = 0.5f;  // height between two stages in the fixture
 
 class TotemTest : public testsupport::EngineTest {
 protected:
-    void SetUp() override {
-        Start(testsupport::TestOptions(true, RONDO_CONTENT_DIR));
+    void SetUp() override { Build(RONDO_CONTENT_DIR); }
+
+    // A totem like the shipped one, with the shipped state machine when `content` has it.
+    void Build(const std::string& content) {
+        Start(testsupport::TestOptions(true, content));
         particles = &engine::GameObject::Create("Particles").AddComponent<PositionedParticles>();
 
         auto& go = engine::GameObject::Create("Totem");
         go.SetActive(false);
         animator = &go.AddComponent<engine::Animator>();
-        animator->SetController(
-            eng().assets().Load<engine::AnimatorController>("anim/Totem.controller.json"));
+        if (content == RONDO_CONTENT_DIR)
+            animator->SetController(
+                eng().assets().Load<engine::AnimatorController>("anim/Totem.controller.json"));
         totem = &go.AddComponent<Totem>();
         for (int k = 1; k <= Totem::MAX_SLICES; ++k) {
             auto& group = Child(go, "Slices");
@@ -65,6 +76,8 @@ protected:
         totem->activePositionCorrection = -4;
         totem->activePositionOffsets = {0, STAGE_STEP, 2 * STAGE_STEP, 3 * STAGE_STEP};
         totem->activateSpeed = 5;  // a stage in 0.1 s
+        auto& body = Child(go, "Body");
+        totem->shownInLevels.emplace_back(&body);
         go.SetActive(true);
     }
 
@@ -333,6 +346,156 @@ TEST_F(TotemTest, ASceneChangeStartsOverFromTheGoalsOfTheNewScene) {
     EXPECT_TRUE(totem->sliceContainers[0]->activeSelf());
     EXPECT_FALSE(totem->sliceContainers[1]->activeSelf());
     EXPECT_FALSE(MoveSource().isPlaying()) << "setting up is silent";
+}
+
+// The meta scene's totem over the content scenes of tests/fixtures/totem: Level1 (view at
+// (2, 1.4), size 4.1, two goals), Level2 (view at (13, 7.4), size 6.1, three goals) and
+// Intermission1. A scene is entered as the scene loader does it: the old one unloaded, the new
+// one loaded and made active, which SceneEvents announces.
+class TotemSceneChangeTest : public TotemTest {
+protected:
+    static constexpr float CORRECTION = -4;  // activePositionCorrection of the fixture
+
+    void SetUp() override {
+        Build(std::string(RONDO_FIXTURES_DIR) + "/totem");
+        auto& camera = engine::GameObject::Create("Main Camera");
+        camera.AddComponent<engine::Camera>().mainCamera = true;
+        events = &engine::GameObject::Create("Scene Flow").AddComponent<SceneEvents>();
+        totem->originOffset = {0, 0.6f};
+        Step();
+    }
+    void Enter(const char* name) {
+        if (current.isLoaded()) {
+            engine::AsyncOperationPtr unload = engine::SceneManager::UnloadSceneAsync(current);
+            for (int i = 0; i < 10 && current.isLoaded(); ++i) Step();
+            ASSERT_FALSE(current.isLoaded());
+        }
+        current = engine::SceneManager::LoadScene(name);
+        ASSERT_TRUE(current.isLoaded()) << name;
+        engine::SceneManager::SetActiveScene(current);
+        Step();  // the goals start, the totem reads them
+    }
+    std::vector<Goal*> Goals() const {
+        std::vector<Goal*> out;
+        for (int i = 0; i < totem->GoalCount(); ++i) out.push_back(totem->GoalAt(i));
+        return out;
+    }
+    bool BodyShown() const { return totem->shownInLevels[0]->activeSelf(); }
+
+    SceneEvents* events = nullptr;
+    engine::Scene current;
+};
+
+TEST_F(TotemSceneChangeTest, EachLevelPlacesTheTotemAndOrdersItsGoalsByItsOwnView) {
+    struct LevelCase {
+        const char* scene;
+        Vector2 view;
+        float size;
+        std::vector<ColorType> order;  // clockwise from straight below the view's centre + (0, 0.6)
+    };
+    const LevelCase cases[] = {
+        {"Level1", {2, 1.4f}, 4.1f, {ColorType::Red, ColorType::Orange}},
+        // Round Level1's centre these would run Black, Red, Orange.
+        {"Level2", {13, 7.4f}, 6.1f, {ColorType::Red, ColorType::Black, ColorType::Orange}},
+        {"Level1", {2, 1.4f}, 4.1f, {ColorType::Red, ColorType::Orange}},
+    };
+    for (const LevelCase& c : cases) {
+        SCOPED_TRACE(c.scene);
+        Enter(c.scene);
+        EXPECT_TRUE(totem->InLevel());
+        EXPECT_FLOAT_EQ(totem->BaseHeight(), c.view.y - c.size + CORRECTION);
+        EXPECT_FLOAT_EQ(totem->transform().position().x, c.view.x);
+        EXPECT_FLOAT_EQ(totem->Origin().x, c.view.x);
+        EXPECT_FLOAT_EQ(totem->Origin().y, c.view.y + 0.6f);
+        ASSERT_EQ(totem->NumSlices(), static_cast<int>(c.order.size()));
+        for (size_t i = 0; i < c.order.size(); ++i) {
+            EXPECT_EQ(totem->GoalAt(static_cast<int>(i))->Color(), c.order[i]) << "slice " << i;
+            EXPECT_EQ(totem->GoalAt(static_cast<int>(i))->gameObject().scene(), current);
+        }
+        Settle();
+        EXPECT_FLOAT_EQ(Height(), StageHeight(0));
+    }
+}
+
+TEST_F(TotemSceneChangeTest, FromASolvedLevelTheNextStartsAtStageZeroWithoutASound) {
+    const std::string trace = testsupport::PerTestPath("totem", ".jsonl").string();
+    ASSERT_TRUE(engine::Trace::Open(trace));
+    Enter("Level1");
+    std::vector<Goal*> goals = Goals();
+    totem->ActivateGoal(*goals[0], 20);
+    Settle();
+    totem->ActivateGoal(*goals[0], 22);
+    Settle();
+    totem->ActivateGoal(*goals[1], 23);
+    Settle();
+    ASSERT_TRUE(totem->FullyActive());
+
+    totem->SetEnabled(false);          // the next-level control, pressed
+    totem->DeactivateGoal(*goals[1]);  // a goal of the leaving level goes dark
+    ASSERT_TRUE(MoveSource().isPlaying()) << "the descend loop of the frozen totem";
+    Enter("Level2");
+    EXPECT_TRUE(totem->enabled()) << "the scene change enables it again";
+    EXPECT_EQ(totem->ActiveState(), 0);
+    EXPECT_EQ(totem->TargetState(), 0);
+    EXPECT_DOUBLE_EQ(totem->LastProgression(), -1);
+    EXPECT_FALSE(MoveSource().isPlaying());
+    Settle();
+    EXPECT_FALSE(totem->progressionAudioSource->isPlaying());
+    EXPECT_FLOAT_EQ(Height(), StageHeight(0));
+    EXPECT_EQ(totem->NumSlices(), 3);
+    EXPECT_TRUE(totem->sliceContainers[2]->activeSelf());
+    EXPECT_FALSE(totem->sliceContainers[1]->activeSelf());
+    // The first catch of the new level is a first step, whatever the old level reached.
+    totem->ActivateGoal(*Goals()[0], 30);
+    EXPECT_EQ(totem->ActiveState(), 1);
+
+    Enter("Level2");  // the pause menu's restart: the same level again
+    EXPECT_EQ(totem->ActiveState(), 0);
+    EXPECT_EQ(totem->GoalCount(), 3) << "the goals of the reloaded scene only";
+    engine::Trace::Close();
+
+    std::vector<std::pair<int, int>> stages;
+    std::ifstream in(trace);
+    for (std::string line; std::getline(in, line);) {
+        auto j = engine::TraceRecord::parse(line);
+        if (j["kind"] == "totem")
+            stages.emplace_back(j["stage"].get<int>(), j["target"].get<int>());
+    }
+    const std::vector<std::pair<int, int>> want{{0, 0}, {1, 2}, {2, 2}, {3, 3},
+                                                {2, 2}, {0, 0}, {1, 1}, {0, 0}};
+    EXPECT_EQ(stages, want) << "one stage-0 line as each level starts";
+}
+
+TEST_F(TotemSceneChangeTest, OutsideLevelsTheTotemIsHiddenAndIdle) {
+    Enter("Level1");
+    ASSERT_TRUE(BodyShown());
+    totem->ActivateGoal(*Goals()[0], 20);
+    Enter("Intermission1");
+    EXPECT_FALSE(totem->InLevel());
+    EXPECT_FALSE(BodyShown());
+    for (const auto& group : totem->sliceContainers) EXPECT_FALSE(group->activeSelf());
+    EXPECT_EQ(totem->ActiveState(), 0);
+    EXPECT_EQ(totem->GoalCount(), 0);
+    Settle();
+    EXPECT_FALSE(totem->Moving());
+    Enter("Level2");
+    EXPECT_TRUE(BodyShown());
+    EXPECT_EQ(totem->NumSlices(), 3);
+}
+
+TEST_F(TotemSceneChangeTest, ADestroyedTotemNoLongerHearsSceneChanges) {
+    Enter("Level1");
+    size_t listening = events->sceneChanged.SubscriberCount();
+    ASSERT_GE(listening, 1u);
+    totem->SetEnabled(false);
+    EXPECT_EQ(events->sceneChanged.SubscriberCount(), listening) << "kept while disabled";
+    engine::Destroy(&totem->gameObject());
+    Step();
+    EXPECT_EQ(Totem::Instance(), nullptr);
+    EXPECT_EQ(events->sceneChanged.SubscriberCount(), listening - 1);
+    // Under the address sanitizer a call into the freed totem would stop the test here.
+    events->sceneChanged.Invoke();
+    Enter("Level2");
 }
 
 }  // namespace

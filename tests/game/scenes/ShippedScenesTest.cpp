@@ -1,7 +1,11 @@
 // The shipped scene list mirrors the build list, its special positions hold the start-up, meta
-// and initial scenes, and every level in the build has a committed solution.
+// and initial scenes, every level in the build has a committed solution, and the one totem
+// lives in the meta scene.
 
 #include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +45,22 @@ TEST_F(ShippedScenes, EveryLevelShipsWithASolution) {
             << name;
     }
     EXPECT_GE(levels, 2);
+}
+
+TEST_F(ShippedScenes, TheOneTotemLivesInTheMetaScene) {
+    // A second totem in a content scene would take over from the meta scene's one.
+    const std::regex totem(R"re("prefabs/Totem\.prefab\.json"|"type"\s*:\s*"Totem")re");
+    for (int i = 0; i < engine::SceneManager::sceneCountInBuildSettings(); ++i) {
+        const engine::BuildScene& scene = *engine::SceneManager::GetBuildScene(i);
+        std::ifstream in(std::string(RONDO_CONTENT_DIR) + "/" + scene.path);
+        ASSERT_TRUE(in) << scene.path;
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string s = text.str();
+        auto found =
+            std::distance(std::sregex_iterator(s.begin(), s.end(), totem), std::sregex_iterator());
+        EXPECT_EQ(found, scene.name == "Meta" ? 1 : 0) << scene.path;
+    }
 }
 
 }  // namespace
