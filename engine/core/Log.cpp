@@ -18,7 +18,7 @@ bool g_quiet = false;
 // The handler set while no engine runs; a running engine has its own (see EngineInternal.h).
 ILogHandler* g_handler = nullptr;
 
-ILogHandler*& Handler() {
+ILogHandler*& RunLogHandler() {
     return Engine::HasCurrent() ? EngineCore::Current().logHandler : g_handler;
 }
 
@@ -105,11 +105,11 @@ ILogHandler& Debug::defaultLogHandler() {
 }
 
 ILogHandler& Debug::logHandler() {
-    ILogHandler* h = Handler();
+    ILogHandler* h = RunLogHandler();
     return h ? *h : defaultLogHandler();
 }
 void Debug::SetLogHandler(ILogHandler* handler) {
-    Handler() = handler == &defaultLogHandler() ? nullptr : handler;
+    RunLogHandler() = handler == &defaultLogHandler() ? nullptr : handler;
 }
 void Debug::SetQuiet(bool quiet) {
     g_quiet = quiet;

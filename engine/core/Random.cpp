@@ -9,7 +9,7 @@ namespace {
 // has its own state, seeded when it starts.
 uint32_t g_detached[4] = {123456789u, 362436069u, 521288629u, 88675123u};
 
-uint32_t* State() {
+uint32_t* RandomState() {
     return Engine::HasCurrent() ? EngineCore::Current().rng : g_detached;
 }
 }  // namespace
@@ -17,7 +17,7 @@ uint32_t* State() {
 void Random::InitState(uint32_t seed) {
     // xorshift128 seeded by a linear congruential fill, so that every seed, 0 too, gives a
     // non-zero state and the same seed always gives the same sequence.
-    uint32_t* s = State();
+    uint32_t* s = RandomState();
     s[0] = seed;
     s[1] = s[0] * 1812433253u + 1;
     s[2] = s[1] * 1812433253u + 1;
@@ -25,7 +25,7 @@ void Random::InitState(uint32_t seed) {
 }
 
 uint32_t Random::NextUInt() {
-    uint32_t* s = State();
+    uint32_t* s = RandomState();
     uint32_t t = s[0] ^ (s[0] << 11);
     s[0] = s[1];
     s[1] = s[2];

@@ -14,11 +14,11 @@ namespace {
 constexpr size_t FLUSH_AT = size_t{1} << 20;
 
 // The running engine's trace file; null with no engine running (nothing is traced then).
-EngineCore::TraceFile* File() {
+EngineCore::TraceFile* RunTraceFile() {
     return Engine::HasCurrent() ? &EngineCore::Current().trace : nullptr;
 }
 
-void Fail(EngineCore::TraceFile& t, const char* what) {
+void FailTrace(EngineCore::TraceFile& t, const char* what) {
     if (t.error.empty())
         t.error = "Could not " + std::string(what) + " trace file '" + t.path +
                   "': " + std::strerror(errno);
@@ -27,50 +27,50 @@ void Fail(EngineCore::TraceFile& t, const char* what) {
     t.buffer.clear();
 }
 
-void FlushFile(EngineCore::TraceFile& t) {
+void FlushTrace(EngineCore::TraceFile& t) {
     size_t done = 0;
     while (t.fd >= 0 && done < t.buffer.size()) {
         ssize_t n = ::write(t.fd, t.buffer.data() + done, t.buffer.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (n == 0) errno = EIO;
-            return Fail(t, "write");
+            return FailTrace(t, "write");
         }
         done += static_cast<size_t>(n);
     }
     t.buffer.clear();
 }
 
-void CloseFile(EngineCore::TraceFile& t) {
-    FlushFile(t);
+void CloseTrace(EngineCore::TraceFile& t) {
+    FlushTrace(t);
     if (t.fd >= 0 && ::close(t.fd) != 0) {
         t.fd = -1;
-        Fail(t, "close");
+        FailTrace(t, "close");
     }
     t.fd = -1;
 }
 }  // namespace
 
 bool Trace::enabled() {
-    auto* t = File();
+    auto* t = RunTraceFile();
     return t && t->fd >= 0;
 }
 
 const std::string& Trace::error() {
     static const std::string none;
-    auto* t = File();
+    auto* t = RunTraceFile();
     return t ? t->error : none;
 }
 
 bool Trace::Open(const std::string& path) {
-    auto* t = File();
+    auto* t = RunTraceFile();
     if (!t) return false;
-    CloseFile(*t);
+    CloseTrace(*t);
     t->error.clear();
     t->path = path;
     t->fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (t->fd < 0) {
-        Fail(*t, "open");
+        FailTrace(*t, "open");
         return false;
     }
     t->buffer.reserve(FLUSH_AT + 4096);
@@ -78,19 +78,19 @@ bool Trace::Open(const std::string& path) {
 }
 
 void Trace::Flush() {
-    if (auto* t = File()) FlushFile(*t);
+    if (auto* t = RunTraceFile()) FlushTrace(*t);
 }
 
 void Trace::Close() {
-    if (auto* t = File()) CloseFile(*t);
+    if (auto* t = RunTraceFile()) CloseTrace(*t);
 }
 
 void Trace::Write(const TraceRecord& record) {
-    auto* t = File();
+    auto* t = RunTraceFile();
     if (!t || t->fd < 0) return;
     t->buffer += record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
     t->buffer += '\n';
-    if (t->buffer.size() >= FLUSH_AT) FlushFile(*t);
+    if (t->buffer.size() >= FLUSH_AT) FlushTrace(*t);
 }
 
 }  // namespace engine

@@ -56,20 +56,20 @@ SdlRumble& Sdl() {
     return sdl;
 }
 
-struct Requests {
+struct RumbleRequests {
     long long count = 0;
 };
 }  // namespace
 
 long long Rumble::requests() {
-    return Engine::HasCurrent() ? Engine::Current().Local<Requests>().count : 0;
+    return Engine::HasCurrent() ? Engine::Current().Local<RumbleRequests>().count : 0;
 }
 
 bool Rumble::Play(float strength, int milliseconds) {
     if (!Application::isMobilePlatform()) return false;  // nothing on desktop
     strength = std::isfinite(strength) ? std::clamp(strength, 0.0f, 1.0f) : 0.0f;
     milliseconds = std::clamp(milliseconds, 1, 1000);
-    if (Engine::HasCurrent()) ++Engine::Current().Local<Requests>().count;
+    if (Engine::HasCurrent()) ++Engine::Current().Local<RumbleRequests>().count;
     // A headless run touches no device: the request is only traced.
     const bool headless = Engine::HasCurrent() && Engine::Current().options().headless;
     bool played = false;

@@ -27,14 +27,14 @@ using namespace engine;
 
 namespace {
 
-EngineOptions Options(uint32_t seed, std::string trace = "") {
+EngineOptions IsolationOptions(uint32_t seed, std::string trace = "") {
     EngineOptions o = testsupport::TestOptions(true);
     o.seed = seed;
     o.traceFile = std::move(trace);
     return o;
 }
 
-std::unique_ptr<Engine> Start(EngineOptions options) {
+std::unique_ptr<Engine> StartIsolated(EngineOptions options) {
     auto e = std::make_unique<Engine>(std::move(options));
     std::string error;
     EXPECT_TRUE(e->Initialize(error)) << error;
@@ -55,7 +55,7 @@ struct RunFacts {
 // A small scene: a camera, a canvas, three sprites with colliders; a few random draws.
 RunFacts RunSmallScene(uint32_t seed) {
     RunFacts f;
-    auto e = Start(Options(seed));
+    auto e = StartIsolated(IsolationOptions(seed));
     f.renderersAtStart = Renderer::enabledRenderers().size();
     f.camerasAtStart = Camera::allCameras().size();
     f.canvasesAtStart = Canvas::sortedCanvases().size();
@@ -82,14 +82,14 @@ RunFacts RunSmallScene(uint32_t seed) {
     return f;
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
+std::string ReadWholeFile(const std::filesystem::path& path) {
     std::ifstream in(path);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
 }
 
-class Recorder final : public ILogHandler {
+class LineRecorder final : public ILogHandler {
 public:
     void LogFormat(LogType, const Object*, const std::string& format, const FormatArgs&) override {
         lines.push_back(format);
@@ -107,7 +107,7 @@ TEST(EngineIsolation, ARunAfterAnotherStartsAsAFreshOne) {
     // A run that leaves a lot behind: objects, renderers, cameras and canvases still enabled
     // when it ends, a reseeded random source, sprites on the atlas.
     {
-        auto e = Start(Options(99));
+        auto e = StartIsolated(IsolationOptions(99));
         GameObject::Create("Camera").AddComponent<Camera>().mainCamera = true;
         GameObject::Create("Canvas").AddComponent<Canvas>();
         for (int i = 0; i < 50; ++i) {
@@ -146,20 +146,20 @@ TEST(EngineIsolation, EachRunHasItsOwnTrace) {
     const auto dir = testsupport::PerTestPath("trace");
     std::filesystem::create_directories(dir);
     {
-        auto e = Start(Options(0, (dir / "first.jsonl").string()));
+        auto e = StartIsolated(IsolationOptions(0, (dir / "first.jsonl").string()));
         Debug::Log("said in the first run");
         e->RunFrames(1);
     }
     {
         // A trace that cannot be opened is this run's failure only.
-        auto e = Start(Options(0, (dir / "missing" / "x.jsonl").string()));
+        auto e = StartIsolated(IsolationOptions(0, (dir / "missing" / "x.jsonl").string()));
         EXPECT_FALSE(Trace::enabled());
         EXPECT_FALSE(Trace::error().empty());
         e->Shutdown();
         EXPECT_FALSE(e->outputError().empty());
     }
     {
-        auto e = Start(Options(0));
+        auto e = StartIsolated(IsolationOptions(0));
         EXPECT_FALSE(Trace::enabled()) << "no trace asked for";
         EXPECT_TRUE(Trace::error().empty()) << "the last run's error stays with it";
         Debug::Log("said in a run without a trace");
@@ -167,11 +167,12 @@ TEST(EngineIsolation, EachRunHasItsOwnTrace) {
         EXPECT_TRUE(e->outputError().empty());
     }
     {
-        auto e = Start(Options(0, (dir / "last.jsonl").string()));
+        auto e = StartIsolated(IsolationOptions(0, (dir / "last.jsonl").string()));
         Debug::Log("said in the last run");
         e->RunFrames(1);
     }
-    const std::string first = ReadFile(dir / "first.jsonl"), last = ReadFile(dir / "last.jsonl");
+    const std::string first = ReadWholeFile(dir / "first.jsonl"),
+                      last = ReadWholeFile(dir / "last.jsonl");
     EXPECT_NE(first.find("said in the first run"), std::string::npos);
     EXPECT_EQ(first.find("without a trace"), std::string::npos);
     EXPECT_EQ(first.find("said in the last run"), std::string::npos);
@@ -184,21 +185,21 @@ TEST(EngineIsolation, EachRunHasItsOwnTrace) {
 }
 
 TEST(EngineIsolation, ALogHandlerSetDuringARunEndsWithIt) {
-    Recorder outer, inner;
+    LineRecorder outer, inner;
     Debug::SetLogHandler(&outer);  // set around the runs: every run starts with it
     {
-        auto e = Start(Options(0));
+        auto e = StartIsolated(IsolationOptions(0));
         Debug::SetLogHandler(&inner);  // set inside the run and never taken back
         Debug::Log("first run");
     }
     {
-        auto e = Start(Options(0));
+        auto e = StartIsolated(IsolationOptions(0));
         EXPECT_EQ(&Debug::logHandler(), &outer);
         Debug::Log("second run");
     }
     Debug::SetLogHandler(nullptr);
     EXPECT_EQ(&Debug::logHandler(), &Debug::defaultLogHandler());
-    auto has = [](const Recorder& r, const char* line) {
+    auto has = [](const LineRecorder& r, const char* line) {
         return std::find(r.lines.begin(), r.lines.end(), line) != r.lines.end();
     };
     EXPECT_TRUE(has(inner, "first run"));
@@ -209,9 +210,9 @@ TEST(EngineIsolation, ALogHandlerSetDuringARunEndsWithIt) {
 
 TEST(EngineIsolation, DeviceClocksPauseAndCountsStartOverInEveryRun) {
     {
-        EngineOptions o = Options(0);
+        EngineOptions o = IsolationOptions(0);
         o.platform = RuntimePlatform::Android;
-        auto e = Start(o);
+        auto e = StartIsolated(o);
         VisualClock::SetPlayerOffset(0.2);
         VisualClock::SetDeviceLatency(0.05);
         AudioListener::SetPause(true);
@@ -233,9 +234,9 @@ TEST(EngineIsolation, DeviceClocksPauseAndCountsStartOverInEveryRun) {
         ASSERT_GT(DspClock::underrunCount(), 0u);
         ASSERT_TRUE(DspClock::anchored());
     }
-    EngineOptions o = Options(0);
+    EngineOptions o = IsolationOptions(0);
     o.platform = RuntimePlatform::Android;
-    auto e = Start(o);
+    auto e = StartIsolated(o);
     EXPECT_EQ(VisualClock::playerOffset(), 0);
     EXPECT_EQ(VisualClock::deviceLatency(), 0) << "headless: no device latency";
     EXPECT_FALSE(AudioListener::pause());
@@ -254,7 +255,7 @@ TEST(EngineIsolation, ObjectsMadeWithNoEngineNeverShareAnEnginesIds) {
         detached = loose.GetInstanceID();
     }
     EXPECT_LT(detached, 0);
-    auto e = Start(Options(0));
+    auto e = StartIsolated(IsolationOptions(0));
     GameObject& go = GameObject::Create("Inside");
     EXPECT_GT(go.GetInstanceID(), 0);
 }
