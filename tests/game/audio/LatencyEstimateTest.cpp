@@ -21,6 +21,10 @@ struct Case {
     int rejected;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class LatencyEstimateCases : public ::testing::TestWithParam<Case> {};
 
 TEST_P(LatencyEstimateCases, GivesTheMeanOfTheSteadyTaps) {

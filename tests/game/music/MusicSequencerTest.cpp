@@ -173,6 +173,10 @@ struct HandOver {
     double expected;   // DSP time at which A stops and B starts
 };
 
+void PrintTo(const HandOver& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class HandOverTest : public MusicSequencerTest, public ::testing::WithParamInterface<HandOver> {};
 
 TEST_P(HandOverTest, LandsOnTheFrameOfItsGrid) {
