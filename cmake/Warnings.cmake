@@ -11,6 +11,12 @@ function(rondo_warnings target)
                                            # checks real accesses at run time.
                                            -Wno-restrict -Wno-array-bounds -Wno-stringop-overflow
                                            -Wno-stringop-overread)
+  # In a unity batch GCC takes every source after the first for a header and reports each type
+  # of an anonymous namespace held by a named one (and coroutine frames holding a lambda); a
+  # build source by source (RONDO_UNITY_BUILD=OFF) still reports them for the real headers.
+  if(CMAKE_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+  endif()
   # Per-compiler exceptions to the set, after it (cmake/Web.cmake).
   target_compile_options(${target} PRIVATE ${RONDO_WARNING_OVERRIDES})
   if(RONDO_WERROR)

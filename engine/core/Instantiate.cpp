@@ -65,6 +65,7 @@ GameObject& Cloner::Place(std::unique_ptr<GameObject> clone, Transform* parent) 
         if (!s) {
             handle = e.CreateScene("Untitled").handle();
             s = e.FindScene(handle);
+            if (!s) __builtin_unreachable();  // the scene just made is always found
         }
         s->roots.push_back(std::move(clone));
     }

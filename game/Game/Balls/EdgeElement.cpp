@@ -3,7 +3,7 @@
 #include "Game/Timing/Directions.h"
 
 namespace {
-int SignOf(float v) {
+int DirectionSign(float v) {
     return v < 0 ? -1 : 1;
 }
 }  // namespace
@@ -11,7 +11,8 @@ int SignOf(float v) {
 bool EdgeElement::IsHorizontalCollision(engine::Vector2 collisionPoint,
                                         engine::Vector2 moveDirection) const {
     engine::Vector2 d = Position() - collisionPoint;
-    bool towards = SignOf(d.x) == SignOf(moveDirection.x) && SignOf(d.y) == SignOf(moveDirection.y);
+    bool towards = DirectionSign(d.x) == DirectionSign(moveDirection.x) &&
+                   DirectionSign(d.y) == DirectionSign(moveDirection.y);
     return towards != Horizontal();
 }
 

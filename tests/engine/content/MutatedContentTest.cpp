@@ -19,9 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Mutator {
+class JsonValueMutator {
 public:
-    explicit Mutator(uint32_t seed) : _random(seed) {}
+    explicit JsonValueMutator(uint32_t seed) : _random(seed) {}
 
     // Changes one value somewhere in `j`.
     void Mutate(Json& j) {
@@ -84,7 +84,7 @@ TEST(MutatedContent, TheFirstLevelNeverCrashesWhateverIsChanged) {
     fs::remove_all(dir);
     fs::copy(RONDO_CONTENT_DIR, dir, fs::copy_options::recursive);
 
-    Mutator mutator(0xC0FFEE);
+    JsonValueMutator mutator(0xC0FFEE);
     int withErrors = 0;
     for (int round = 0; round < 60; ++round) {
         Json mutated = level;

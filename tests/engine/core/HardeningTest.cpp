@@ -40,7 +40,7 @@ void PrintTo(const HostileCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-const HostileCase CASES[] = {
+const HostileCase HOSTILE_CASES[] = {
     {"DeepChildren",
      [] {
          return R"({"objects": [)" + Repeat(R"({"name": "a", "children": [)", 60000) +
@@ -116,7 +116,7 @@ TEST_P(HostileContent, IsAnErrorNamingTheFileAndField) {
     EXPECT_EQ(errors.front().find("root:"), std::string::npos) << errors.front();
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HostileContent, ::testing::ValuesIn(CASES),
+INSTANTIATE_TEST_SUITE_P(Table, HostileContent, ::testing::ValuesIn(HOSTILE_CASES),
                          [](const auto& p) { return std::string(p.param.name); });
 
 // A content folder with the given files.

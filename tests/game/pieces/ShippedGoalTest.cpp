@@ -51,7 +51,7 @@ protected:
     double NextInstant() const { return std::ceil((Now() + 0.1) / 0.25) * 0.25; }
 };
 
-struct AxisCase {
+struct ShippedAxisCase {
     Vector2 at;
     const char* shown;
     const char* hidden;
@@ -60,11 +60,11 @@ struct AxisCase {
 };
 
 TEST_F(ShippedGoalTest, TheGateShowsItsAxisAndColourDarkThenLitAfterACatch) {
-    const AxisCase cases[] = {
+    const ShippedAxisCase cases[] = {
         {{2.5f, 2}, "Horizontal", "Vertical", "Horizontal", {2, 1.5f}},
         {{2, 2.5f}, "Vertical", "Horizontal", "Vertical", {1.5f, 2}},
     };
-    for (const AxisCase& c : cases) {
+    for (const ShippedAxisCase& c : cases) {
         SCOPED_TRACE(c.axis);
         engine::GameObject& go = Place("prefabs/Goal.prefab.json", c.at);
         Goal& goal = *go.GetComponent<Goal>();
