@@ -7,41 +7,39 @@
 
 RONDO_REGISTER(MusicPart);
 
+namespace {
+// A float field whose value must pass `valid`; another value is a content error and the one
+// already there stays (its description from `kept`).
+template <typename Valid, typename Kept>
+engine::FieldInfo CheckedField(const char* name, float MusicPart::*member, Valid valid,
+                               const char* rule, Kept kept) {
+    engine::FieldInfo f;
+    f.name = name;
+    f.read = [member, valid, rule, kept](engine::Object& o, const engine::Json& j,
+                                         engine::LoadContext& ctx) {
+        auto& part = static_cast<MusicPart&>(o);
+        float value = part.*member;
+        engine::FieldTraits<float>::Read(value, j, ctx);
+        if (std::isfinite(value) && valid(value)) {
+            part.*member = value;
+            return;
+        }
+        engine::ContentFieldError(ctx, std::string(rule) + ", keeping " + kept(part.*member));
+    };
+    f.copy = [member](engine::Object& dst, const engine::Object& src) {
+        static_cast<MusicPart&>(dst).*member = static_cast<const MusicPart&>(src).*member;
+    };
+    return f;
+}
+}  // namespace
+
 void MusicPart::Reflect(engine::TypeBuilder& t) {
     t.Field("audioClip", &MusicPart::audioClip);
-    engine::FieldInfo f;
-    f.name = "volume";
-    f.read = [](engine::Object& o, const engine::Json& j, engine::LoadContext& ctx) {
-        auto& part = static_cast<MusicPart&>(o);
-        float value = part.volume;
-        engine::FieldTraits<float>::Read(value, j, ctx);
-        if (std::isfinite(value) && value >= 0 && value <= 1) {
-            part.volume = value;
-            return;
-        }
-        engine::ContentFieldError(
-            ctx, "volume must lie in 0 to 1, keeping " + engine::FormatDouble(part.volume));
-    };
-    f.copy = [](engine::Object& dst, const engine::Object& src) {
-        static_cast<MusicPart&>(dst).volume = static_cast<const MusicPart&>(src).volume;
-    };
-    t.Custom(std::move(f));
-    engine::FieldInfo b;
-    b.name = "bpm";
-    b.read = [](engine::Object& o, const engine::Json& j, engine::LoadContext& ctx) {
-        auto& part = static_cast<MusicPart&>(o);
-        float value = part.bpm;
-        engine::FieldTraits<float>::Read(value, j, ctx);
-        if (std::isfinite(value) && value > 0) {
-            part.bpm = value;
-            return;
-        }
-        engine::ContentFieldError(
-            ctx, "a tempo must be above 0 beats per minute, keeping " +
-                     (part.bpm > 0 ? engine::FormatDouble(part.bpm) : std::string("the layer's")));
-    };
-    b.copy = [](engine::Object& dst, const engine::Object& src) {
-        static_cast<MusicPart&>(dst).bpm = static_cast<const MusicPart&>(src).bpm;
-    };
-    t.Custom(std::move(b));
+    t.Custom(CheckedField(
+        "volume", &MusicPart::volume, [](float v) { return v >= 0 && v <= 1; },
+        "volume must lie in 0 to 1", [](float v) { return engine::FormatDouble(v); }));
+    t.Custom(CheckedField(
+        "bpm", &MusicPart::bpm, [](float v) { return v > 0; },
+        "a tempo must be above 0 beats per minute",
+        [](float v) { return v > 0 ? engine::FormatDouble(v) : std::string("the layer's"); }));
 }

@@ -6,6 +6,14 @@
 
 namespace {
 
+// A grid instant asked for at `now`, and what it must be.
+struct GridCase {
+    double now;
+    const char* what;
+    double (*op)(const Metronome&);
+    double expected;
+};
+
 class MetronomeTest : public ::testing::Test {
 protected:
     ManualClock clock;
@@ -45,13 +53,7 @@ TEST_F(MetronomeTest, SampleCountsRoundHalfUp) {
 }
 
 TEST_F(MetronomeTest, NextGridInstants) {
-    struct Case {
-        double now;
-        const char* what;
-        double (*op)(const Metronome&);
-        double expected;
-    };
-    const Case cases[] = {
+    const GridCase cases[] = {
         {10.3, "NextBeatClock", [](const Metronome& m) { return m.NextBeatClock(); }, 10.5},
         {10.3, "NextBeatsClock(0)", [](const Metronome& m) { return m.NextBeatsClock(0); }, 10.0},
         {10.3, "NextBeatsClock(16)", [](const Metronome& m) { return m.NextBeatsClock(16); }, 18.0},
@@ -79,7 +81,7 @@ TEST_F(MetronomeTest, NextGridInstants) {
         {10.25, "Closest(0.5)", [](const Metronome& m) { return m.ClosestBeatFractionClock(0.5); },
          10.25},
     };
-    for (const Case& c : cases) {
+    for (const GridCase& c : cases) {
         clock.now = c.now;
         EXPECT_DOUBLE_EQ(c.op(metronome), c.expected) << c.what << " at " << c.now;
     }
@@ -93,13 +95,7 @@ TEST_F(MetronomeTest, ARetimedGridStartsAtItsOrigin) {
     EXPECT_DOUBLE_EQ(metronome.BarDuration(), 2.4);
     EXPECT_EQ(metronome.Origin(), 2.2);
     EXPECT_EQ(metronome.GetBarSamples(48000), 115200);
-    struct Case {
-        double now;
-        const char* what;
-        double (*op)(const Metronome&);
-        double expected;
-    };
-    const Case cases[] = {
+    const GridCase cases[] = {
         {2.2, "NextBeatClock", [](const Metronome& m) { return m.NextBeatClock(); }, 2.8},
         {2.2, "NextBeatsClock(0)", [](const Metronome& m) { return m.NextBeatsClock(0); }, 2.2},
         {3.0, "NextBarClock", [](const Metronome& m) { return m.NextBarClock(); }, 4.6},
@@ -116,7 +112,7 @@ TEST_F(MetronomeTest, ARetimedGridStartsAtItsOrigin) {
         {1.0, "NextBarClock", [](const Metronome& m) { return m.NextBarClock(); }, 2.2},
         {0.0, "NextBeatClock", [](const Metronome& m) { return m.NextBeatClock(); }, 0.4},
     };
-    for (const Case& c : cases) {
+    for (const GridCase& c : cases) {
         clock.now = c.now;
         EXPECT_NEAR(c.op(metronome), c.expected, 1e-12) << c.what << " at " << c.now;
     }
