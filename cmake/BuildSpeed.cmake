@@ -21,7 +21,7 @@ endif()
 # Test sources drive the optimised libraries and do little work of their own, so the release
 # build compiles them (and the test main) at this level instead of -O3; the libraries, the app,
 # the tools and the benchmarks keep the build type's flags.
-set(RONDO_TEST_OPTIMIZE "-O1" CACHE STRING "Optimisation flag for test sources in release builds")
+set(RONDO_TEST_OPTIMIZE "-O0" CACHE STRING "Optimisation flag for test sources in release builds")
 
 # The fastest linker that is installed (scripts/install-deps.sh brings lld), else the default.
 set(RONDO_LINKER "auto" CACHE STRING "Linker for -fuse-ld (auto: mold, then lld; default: the compiler's)")
