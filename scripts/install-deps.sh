@@ -13,7 +13,7 @@ PACKAGES=(
   libbox2d-dev nlohmann-json3-dev libstb-dev libsndfile1-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   libgtest-dev libgmock-dev libbenchmark-dev
-  aubio-tools fluidsynth timgm6mb-soundfont
+  aubio-tools fluidsynth fluid-soundfont-gm
   fonts-wqy-zenhei python3-fonttools
   xvfb xdotool
   python3
