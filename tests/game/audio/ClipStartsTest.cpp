@@ -57,8 +57,7 @@ TEST(ClipStartsTest, EveryShippedHitStartsWithinAMillisecondOfItsFirstSample) {
             const int first = FirstStrongTransient(*clip);
             EXPECT_GE(first, 0) << entry.path() << " is silent";
             EXPECT_LE(first, RATE / 1000)
-                << entry.path() << ": first strong transient at " << first * 1000.0 / RATE
-                << " ms";
+                << entry.path() << ": first strong transient at " << first * 1000.0 / RATE << " ms";
             ++checked;
         }
     }
@@ -70,9 +69,9 @@ TEST(ClipStartsTest, EveryShippedHitStartsWithinAMillisecondOfItsFirstSample) {
 TEST(ClipStartsTest, TheMeasureFindsTheFirstHitOfAClip) {
     struct Case {
         const char* what;
-        int silence;     // frames of silence first
-        int swell;       // frames the first hit takes to reach its peak
-        float second;    // level of a later note 100 ms on (0: none)
+        int silence;   // frames of silence first
+        int swell;     // frames the first hit takes to reach its peak
+        float second;  // level of a later note 100 ms on (0: none)
         int lowest, highest;
     };
     const Case cases[] = {
