@@ -14,7 +14,7 @@ PACKAGES=(
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   libgtest-dev libgmock-dev libbenchmark-dev
   aubio-tools fluidsynth fluid-soundfont-gm
-  fonts-wqy-zenhei python3-fonttools
+  fonts-wqy-zenhei fonts-comfortaa fonts-quicksand python3-fonttools
   xvfb xdotool
   python3
 )

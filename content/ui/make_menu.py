@@ -66,13 +66,22 @@ def rect(size, pos=(0, 0), anchor=(0.5, 0.5), pivot=(0.5, 0.5), stretch=False):
     return r
 
 
-def text(name, id_, size, pos=(0, 0), box=(600, 60), active=True, localized=True):
+# The type scale, in canvas units of the 720 x 720 layout: page titles in the display face, the
+# rest in the text face (which the localization's font mapping gives every localized text).
+TYPE_TITLE, TYPE_HEADING, TYPE_BUTTON, TYPE_BODY, TYPE_CAPTION = 40, 30, 28, 24, 20
+DISPLAY_FONT = "fonts/RondoDisplay.ttf"
+
+
+def text(name, id_, size, pos=(0, 0), box=(600, 60), active=True, localized=True, display=False):
     obj = {"id": new_id(), "name": name,
            "components": [rect(box, pos),
                           {"type": "UIText", "text": id_, "fontSize": size, "alignment": "MiddleCenter",
                            "color": TEXT_COLOR, "raycastTarget": False}]}
+    if display:
+        obj["components"][1]["font"] = DISPLAY_FONT
     if localized:
-        obj["components"].append({"type": "LocalizeText", "localization": LOC})
+        obj["components"].append(dict({"type": "LocalizeText", "localization": LOC},
+                                      **({"display": True} if display else {})))
     if not active:
         obj["active"] = False
     return obj
@@ -113,7 +122,8 @@ def sound_button(pos):
 def panel(name, heading, size, children):
     return {"id": new_id(), "name": name, "active": False,
             "components": [rect(size), {"type": "Image", "color": PANEL_COLOR}],
-            "children": [text("Heading", heading, 38, (0, size[1] / 2 - 42), (size[0] - 40, 50))] + children}
+            "children": [text("Heading", heading, TYPE_TITLE, (0, size[1] / 2 - 42), (size[0] - 40, 50),
+                              display=True)] + children}
 
 
 def option_button(name, label, worker, operation, indicator, x, y):
@@ -184,7 +194,7 @@ def rating_panel():
                for (label, op), y in ((("Rating.Rate", "Rate"), -12), (("Rating.Later", "Later"), -68))]
     for b in buttons:
         b["children"][0]["components"][1]["fontSize"] = 24
-    heading = text("Heading", "Rating.Question", 26, (0, 58), (310, 44))
+    heading = text("Heading", "Rating.Question", TYPE_BODY, (0, 58), (310, 44))
     return {"id": new_id(), "name": "Rating Panel", "active": False,
             "components": [rect(size, (16, -16), anchor=(0, 1), pivot=(0, 1)),
                            {"type": "Image", "color": PANEL_COLOR, "raycastTarget": False}],
@@ -272,7 +282,8 @@ def prefab():
                                  {"type": "Button", "onClick": [call("BackgroundClicked")]}]}
     dim = {"id": new_id(), "name": "Dim", "active": False,
            "components": [rect((0, 0), stretch=True), {"type": "Image", "color": "#05080cb0", "raycastTarget": False}]}
-    prompt = text("Continue Prompt", "Continue.Prompt", 34, (0, 40), (640, 60), active=False)
+    prompt = text("Continue Prompt", "Continue.Prompt", TYPE_HEADING, (0, 40), (640, 60), active=False,
+                  display=True)
     prompt["components"][0] = rect((640, 60), (0, 60), anchor=(0.5, 0), pivot=(0.5, 0))
     return {"id": MENU_ID, "name": "Menu",
             "components": [

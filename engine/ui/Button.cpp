@@ -8,6 +8,7 @@ void Button::Reflect(TypeBuilder& t) {
     t.Field("interactable", &Button::_interactable)
         .Field("onClick", &Button::onClick)
         .Field("targetGraphic", &Button::targetGraphic)
+        .Field("highlightedColor", &Button::highlightedColor)
         .Field("pressedColor", &Button::pressedColor)
         .Field("disabledColor", &Button::disabledColor);
     t.Operation("SetInteractable", &Button::SetInteractable);
@@ -27,7 +28,10 @@ void Button::SetInteractable(bool value) {
 void Button::ApplyTint() {
     Graphic* g = targetGraphic.get();
     if (!g) return;
-    g->tint = !_interactable ? disabledColor : _pressed ? pressedColor : Color::white();
+    g->tint = !_interactable ? disabledColor
+              : _pressed     ? pressedColor
+              : _highlighted ? highlightedColor
+                             : Color::white();
 }
 
 void Button::OnPointerDown(PointerEventData&) {
@@ -41,6 +45,16 @@ void Button::OnPointerUp(PointerEventData&) {
     ApplyTint();
 }
 
+void Button::OnPointerEnter(PointerEventData&) {
+    _highlighted = true;
+    ApplyTint();
+}
+
+void Button::OnPointerExit(PointerEventData&) {
+    _highlighted = false;
+    ApplyTint();
+}
+
 void Button::OnPointerClick(PointerEventData& e) {
     if (!_interactable || !isActiveAndEnabled()) return;
     e.Use();
@@ -49,6 +63,7 @@ void Button::OnPointerClick(PointerEventData& e) {
 
 void Button::OnDisable() {
     _pressed = false;
+    _highlighted = false;
     ApplyTint();
 }
 

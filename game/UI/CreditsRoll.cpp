@@ -44,7 +44,8 @@ void CreditsRoll::Start() {
     _startTime = engine::Time::time();
     if (const auto* canvas = GetComponentInParent<engine::Canvas>())
         _height = canvas->rootRect().height;
-    if (engine::RectTransform* rect = container.get()) rect->anchoredPosition.y = ScrollAt(0, _height);
+    if (engine::RectTransform* rect = container.get())
+        rect->anchoredPosition.y = ScrollAt(0, _height);
     if (engine::AudioSource* music = creditsMusic.get())
         music->PlayScheduled(engine::DspClock::time() + static_cast<double>(musicDelay));
     if (ContinueTimeoutOverride* wait = continueOverride.get())
@@ -55,8 +56,8 @@ void CreditsRoll::Layout() {
     _cursor = 0;
     _texts.clear();
     AddLine(titleTemplate.get(), title, false);
-    for (const CreditsList::Section& section : list ? list->sections
-                                                    : std::vector<CreditsList::Section>{}) {
+    for (const CreditsList::Section& section :
+         list ? list->sections : std::vector<CreditsList::Section>{}) {
         _cursor += sectionGap;
         AddLine(headingTemplate.get(), section.heading, true);
         for (const CreditsList::Entry& entry : section.entries) {
@@ -87,7 +88,8 @@ void CreditsRoll::AddLine(engine::GameObject* templ, const std::string& text, bo
     }
     if (auto* label = line.GetComponentInChildren<engine::UIText>(true)) {
         label->text = localized && localization ? localization->Localize(text) : text;
-        if (localized && localization) LocalizeText::ApplyFontOverride(*localization, *label);
+        if (localized && localization)
+            LocalizeText::ApplyFontOverride(*localization, *label, /*display=*/true);
         _texts.push_back(label->text);
     }
     line.SetActive(true);
@@ -96,7 +98,8 @@ void CreditsRoll::AddLine(engine::GameObject* templ, const std::string& text, bo
 
 double CreditsRoll::Duration() const {
     const double travel = static_cast<double>(_endCentre) + static_cast<double>(_height) / 2;
-    return static_cast<double>(initialDelay) + (speed > 0 ? travel / static_cast<double>(speed) : 0);
+    return static_cast<double>(initialDelay) +
+           (speed > 0 ? travel / static_cast<double>(speed) : 0);
 }
 
 float CreditsRoll::ScrollAt(double t, float height) const {

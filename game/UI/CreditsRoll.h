@@ -40,12 +40,12 @@ public:
     engine::Ref<ContinueTimeoutOverride> continueOverride;
     std::string title = "Rondo";
     std::string endText = "Credits.Thanks";
-    float speed = 70;         // canvas units a second
-    float sectionGap = 56;    // canvas units before each heading
-    float entryGap = 14;      // canvas units after each entry
-    float initialDelay = 1;   // seconds before the roll moves
+    float speed = 70;        // canvas units a second
+    float sectionGap = 56;   // canvas units before each heading
+    float entryGap = 14;     // canvas units after each entry
+    float initialDelay = 1;  // seconds before the roll moves
     float musicDelay = 1;
-    float holdAtEnd = 4;      // seconds the last line stays before the prompt comes by itself
+    float holdAtEnd = 4;  // seconds the last line stays before the prompt comes by itself
 
     // The laid-out roll: from the container's top edge down to the end line's centre.
     float endCentre() const { return _endCentre; }

@@ -76,9 +76,10 @@ protected:
 TEST_F(CreditsRollTest, TheRollHoldsTheListInOrderWithTheEndLineLast) {
     CreditsRoll& roll = MakeRoll(TwoSections());
     Step();
-    const std::vector<std::string> want = {
-        "Rondo",  "Credits.Team", "Us",          "everything", "Credits.Libraries", "Lib A",
-        "drawing", "\u00a9 2020 A", "zlib License", "Lib B",     "MIT License",       "Credits.Thanks"};
+    const std::vector<std::string> want = {"Rondo",      "Credits.Team",      "Us",
+                                           "everything", "Credits.Libraries", "Lib A",
+                                           "drawing",    "\u00a9 2020 A",     "zlib License",
+                                           "Lib B",      "MIT License",       "Credits.Thanks"};
     EXPECT_EQ(roll.texts(), want);
     // Title 100, gap 50, heading 40, entry 30 + 20 + gap 10, gap 50, heading 40, entry A 30 + 20
     // + 20 + 20 + gap 10, entry B 30 + 20 + gap 10, two gaps 100, then the end line's middle.
