@@ -31,7 +31,9 @@ bool OnWall(long offset, long direction, long beat, long size) {
 }  // namespace
 
 void TitleAttract::Ball::Reflect(engine::StructBuilder<Ball>& b) {
-    b.Field("start", &Ball::start).Field("direction", &Ball::direction).Field("color", &Ball::color);
+    b.Field("start", &Ball::start)
+        .Field("direction", &Ball::direction)
+        .Field("color", &Ball::color);
 }
 
 void TitleAttract::Reflect(engine::TypeBuilder& t) {
@@ -49,10 +51,10 @@ void TitleAttract::Reflect(engine::TypeBuilder& t) {
 
 engine::Vector2 TitleAttract::PositionAt(size_t i, double beats) const {
     const Ball& b = balls[i];
-    return {boxMin.x + static_cast<float>(Fold(b.start.x - boxMin.x, b.direction.x >= 0 ? 1 : -1, beats,
-                                            boxSize.x)),
-            boxMin.y + static_cast<float>(Fold(b.start.y - boxMin.y, b.direction.y >= 0 ? 1 : -1, beats,
-                                            boxSize.y))};
+    return {boxMin.x + static_cast<float>(Fold(b.start.x - boxMin.x, b.direction.x >= 0 ? 1 : -1,
+                                               beats, boxSize.x)),
+            boxMin.y + static_cast<float>(Fold(b.start.y - boxMin.y, b.direction.y >= 0 ? 1 : -1,
+                                               beats, boxSize.y))};
 }
 
 bool TitleAttract::BouncesOn(size_t i, long beat) const {

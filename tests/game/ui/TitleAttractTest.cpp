@@ -41,9 +41,9 @@ TEST_F(TitleAttractTest, BallsFoldInsideTheirBoxAndMeetTheWallsOnWholeBeats) {
         double beats;
         engine::Vector2 at;
     } cases[] = {
-        {0, 0, {0, 0}},     {0, 1, {1, 1}},      {0, 2.5, {2.5, 2.5}}, {0, 4, {4, 2}},
-        {0, 5, {3, 1}},     {0, 7, {1, -1}},     {0, 8.5, {-0.5, 0.5}}, {1, 0, {4, 3}},
-        {1, 4, {0, -1}},    {1, 6, {-2, 1}},     {1, -2, {2, 1}},  // before beat 0: folded too
+        {0, 0, {0, 0}},  {0, 1, {1, 1}},  {0, 2.5, {2.5, 2.5}},  {0, 4, {4, 2}},
+        {0, 5, {3, 1}},  {0, 7, {1, -1}}, {0, 8.5, {-0.5, 0.5}}, {1, 0, {4, 3}},
+        {1, 4, {0, -1}}, {1, 6, {-2, 1}}, {1, -2, {2, 1}},  // before beat 0: folded too
     };
     for (const auto& c : cases) {
         const engine::Vector2 p = a.PositionAt(c.ball, c.beats);
