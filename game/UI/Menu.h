@@ -101,6 +101,7 @@ public:
     void ContinueToNextScene();
     // Goes to the scene of the build list with this name (the credits).
     void GoToScene(std::string name);
+    // Ends the game; where it cannot end itself (a browser page), goes back to the title.
     void Quit();
 
     // Every scene change the menu asks for goes through here.
