@@ -248,8 +248,8 @@ TEST_P(SliderStops, AnOccupiedSpotAheadStopsTheSlideInTheCellBeforeIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothRails, SliderStops, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                             return info.param ? "Horizontal" : "Vertical";
+                         [](const ::testing::TestParamInfo<bool>& rail) {
+                             return rail.param ? "Horizontal" : "Vertical";
                          });
 
 TEST_F(SliderTest, OfTwoCrossingSlidersTheOneFurtherFromTheOtherStops) {
