@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""The include rules the compiler cannot check by itself (see docs/build.md and docs/layout.md).
+"""Rules of the tree that the compiler cannot check by itself (see docs/build.md).
 
   check-includes.py json     the JSON library is read only by the sources that use it: no header
                              includes <nlohmann/json.hpp> (<nlohmann/json_fwd.hpp> names the type),
                              and a source that includes it uses it
-Prints each offending include as FILE:LINE and exits 1 when there is one.
+  check-includes.py modules  the module table of docs/build.md names for each engine module the
+                             modules that engine/CMakeLists.txt lets it use
+Prints each offence as FILE:LINE and exits 1 when there is one.
 """
 import pathlib
 import re
@@ -45,7 +47,45 @@ def check_json():
     return offences
 
 
-CHECKS = {"json": check_json}
+MODULE_DECL = re.compile(r"^rondo_engine_module\((\w+)([^)]*)\)", re.M)
+
+
+def check_modules():
+    cmake = (ROOT / "engine" / "CMakeLists.txt").read_text(encoding="utf-8")
+    declared = {}
+    for name, args in MODULE_DECL.findall(cmake):
+        words = args.split()
+        deps = words[words.index("DEPENDS") + 1:] if "DEPENDS" in words else []
+        declared[name] = set(deps[:deps.index("LIBS")] if "LIBS" in deps else deps)
+    doc = ROOT / "docs" / "build.md"
+    documented = {}
+    offences = []
+    in_table = False
+    for number, line in enumerate(doc.read_text(encoding="utf-8").splitlines(), 1):
+        cells = [c.strip() for c in line.split("|")[1:-1]]
+        if cells[:2] == ["module", "uses"]:
+            in_table = True
+            continue
+        if not cells:
+            in_table = False
+        if not in_table or cells[0].startswith("---"):
+            continue
+        uses = {u.strip() for u in cells[1].split(",") if u.strip()}
+        for name in (n.strip() for n in cells[0].split(",")):
+            documented[name] = (uses, number)
+    for name, deps in sorted(declared.items()):
+        if name not in documented:
+            offences.append(f"docs/build.md: the module table has no row for '{name}'")
+        elif documented[name][0] != deps:
+            uses, number = documented[name]
+            offences.append(f"docs/build.md:{number}: '{name}' uses {', '.join(sorted(deps)) or 'nothing'} "
+                            f"in engine/CMakeLists.txt, the table says {', '.join(sorted(uses)) or 'nothing'}")
+    offences += [f"docs/build.md:{n}: no engine module '{name}'"
+                 for name, (_, n) in sorted(documented.items()) if name not in declared]
+    return offences
+
+
+CHECKS = {"json": check_json, "modules": check_modules}
 
 
 def main(argv):
@@ -60,7 +100,7 @@ def main(argv):
         print(o)
     if offences:
         return 1
-    print(f"check-includes.py: {', '.join(names)}: no offending include")
+    print(f"check-includes.py: {', '.join(names)}: no offence")
     return 0
 
 
