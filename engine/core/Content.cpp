@@ -150,21 +150,15 @@ bool AssetDatabase::Resolve(std::string_view relative, std::string& full,
             return false;
         }
     fs::path joined = (fs::path(_root) / p).lexically_normal();
-    std::error_code ec;
-    fs::path root = fs::canonical(_root, ec);
-    if (ec) {
-        error = "the content folder '" + _root + "' cannot be opened";
+    std::string outside;
+    if (!StaysInside(_root, joined.string(), outside)) {
+        error = outside.find("symbolic link") != std::string::npos
+                    ? "'" + std::string(relative) +
+                          "': leads outside the content folder through a symbolic link"
+                    : "'" + std::string(relative) + "': " +
+                          outside.substr(std::min(outside.size(), joined.string().size() + 2));
         return false;
     }
-    fs::path real = fs::weakly_canonical(joined, ec);
-    if (ec) real = joined;
-    auto r = root.begin(), f = real.begin();
-    for (; r != root.end(); ++r, ++f)
-        if (f == real.end() || *f != *r) {
-            error = "'" + std::string(relative) +
-                    "': leads outside the content folder through a symbolic link";
-            return false;
-        }
     full = joined.string();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -71,6 +72,28 @@ bool ReadInputFile(const std::string& path, std::string& out, std::string& error
     }
     out.resize(got);
     ::close(fd);
+    return true;
+}
+
+bool StaysInside(const std::string& root, const std::string& path, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path base = fs::canonical(root, ec);
+    if (ec) {
+        error = "the folder '" + root + "' cannot be opened (" + ec.message() + ")";
+        return false;
+    }
+    fs::path real = fs::weakly_canonical(path, ec);
+    if (ec) {
+        error = path + ": cannot be resolved (" + ec.message() + ")";
+        return false;
+    }
+    auto r = base.begin(), f = real.begin();
+    for (; r != base.end(); ++r, ++f)
+        if (f == real.end() || *f != *r) {
+            error = path + ": leads outside its folder through a symbolic link";
+            return false;
+        }
     return true;
 }
 
