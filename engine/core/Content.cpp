@@ -229,6 +229,7 @@ std::shared_ptr<Asset> AssetDatabase::Load(std::string_view path,
             auto root = ContentLoader::ReadObject(j, ctx);
             ContentLoader::RunFixups(ctx);
             if (root) prefab->SetRoot(std::move(root));
+            prefab->SetObjectCount(std::max<size_t>(ctx.objects, 1));
             asset = prefab;
         } else {
             asset = ContentLoader::ReadAsset(j, ctx);
@@ -236,6 +237,7 @@ std::shared_ptr<Asset> AssetDatabase::Load(std::string_view path,
         }
     }
     _loading.pop_back();
+    ContentLoader::CapErrors(ctx.errors, key);
     if (errors)
         errors->insert(errors->end(), ctx.errors.begin(), ctx.errors.end());
     else
@@ -264,6 +266,13 @@ bool ContentLoader::ParseFile(const std::string& fullPath, Json& out, std::strin
         return false;
     }
     return true;
+}
+
+void ContentLoader::CapErrors(std::vector<std::string>& errors, const std::string& file) {
+    if (errors.size() <= MAX_ERRORS_SHOWN + 1) return;
+    const size_t more = errors.size() - MAX_ERRORS_SHOWN;
+    errors.resize(MAX_ERRORS_SHOWN);
+    errors.push_back(file + ": " + std::to_string(more) + " more errors are not shown");
 }
 
 void ContentLoader::RunFixups(LoadContext& ctx) {
@@ -505,6 +514,14 @@ std::unique_ptr<GameObject> InstantiatePrefab(const Json& j, const std::string& 
     if (!prefab && errors.empty()) ctx.Error("'" + path + "' is not a prefab");
     ctx.fieldName.clear();
     if (!prefab) return nullptr;
+    if (ctx.objects + prefab->objectCount() > MAX_OBJECTS_PER_FILE) {
+        FieldError(ctx, "prefab",
+                   "'" + path + "' holds " + std::to_string(prefab->objectCount()) +
+                       " objects; with those before it that is more than the " +
+                       std::to_string(MAX_OBJECTS_PER_FILE) + " a file can build");
+        return nullptr;
+    }
+    ctx.objects += prefab->objectCount();
     // References inside the clone point at the clone.
     RefRemap map;
     auto go = Cloner::CloneTree(prefab->root(), map);
@@ -569,9 +586,17 @@ std::unique_ptr<GameObject> ContentLoader::ReadObject(const Json& j, LoadContext
     ObjectScope scope(ctx, name);
     CheckObjectKeys(j, ctx);
 
+    if (!j.contains("prefab") && ctx.objects >= MAX_OBJECTS_PER_FILE) {
+        // Said once; the objects after it are skipped without a word each.
+        if (ctx.objects++ == MAX_OBJECTS_PER_FILE)
+            ctx.Error("more than " + std::to_string(MAX_OBJECTS_PER_FILE) +
+                      " objects in one file; the rest are not built");
+        return nullptr;
+    }
     std::unique_ptr<GameObject> go =
         j.contains("prefab") ? InstantiatePrefab(j, name, ctx) : std::make_unique<GameObject>(name);
     if (!go) return nullptr;
+    if (!j.contains("prefab")) ++ctx.objects;
     RegisterLocal(j, *go, ctx);
     ReadTransform(*go, j, ctx);
     if (j.contains("components")) ReadComponents(*go, j["components"], ctx);
@@ -610,6 +635,7 @@ bool ContentLoader::LoadSceneObjects(AssetDatabase& assets, const std::string& p
         if (go) roots.push_back(std::move(go));
     }
     RunFixups(ctx);
+    CapErrors(ctx.errors, path);
     errors = ctx.errors;
     return true;
 }

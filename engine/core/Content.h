@@ -29,6 +29,11 @@ namespace engine {
 
 class AssetDatabase;
 
+// What one file can build: objects, its prefab instances expanded (thirty prefabs that each
+// hold two of the next would otherwise make 2^30), and the errors a message shows.
+constexpr size_t MAX_OBJECTS_PER_FILE = 10000;
+constexpr size_t MAX_ERRORS_SHOWN = 20;
+
 // The state of one file being read: where we are, the local ids, and the errors so far.
 class LoadContext {
 public:
@@ -39,6 +44,7 @@ public:
     std::string objectName;
     std::string fieldName;
     std::vector<std::string> errors;
+    size_t objects = 0;  // built so far, prefab instances expanded
     std::unordered_map<int64_t, Object*> locals;
     std::vector<std::function<void()>> fixups;  // reference assignments after all objects exist
 
@@ -104,6 +110,9 @@ public:
                            std::initializer_list<std::string_view> skip);
     static std::unique_ptr<Asset> ReadAsset(const Json& j, LoadContext& ctx);
     static void RunFixups(LoadContext& ctx);
+    // Keeps the first MAX_ERRORS_SHOWN of a file's errors and puts a count of the rest after
+    // them, so no file can flood the log.
+    static void CapErrors(std::vector<std::string>& errors, const std::string& file);
     // Parses a file's JSON; false with a message naming the file and line.
     static bool ParseFile(const std::string& fullPath, Json& out, std::string& error);
 };
