@@ -56,8 +56,8 @@ int CreateTemporaryBeside(const std::string& path, std::string& temporary, mode_
     const std::string prefix = path + "." + std::to_string(::getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string candidate = prefix + std::to_string(serial++) + ".tmp";
-        int fd = ::open(candidate.c_str(),
-                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        int fd =
+            ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0) {
             temporary = std::move(candidate);
             return fd;
