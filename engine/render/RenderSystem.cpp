@@ -372,8 +372,19 @@ void RenderSystem::DrawCameras() {
                               [](Camera* c) { return c->isActiveAndEnabled(); });
     if (first == _cameras.end() || (*first)->clearFlags != CameraClearFlags::SolidColor)
         _context->Clear({0, 0, 0, 255});
+    int drawn = 0;
     for (Camera* cam : _cameras) {
         if (!cam->isActiveAndEnabled()) continue;
+        // Each camera draws the whole scene: a scene of thousands would freeze every frame.
+        if (++drawn > MAX_CAMERAS_DRAWN) {
+            if (!_warnedCameras)
+                Debug::EngineLog(LogType::Warning, std::to_string(_cameras.size()) +
+                                                       " cameras are enabled; only the first " +
+                                                       std::to_string(MAX_CAMERAS_DRAWN) +
+                                                       " by depth are drawn");
+            _warnedCameras = true;
+            break;
+        }
         if (cam->clearFlags == CameraClearFlags::SolidColor) {
             _context->Clear(RenderContext::ToSdl(cam->backgroundColor.WithAlpha(1)));
         }

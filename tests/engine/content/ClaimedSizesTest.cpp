@@ -29,7 +29,8 @@ std::string Repeated(const std::string& item, size_t n) {
 std::map<std::string, std::string> PrefabFanOut(int levels) {
     std::map<std::string, std::string> files{{"prefabs/P0.prefab.json", R"({"name": "P0"})"}};
     for (int k = 1; k < levels; ++k) {
-        std::string inner = R"({"prefab": "prefabs/P)" + std::to_string(k - 1) + R"(.prefab.json"})";
+        std::string inner =
+            R"({"prefab": "prefabs/P)" + std::to_string(k - 1) + R"(.prefab.json"})";
         files["prefabs/P" + std::to_string(k) + ".prefab.json"] =
             R"({"name": "P)" + std::to_string(k) + R"(", "children": [)" + inner + "," + inner +
             "]}";
@@ -43,8 +44,8 @@ TEST(ClaimedSizes, ObjectsAndErrorsOfOneFileAreBounded) {
     struct Case {
         const char* name;
         std::map<std::string, std::string> files;
-        const char* expected;    // in one of the errors
-        size_t maxRoots;         // objects the scene may still have built
+        const char* expected;  // in one of the errors
+        size_t maxRoots;       // objects the scene may still have built
     };
     const Case cases[] = {
         {"thirty prefabs, each two of the next", PrefabFanOut(30), "a file can build", 1},
