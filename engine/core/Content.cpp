@@ -175,9 +175,15 @@ void AssetDatabase::Add(std::string path, std::shared_ptr<Asset> asset) {
 void AssetDatabase::Clear() {
     for (auto& [p, a] : _cache) a->OnDisable();
     _cache.clear();
+    _failed.clear();
+}
+
+bool AssetDatabase::HasFailed(std::string_view path) const {
+    return _failed.contains(fs::path(path).lexically_normal().generic_string());
 }
 
 void AssetDatabase::Forget(std::string_view prefix) {
+    std::erase_if(_failed, [&](const std::string& p) { return p.starts_with(prefix); });
     for (auto it = _cache.begin(); it != _cache.end();) {
         if (std::string_view(it->first).substr(0, prefix.size()) != prefix) {
             ++it;
@@ -192,7 +198,9 @@ std::shared_ptr<Asset> AssetDatabase::Load(std::string_view path,
                                            std::vector<std::string>* errors) {
     std::string key = fs::path(path).lexically_normal().generic_string();
     if (auto it = _cache.find(key); it != _cache.end()) return it->second;
+    if (_failed.contains(key)) return nullptr;  // said once already
     auto fail = [&](const std::string& msg) -> std::shared_ptr<Asset> {
+        _failed.insert(key);
         if (errors)
             errors->push_back(msg);
         else
@@ -242,8 +250,11 @@ std::shared_ptr<Asset> AssetDatabase::Load(std::string_view path,
         errors->insert(errors->end(), ctx.errors.begin(), ctx.errors.end());
     else
         for (auto& e : ctx.errors) Debug::EngineLog(LogType::Error, e);
-    if (!asset) return nullptr;
-    if (auto* p = dynamic_cast<Prefab*>(asset.get()); p && !p->HasRoot()) return nullptr;
+    if (!asset ||
+        (dynamic_cast<Prefab*>(asset.get()) && !static_cast<Prefab*>(asset.get())->HasRoot())) {
+        _failed.insert(key);
+        return nullptr;
+    }
     asset->_path = key;
     if (asset->name().empty()) {
         std::string n = fs::path(key).filename().string();
@@ -511,7 +522,8 @@ std::unique_ptr<GameObject> InstantiatePrefab(const Json& j, const std::string& 
     auto prefab = ctx.assets.LoadPrefab(path, &errors);
     ctx.fieldName = "prefab";
     for (auto& e : errors) ctx.errors.push_back(ctx.Where() + ": " + e);
-    if (!prefab && errors.empty()) ctx.Error("'" + path + "' is not a prefab");
+    if (!prefab && errors.empty() && !ctx.assets.HasFailed(path))
+        ctx.Error("'" + path + "' is not a prefab");
     ctx.fieldName.clear();
     if (!prefab) return nullptr;
     if (ctx.objects + prefab->objectCount() > MAX_OBJECTS_PER_FILE) {

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -83,12 +84,18 @@ public:
 
     void Clear();
     // Drops the cached assets whose path starts with `prefix` ("prefabs/"), so the next Load
-    // reads their files again; what was loaded from them stays with its holders.
+    // reads their files again; what was loaded from them stays with its holders. Failures of
+    // those paths are forgotten too.
     void Forget(std::string_view prefix);
+    // A path that failed to load is not read again, and says nothing more, until its failures
+    // are forgotten: one error per bad asset, not one per user. A scene load forgets them.
+    void ForgetFailures() { _failed.clear(); }
+    bool HasFailed(std::string_view path) const;
 
 private:
     std::string _root;
     std::map<std::string, std::shared_ptr<Asset>, std::less<>> _cache;
+    std::set<std::string, std::less<>> _failed;
     std::vector<std::string> _loading;  // cycle guard
 };
 
