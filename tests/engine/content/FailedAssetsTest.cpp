@@ -32,12 +32,11 @@ TEST_F(FailedAssets, AreReportedOnceASceneHoweverManyUseThem) {
     const Case cases[] = {
         {"a picture that is not one", "sprites/Bad.png", "not a picture",
          R"({"type": "SpriteRenderer", "sprite": "sprites/Bad.png"})"},
-        {"an asset of bad JSON", "anim/Bad.controller.json", "{\"type\": ",
-         R"({"type": "Animator", "controller": "anim/Bad.controller.json"})"},
+        {"an asset of bad JSON", "anim/Bad.controller.json",
+         "{\"type\": ", R"({"type": "Animator", "controller": "anim/Bad.controller.json"})"},
         {"a missing file", "unused.txt", "",
          R"({"type": "Animator", "controller": "anim/Missing.controller.json"})"},
-        {"a prefab of bad JSON", "prefabs/Bad.prefab.json", "[",
-         nullptr},
+        {"a prefab of bad JSON", "prefabs/Bad.prefab.json", "[", nullptr},
     };
     for (const Case& c : cases) {
         fs::path dir = testsupport::PerTestPath("rondo-failed");
