@@ -4,7 +4,7 @@ RondoDisplay.ttf (titles) from Comfortaa Bold (Debian's fonts-comfortaa) and Ron
 rest) from Quicksand Bold (fonts-quicksand), both under the SIL Open Font License 1.1. Kept:
 printable ASCII, Latin-1, Latin Extended-A, general punctuation, Cyrillic where the face has it,
 and every character of every text in the content's JSON that the face has. Each subset is
-renamed ("Rondo Display", "Rondo Text"): Comfortaa declares a Reserved Font Name, which a
+renamed ("Rondo Display", "Rondo Text"): both declare a Reserved Font Name, which a
 modified copy (a subset is one) may not carry; the licence and copyright lines stay in the font.
 Run it again when texts gain letters outside those ranges.
 
