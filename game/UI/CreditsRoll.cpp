@@ -56,8 +56,8 @@ void CreditsRoll::Layout() {
     _cursor = 0;
     _texts.clear();
     AddLine(titleTemplate.get(), title, false);
-    for (const CreditsList::Section& section :
-         list ? list->sections : std::vector<CreditsList::Section>{}) {
+    static const std::vector<CreditsList::Section> none;
+    for (const CreditsList::Section& section : list ? list->sections : none) {
         _cursor += sectionGap;
         AddLine(headingTemplate.get(), section.heading, true);
         for (const CreditsList::Entry& entry : section.entries) {

@@ -33,9 +33,18 @@ after = build[build.index(chapter[-1]) + 1] if build.index(chapter[-1]) + 1 < le
 if not chapter or after is None: fail(f"chapter 1 {chapter} has no scene after it in {build}")
 
 def position(scene, name):
-    for o in json.loads((content / f"scenes/{scene}.scene.json").read_text())["objects"]:
-        if o.get("name") == name: return o["position"][:2]
-    fail(f"{scene} has no {name}")
+    """The world position of the object called `name`, through the groups above it (authored at
+    unit scale)."""
+    def find(objects, origin):
+        for o in objects:
+            at = [origin[0] + o.get("position", [0, 0])[0], origin[1] + o.get("position", [0, 0])[1]]
+            if o.get("name") == name: return at
+            found = find(o.get("children", []), at)
+            if found: return found
+        return None
+    found = find(json.loads((content / f"scenes/{scene}.scene.json").read_text())["objects"], [0, 0])
+    if found is None: fail(f"{scene} has no {name}")
+    return found
 
 def run(taps, seconds, tag, data=None):
     script = tmp / f"{tag}.input.json"

@@ -69,8 +69,8 @@ void IntermissionFilm::Start() {
         bpm = 120;
     }
     if (balls.size() > pieces.size())
-        engine::Debug::LogError("IntermissionFilm: more balls than pieces; the extra balls stay hidden",
-                                this);
+        engine::Debug::LogError(
+            "IntermissionFilm: more balls than pieces; the extra balls stay hidden", this);
     _start = engine::Time::dspTime();
     for (auto& p : pieces) _pieceScale.push_back(p ? p->localScale() : engine::Vector3::one());
     for (auto& b : balls) _ballScale.push_back(b ? b->localScale() : engine::Vector3::one());

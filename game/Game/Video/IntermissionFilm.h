@@ -31,8 +31,8 @@ public:
     float bpm = 120;
     float volume = 0.5f;
     float lookAhead = 0.15f;
-    float pieceStart = 0.8f;    // seconds after start the first piece pops up
-    float pieceStep = 0.45f;    // seconds between pieces
+    float pieceStart = 0.8f;  // seconds after start the first piece pops up
+    float pieceStep = 0.45f;  // seconds between pieces
     float popSeconds = 0.5f;
     float captionStart = 0.4f;  // seconds after start the first caption fades in
     float captionStep = 0.8f;

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Game/Effects/CameraMinAspectRatio.h"
 #include "Game/Effects/GroupEnable.h"
+#include "Game/Effects/PortraitScale.h"
 #include "Game/Effects/ScalingRendererUniform.h"
 #include "Game/Effects/ScalingTiledSprite.h"
 #include "engine/render/Camera.h"
@@ -67,6 +70,32 @@ TEST_F(ScreenFitting, TheMinimumAspectGrowsTheSizeOnNarrowerScreensOnly) {
         engine::DestroyImmediate(&cam.gameObject());
     }
     EXPECT_NEAR(CameraMinAspectRatio::FitSize(3, 16.0f / 9, 4.0f / 3), 4, 1e-5f);
+}
+
+// A group laid out for a wide screen grows on narrower ones as the view does, up to its limit,
+// and follows the window back; bad settings leave it as authored.
+TEST_F(ScreenFitting, APortraitGroupGrowsWithTheViewUpToItsLimit) {
+    const struct {
+        int width, height;
+        float scale;
+    } cases[] = {{1280, 720, 1}, {2560, 1080, 1}, {1024, 768, 4.0f / 3},
+                 {720, 1280, 2}, {390, 844, 2},   {1280, 720, 1}};
+    MakeCamera(3, 16.0f / 9).mainCamera = true;
+    auto& group = GameObject::Create("Group");
+    group.transform().SetLocalScale({0.5f, 0.5f, 1});
+    auto& portrait = group.AddComponent<PortraitScale>();
+    portrait.maxScale = 2;
+    for (const auto& c : cases) {
+        Screen(c.width, c.height);
+        Step();
+        EXPECT_NEAR(group.transform().localScale().x, 0.5f * c.scale, 1e-4f)
+            << c.width << "x" << c.height;
+        EXPECT_NEAR(group.transform().localScale().y, 0.5f * c.scale, 1e-4f)
+            << c.width << "x" << c.height;
+    }
+    EXPECT_FLOAT_EQ(PortraitScale::ScaleFor(0.5f, 16.0f / 9, 0.5f), 1) << "a limit below 1";
+    EXPECT_FLOAT_EQ(PortraitScale::ScaleFor(std::nanf(""), 16.0f / 9, 2), 1);
+    EXPECT_FLOAT_EQ(PortraitScale::ScaleFor(0.5f, 0, 2), 1);
 }
 
 TEST_F(ScreenFitting, ResizingAndReframingRefitFromTheSizeTheCameraWasGiven) {

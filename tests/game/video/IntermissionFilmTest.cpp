@@ -40,9 +40,9 @@ TEST_F(IntermissionFilmTest, BallsLeaveAlongTheirDiagonalAndMeetTheirPieceEveryF
         size_t ball;
         double beats;
         engine::Vector2 offset;
-    } cases[] = {{0, 0, {0, 0}},     {0, 1, {1, 1}},   {0, 2, {2, 2}},    {0, 3, {1, 1}},
-                 {0, 4, {0, 0}},     {0, 0.5, {0.5f, 0.5f}}, {1, 1, {0, 0}}, {1, 2, {-1, 1}},
-                 {1, 3, {-2, 2}},    {1, 0, {-1, 1}},  {0, -1, {1, 1}}};
+    } cases[] = {{0, 0, {0, 0}},  {0, 1, {1, 1}},         {0, 2, {2, 2}}, {0, 3, {1, 1}},
+                 {0, 4, {0, 0}},  {0, 0.5, {0.5f, 0.5f}}, {1, 1, {0, 0}}, {1, 2, {-1, 1}},
+                 {1, 3, {-2, 2}}, {1, 0, {-1, 1}},        {0, -1, {1, 1}}};
     for (const auto& c : cases) {
         const engine::Vector2 o = film.BallOffset(c.ball, c.beats);
         EXPECT_NEAR(o.x, c.offset.x, 1e-5f) << "ball " << c.ball << " beat " << c.beats;
@@ -65,8 +65,8 @@ TEST_F(IntermissionFilmTest, NotesFallOnTheMeetingBeatsOnceEachPieceIsUp) {
     for (long beat = 0; beat <= 20; ++beat)
         for (size_t piece = 0; piece < 3; ++piece) {
             const double at = 0.5 * static_cast<double>(beat);
-            const double up = start + film.pieceStart + film.pieceStep * static_cast<double>(piece) +
-                              film.popSeconds;
+            const double up = start + film.pieceStart +
+                              film.pieceStep * static_cast<double>(piece) + film.popSeconds;
             if (at >= up && IntermissionFilm::MeetsOn(piece, beat)) want.emplace_back(at, piece);
         }
     std::vector<std::pair<double, size_t>> got;
