@@ -45,7 +45,7 @@ OPTION_W, OPTION_H, OPTION_STEP = 140, 54, 150
 # The level on whose entry the player is asked (once) for a rating.
 RATING_LEVEL = 3
 
-PANEL_COLOR = "#182234f0"
+PANEL_COLOR = "#182234"  # opaque: nothing of the board shows through a page
 BUTTON_COLOR = "#2f4a6e"
 TEXT_COLOR = "#f4efe0"
 BUTTON_W, BUTTON_H, BUTTON_STEP = 440, 62, 76
