@@ -56,8 +56,10 @@ TEST_F(ColorSymbolTest, TheSymbolShowsOnlyWhileTheOptionIsOnAndTheFollowedBodyIs
     struct Case {
         bool follow, bodyShown, optionOn, symbolShown;
     } cases[] = {
-        {true, true, true, true},   {true, false, true, false},  // a ball put back in its pool
-        {true, true, false, false}, {false, false, true, true},  // nothing followed: body ignored
+        {true, true, true, true},
+        {true, false, true, false},  // a ball put back in its pool
+        {true, true, false, false},
+        {false, false, true, true},  // nothing followed: body ignored
     };
     for (const Case& c : cases) {
         ColorSymbol& s = MakePiece(c.follow);
