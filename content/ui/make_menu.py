@@ -42,8 +42,9 @@ OPTION_BUTTONS = [
 ]
 OPTION_W, OPTION_H, OPTION_STEP = 140, 54, 150
 
-# The level on whose entry the player is asked (once) for a rating.
-RATING_LEVEL = 3
+# The player is asked (once) for a rating in the intermission after the first chapter: between
+# levels, never over one being played.
+RATING_INTERMISSION = 1
 
 PANEL_COLOR = "#182234"  # opaque: nothing of the board shows through a page
 BUTTON_COLOR = "#2f4a6e"
@@ -176,9 +177,9 @@ def quit_panel():
 
 
 def rating_panel():
-    """The rating request (RequestRating shows it once, on entering its level): a small card in
-    the top left corner, clear of the board at any screen shape, that takes no taps but on its
-    two buttons, so the level can be played while it shows."""
+    """The rating request (RequestRating shows it once, in the intermission after the first
+    chapter): a small card in the top left corner, over everything else of the menu, that takes
+    no taps but on its two buttons, so a tap elsewhere still goes on to the next scene."""
     size = (330, 190)
     buttons = [button(label.split(".")[-1], label, op, None, (0, y), size=(300, 48))
                for (label, op), y in ((("Rating.Rate", "Rate"), -12), (("Rating.Later", "Later"), -68))]
@@ -280,9 +281,10 @@ def prefab():
                  "screenMatchMode": "Expand"},
                 {"type": "Animator", "controller": "ui/Menu.controller.json", "updateMode": "UnscaledTime"},
                 {"type": "Menu", "mixer": "audio/Main.mixer.json", "onContinue": [call("ContinueToNextScene")]},
-                {"type": "RequestRating", "requestLevel": RATING_LEVEL, "prompt": {"ref": rating["id"]}}],
-            "children": [rating, background, dim, pause_control(), pause_panel(), level_panel(), quit_panel(),
-                         prompt]}
+                {"type": "RequestRating", "requestLevel": -1, "requestIntermission": RATING_INTERMISSION,
+                 "prompt": {"ref": rating["id"]}}],
+            "children": [background, dim, pause_control(), pause_panel(), level_panel(), quit_panel(),
+                         prompt, rating]}
 
 
 def main():
