@@ -5,6 +5,7 @@
 
 #include "Game/Timing/DspClockSource.h"
 #include "Persistence/Settings.h"
+#include "Platform/LanguageChoice.h"
 #include "SceneManagement/SceneLoader.h"
 #include "UI/Menu.h"
 #include "UI/PlayerOptions.h"
@@ -59,9 +60,11 @@ void LatencyCalibration::OnEnable() {
     _clicks = 0;
     _state = State::Listening;
     ShowStatus();
+    _languageChanged = Platform::LanguageChoice::changed().Subscribe([this] { ShowStatus(); });
 }
 
 void LatencyCalibration::OnDisable() {
+    _languageChanged.Unsubscribe();
     // Leaving without a choice keeps what was stored.
     if (_state == State::Result) Cancel();
 }

@@ -21,6 +21,7 @@
 #include "Game/Audio/SoundPlayer.h"
 #include "Platform/Localization.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/PointerEventData.h"
 #include "engine/ui/Graphic.h"
@@ -99,4 +100,5 @@ private:
     int _resultMs = 0;       // the offset on trial
     int _startOffsetMs = 0;  // the stored offset when the page opened or last kept
     std::string _text;
+    engine::Subscription _languageChanged;  // the status line is made again in the new language
 };

@@ -16,9 +16,9 @@
 RONDO_REGISTER(LevelSolved);
 
 namespace {
-constexpr float POP_TIME = 0.2f;   // seconds the card takes to settle to its size
-constexpr float FADE_IN = 0.15f;   // seconds of the card's fade in
-constexpr float FADE_OUT = 0.4f;   // seconds of the card's fade out, at its end
+constexpr float POP_TIME = 0.2f;    // seconds the card takes to settle to its size
+constexpr float FADE_IN = 0.15f;    // seconds of the card's fade in
+constexpr float FADE_OUT = 0.4f;    // seconds of the card's fade out, at its end
 constexpr float POP_SCALE = 1.25f;  // the card's size when it appears
 
 void TraceMoment(const char* event, double drawn) {
@@ -38,8 +38,7 @@ void LevelSolved::Reflect(engine::TypeBuilder& t) {
         .Field("margin", &LevelSolved::margin);
 }
 
-double LevelSolved::ChimeClock(double solvedClock, double now, double beatDuration,
-                               double origin) {
+double LevelSolved::ChimeClock(double solvedClock, double now, double beatDuration, double origin) {
     const double from = std::max(solvedClock, now + LOOKAHEAD);
     if (!(beatDuration > 0) || !std::isfinite(beatDuration) || !std::isfinite(from)) return from;
     // The first beat at or after `from`: a catch's instant may itself be on a beat.
@@ -84,7 +83,8 @@ void LevelSolved::Celebrate(double solvedClock) {
     }
     _showAt = ChimeClock(solvedClock, now, beat, origin);
     // Where the totem stands, so that the chimes are heard from the middle of the level.
-    if (const Totem* totem = Totem::Instance()) transform().SetPosition(totem->transform().position());
+    if (const Totem* totem = Totem::Instance())
+        transform().SetPosition(totem->transform().position());
     engine::TraceRecord notes = engine::TraceRecord::array();
     for (size_t i = 0; i < chimes.size(); ++i) {
         SoundPlayer* chime = chimes[i].get();

@@ -9,7 +9,8 @@
 // takes it away. One lives in the meta scene (prefabs/Solved.prefab.json).
 //
 // Trace: {"kind": "solvedMoment", "event": "scheduled", "chime": T, "beat": B, "notes": [[T,
-// sound path], ...]} when the chimes are booked, then {"kind": "solvedMoment", "event": "shown" | "hidden", "drawn": D}.
+// sound path], ...]} when the chimes are booked, then {"kind": "solvedMoment", "event": "shown" |
+// "hidden", "drawn": D}.
 //
 //   {"type": "LevelSolved", "card": {"ref": 20}, "light": {"ref": 31},
 //    "chimes": [{"ref": 41}, {"ref": 42}], "chimeStep": 0.5}
