@@ -22,7 +22,8 @@ std::string LanguagePage::ChosenButton() {
 }
 
 void LanguagePage::Choose(std::string language) {
-    if (PlayerOptions* options = PlayerOptions::Instance()) options->SetLanguage(std::move(language));
+    if (PlayerOptions* options = PlayerOptions::Instance())
+        options->SetLanguage(std::move(language));
     Show();
 }
 
@@ -31,13 +32,15 @@ void LanguagePage::Close() {
 }
 
 void LanguagePage::OnEnable() {
+    _languageChanged = Platform::LanguageChoice::changed().Subscribe([this] { Show(); });
     Show();
     if (engine::Trace::enabled())
-        engine::Trace::Write({{"kind", "languagePage"}, {"event", "opened"}, {"chosen", ChosenButton()}});
+        engine::Trace::Write(
+            {{"kind", "languagePage"}, {"event", "opened"}, {"chosen", ChosenButton()}});
 }
 
-void LanguagePage::Update() {
-    Show();
+void LanguagePage::OnDisable() {
+    _languageChanged.Unsubscribe();
 }
 
 void LanguagePage::Show() {
