@@ -230,6 +230,23 @@ TEST_P(ColorBlindLevels, EveryColouredPieceIsToldApartBySymbolInGreyscale) {
     for (auto& [c, n] : read) total += n;
     EXPECT_GE(total, 2) << level << ": too few coloured pieces were read";
 
+    // A ball back in its pool (caught, or at the end of its life) stays where it was, its body
+    // hidden: its symbol must go too, or it stays on the board.
+    for (int i = 0; i < SceneManager::sceneCount(); ++i) {
+        std::vector<GameObject*> roots;
+        SceneManager::GetSceneAt(i).GetRootGameObjects(roots);
+        for (GameObject* root : roots) {
+            std::vector<Ball*> balls;
+            root->GetComponentsInChildren(balls);
+            for (Ball* ball : balls) {
+                const ColorSymbol* symbol = ball->GetComponent<ColorSymbol>();
+                if (ball->enabled() || !symbol || !symbol->symbol) continue;
+                EXPECT_FALSE(symbol->symbol->enabled())
+                    << level << ": " << ball->gameObject().name() << " is in its pool";
+            }
+        }
+    }
+
     // Switched off: no symbol is left on show.
     PlayerOptions::Instance()->SetColorBlind(false);
     Step();
