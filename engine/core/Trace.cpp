@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/EngineInternal.h"
+#include "engine/core/OutputFile.h"
 
 namespace engine {
 
@@ -92,7 +93,8 @@ bool Trace::Open(const std::string& path) {
     CloseTrace(*t);
     t->error.clear();
     t->path = path;
-    t->fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string why;
+    t->fd = CreateOutputFile(path, why, 0644);
     if (t->fd < 0) {
         FailTrace(*t, "open");
         return false;
