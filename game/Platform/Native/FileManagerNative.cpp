@@ -71,6 +71,7 @@ void FileManagerNative::WriteFile(const std::string& fullPath, const std::string
             std::ostringstream encoded(std::ios::binary);
             WriteStream(encoded, content);
             error = engine::ReplaceFileContent(fullPath, encoded.str(), true);
+            if (error.empty()) engine::RemoveStaleTemporaries(fullPath);
         } catch (const std::exception& e) {
             error = "'" + fullPath + "': " + e.what();
         }
