@@ -150,13 +150,11 @@ bool AssetDatabase::Resolve(std::string_view relative, std::string& full,
             return false;
         }
     fs::path joined = (fs::path(_root) / p).lexically_normal();
-    std::string outside;
-    if (!StaysInside(_root, joined.string(), outside)) {
-        error = outside.find("symbolic link") != std::string::npos
-                    ? "'" + std::string(relative) +
-                          "': leads outside the content folder through a symbolic link"
-                    : "'" + std::string(relative) + "': " +
-                          outside.substr(std::min(outside.size(), joined.string().size() + 2));
+    std::string reason;
+    if (!StaysInside(_root, joined.string(), reason)) {
+        if (reason == OUTSIDE_THROUGH_LINK)
+            reason = "leads outside the content folder through a symbolic link";
+        error = "'" + std::string(relative) + "': " + reason;
         return false;
     }
     full = joined.string();

@@ -75,8 +75,8 @@ void RemoveStaleTemporaries(const std::string& path) {
     namespace fs = std::filesystem;
     const std::string prefix = fs::path(path).filename().string() + ".";
     std::error_code ec;
-    for (auto it = fs::directory_iterator(FolderOf(path), ec); !ec && it != fs::directory_iterator();
-         it.increment(ec)) {
+    for (auto it = fs::directory_iterator(FolderOf(path), ec);
+         !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (!name.starts_with(prefix) || !name.ends_with(".tmp")) continue;
         // "<file>.<pid>-<n>.tmp"

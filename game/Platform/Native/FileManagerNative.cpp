@@ -38,8 +38,12 @@ bool FileManagerNative::Confined(const std::string& fullPath, bool ownName,
                                  std::string& error) const {
     const std::string folder = SavePath();
     if (folder.empty() || !fullPath.starts_with(folder)) return true;  // the caller's own path
-    return engine::StaysInside(
-        folder, ownName ? fullPath : fs::path(fullPath).parent_path().string(), error);
+    std::string reason;
+    if (engine::StaysInside(folder, ownName ? fullPath : fs::path(fullPath).parent_path().string(),
+                            reason))
+        return true;
+    error = "'" + fullPath + "': " + reason;
+    return false;
 }
 
 std::optional<std::string> FileManagerNative::ReadFile(const std::string& fullPath) {
