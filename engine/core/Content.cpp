@@ -181,7 +181,8 @@ bool AssetDatabase::HasFailed(std::string_view path) const {
 }
 
 void AssetDatabase::Forget(std::string_view prefix) {
-    std::erase_if(_failed, [&](const std::string& p) { return p.starts_with(prefix); });
+    for (auto it = _failed.lower_bound(prefix); it != _failed.end() && it->starts_with(prefix);)
+        it = _failed.erase(it);
     for (auto it = _cache.begin(); it != _cache.end();) {
         if (std::string_view(it->first).substr(0, prefix.size()) != prefix) {
             ++it;
