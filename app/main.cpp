@@ -153,6 +153,13 @@ const std::vector<Option>& OptionTable() {
              c.listScenes = true;
              return std::string();
          }},
+        {"--no-quit", nullptr,
+         "as in a browser page, which cannot close itself: Quit goes back to "
+         "the title",
+         [](CommandLine& c, const std::string&) {
+             c.options.canQuit = false;
+             return std::string();
+         }},
         {"--headless", nullptr, "no window and no sound card: fixed frame steps, files out",
          [](CommandLine& c, const std::string&) {
              c.options.headless = true;
@@ -421,6 +428,9 @@ std::string CheckOutputs(const CommandLine& c) {
 int Run(int argc, char** argv) {
     CommandLine cl;
     cl.options.headless = false;
+#ifdef __EMSCRIPTEN__
+    cl.options.canQuit = false;  // a page cannot close itself
+#endif
     if (std::string error = ParseArguments(argc, argv, cl); !error.empty()) return Fail(error);
     if (cl.exitNow) return 0;
     EngineOptions& options = cl.options;

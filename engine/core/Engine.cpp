@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/DspClock.h"
 #include "engine/core/EngineInternal.h"
 #include "engine/core/GameObject.h"
