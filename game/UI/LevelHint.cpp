@@ -2,6 +2,7 @@
 
 #include "Game/Balls/Emitter.h"
 #include "Game/Pieces/RotatableBlock.h"
+#include "Platform/LanguageChoice.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/TextMesh.h"
@@ -23,12 +24,16 @@ void LevelHint::Start() {
     _text = engine::Ref<engine::TextMesh>(GetComponent<engine::TextMesh>());
     if (!_text) engine::Debug::LogWarning("LevelHint: no TextMesh on its object to write", this);
     // Localized at start, when the meta scene's services are up (also when the level is opened
-    // on its own beside it).
-    if (engine::TextMesh* text = _text.get(); text && localization) {
-        Platform::Localization::FontOverride o = localization->GetFontOverride();
-        if (!o.font.empty()) text->font = o.font;
-        text->characterSize *= o.scaleFactor;
+    // on its own beside it), and again in the player's next language.
+    if (engine::TextMesh* text = _text.get()) {
+        _authoredFont = text->font;
+        _authoredSize = text->characterSize;
     }
+    ApplyFont();
+    _languageChanged = Platform::LanguageChoice::changed().Subscribe([this] {
+        ApplyFont();
+        Show();
+    });
     _startFaces.clear();
     for (const auto& block : blocks)
         _startFaces.push_back(block ? block->FaceDirections() : Direction{});
@@ -41,6 +46,14 @@ void LevelHint::Update() {
     if (_step >= STEPS || !Done(_step)) return;
     while (_step < STEPS && Done(_step)) ++_step;
     Show();
+}
+
+void LevelHint::ApplyFont() {
+    engine::TextMesh* text = _text.get();
+    if (!text || !localization) return;
+    const Platform::Localization::FontOverride o = localization->GetFontOverride();
+    text->font = o.font.empty() ? _authoredFont : o.font;
+    text->characterSize = _authoredSize * o.scaleFactor;
 }
 
 bool LevelHint::Done(int step) const {

@@ -16,6 +16,7 @@
 #include "Game/Timing/Direction.h"
 #include "Platform/Localization.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {
@@ -42,8 +43,13 @@ public:
 private:
     bool Done(int step) const;
     void Show();
+    // The language's font and size factor over the authored font and size.
+    void ApplyFont();
 
     int _step = 0;
     std::vector<Direction> _startFaces;
     engine::Ref<engine::TextMesh> _text;
+    std::string _authoredFont;
+    float _authoredSize = 0;
+    engine::Subscription _languageChanged;
 };
