@@ -20,7 +20,8 @@ constexpr float STILL_PIXELS = 0.01f;
 
 bool Near(const Rect& a, const Rect& b) {
     return std::abs(a.x - b.x) < STILL_PIXELS && std::abs(a.y - b.y) < STILL_PIXELS &&
-           std::abs(a.width - b.width) < STILL_PIXELS && std::abs(a.height - b.height) < STILL_PIXELS;
+           std::abs(a.width - b.width) < STILL_PIXELS &&
+           std::abs(a.height - b.height) < STILL_PIXELS;
 }
 
 bool OnScreen(const Rect& r) {
@@ -57,7 +58,8 @@ void ControlRegistry::Add(Behaviour& owner) {
     ControlRegistry* r = Current();
     if (!r || !ControlOf(&owner)) return;
     auto& entries = r->_entries;
-    if (std::any_of(entries.begin(), entries.end(), [&](const Entry& e) { return e.owner == &owner; }))
+    if (std::any_of(entries.begin(), entries.end(),
+                    [&](const Entry& e) { return e.owner == &owner; }))
         return;
     Entry e;
     e.owner = owner;
