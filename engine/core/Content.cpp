@@ -623,23 +623,79 @@ bool ContentLoader::LoadSceneObjects(AssetDatabase& assets, const std::string& p
 // ---- ContentEvent
 // ----------------------------------------------------------------------------------
 
+namespace {
+bool TypeIsNamed(const TypeInfo& type, const std::string& name) {
+    for (const TypeInfo* t = &type; t; t = t->base)
+        if (t->name == name) return true;
+    return false;
+}
+
+std::string Quoted(const std::string& s) {
+    return "'" + s + "'";
+}
+
+// The component of `go` that `call` reaches: of the named type when one is named, and having
+// the operation; exactly one when no type is named.
+Object* ComponentReceiver(GameObject& go, const ContentEvent::Call& call, std::string& why) {
+    const std::string object = "object " + Quoted(go.name());
+    Component* found = nullptr;
+    bool typeFound = false;
+    for (const auto& c : go.components()) {
+        if (!call.component.empty() && !TypeIsNamed(c->GetType(), call.component)) continue;
+        typeFound = true;
+        if (!c->GetType().FindOperation(call.operation)) continue;
+        if (found && call.component.empty()) {
+            why = "components " + Quoted(found->GetType().name) + " and " +
+                  Quoted(c->GetType().name) + " of " + object + " both have an operation " +
+                  Quoted(call.operation) + "; name one in \"component\"";
+            return nullptr;
+        }
+        if (!found) found = c.get();
+    }
+    if (found) return found;
+    if (!call.component.empty() && !typeFound)
+        why = object + " has no component " + Quoted(call.component);
+    else if (!call.component.empty())
+        why = "component " + Quoted(call.component) + " of " + object + " has no operation " +
+              Quoted(call.operation);
+    else
+        why = "no component of " + object + " has an operation " + Quoted(call.operation);
+    return nullptr;
+}
+}  // namespace
+
+Object* ContentEvent::Receiver(Object* target, const Call& call, std::string& why) {
+    if (!target) {
+        why = "the target is gone";
+        return nullptr;
+    }
+    if (auto* go = dynamic_cast<GameObject*>(target)) return ComponentReceiver(*go, call, why);
+    const TypeInfo& type = target->GetType();
+    if (!call.component.empty() && !TypeIsNamed(type, call.component)) {
+        why = "the target is a " + type.name + ", not a " + call.component;
+        return nullptr;
+    }
+    if (!type.FindOperation(call.operation)) {
+        why = type.name + " has no operation " + Quoted(call.operation);
+        return nullptr;
+    }
+    return target;
+}
+
 void ContentEvent::Invoke(const OperationArg& dynamicArg) const {
     for (const Call& c : _calls) {
         Object* target = c.target.get();
         if (!target) continue;
         const OperationArg& arg =
             std::holds_alternative<std::monostate>(c.arg) ? dynamicArg : c.arg;
-        if (auto* go = dynamic_cast<GameObject*>(target)) {
-            if (!go->CallOperation(c.operation, arg))
-                Debug::LogWarning("Event: '" + go->name() + "' has no operation '" + c.operation +
-                                  "'");
-            continue;
-        }
-        if (auto* op = target->GetType().FindOperation(c.operation))
-            op->call(*target, arg);
+        std::string why;
+        Object* receiver = Receiver(target, c, why);
+        const OperationInfo* op =
+            receiver ? receiver->GetType().FindOperation(c.operation) : nullptr;
+        if (op)
+            op->call(*receiver, arg);
         else
-            Debug::LogWarning("Event: " + std::string(target->TypeName()) + " has no operation '" +
-                              c.operation + "'");
+            Debug::LogWarning("Event: " + why);
     }
     _listeners.Invoke();
 }
@@ -659,6 +715,14 @@ void FieldTraits<ContentEvent>::Read(ContentEvent& e, const Json& j, LoadContext
         }
         auto& call = e.calls()[i];
         call.operation = cj["operation"].get<std::string>();
+        if (cj.contains("component")) {
+            if (!cj["component"].is_string()) {
+                ctx.Error("\"component\" must be a component type name, got " +
+                          JsonExcerpt(cj["component"]));
+                continue;
+            }
+            call.component = cj["component"].get<std::string>();
+        }
         if (cj.contains("arg")) {
             auto& a = cj["arg"];
             if (a.is_boolean())
@@ -674,8 +738,14 @@ void FieldTraits<ContentEvent>::Read(ContentEvent& e, const Json& j, LoadContext
                               [&e, i](Object* o) { e.calls()[i].arg = Ref<Object>(o); });
             }
         }
-        ReadObjectRef(cj["target"], ctx, nullptr,
-                      [&e, i](Object* o) { e.calls()[i].target = Ref<Object>(o); });
+        // Resolved to the receiver once every object of the file exists.
+        std::string where = ctx.Where();
+        ReadObjectRef(cj["target"], ctx, nullptr, [&e, i, &ctx, where](Object* o) {
+            auto& c = e.calls()[i];
+            std::string why;
+            c.target = Ref<Object>(o ? ContentEvent::Receiver(o, c, why) : nullptr);
+            if (o && !c.target.get()) ctx.errors.push_back(where + ": " + why);
+        });
     }
 }
 

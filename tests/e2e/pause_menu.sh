@@ -115,6 +115,33 @@ for size in ("720x1280", "390x844"):
     if not buttons or buttons[-1] - buttons[0] < w // 3:
         sys.exit(f"FAIL: no menu drawn at {size}")
 PY
+# Continue closes the menu and the pause control (top right) opens it again, as often as the
+# player likes; Escape and the back key open and close it after that too, and Escape on the
+# level selection goes back to the pause page.
+cat > "$tmp/resume.json" <<'JSON'
+[{"time": 1.0, "kind": "key", "key": "escape"},
+ {"time": 1.5, "kind": "tap", "screen": [640, 187]},
+ {"time": 2.0, "kind": "tap", "screen": [1226, 54]},
+ {"time": 2.5, "kind": "tap", "screen": [640, 187]},
+ {"time": 3.0, "kind": "key", "key": "escape"},
+ {"time": 3.5, "kind": "key", "key": "escape"},
+ {"time": 4.0, "kind": "key", "key": "back"},
+ {"time": 4.5, "kind": "tap", "screen": [640, 415]},
+ {"time": 5.0, "kind": "key", "key": "escape"},
+ {"time": 5.5, "kind": "key", "key": "back"}]
+JSON
+"$rondo" --headless --scene Level1 --seconds 6 --data-dir "$tmp/resume" --content "$src/content" \
+  --input "$tmp/resume.json" --trace "$tmp/resume.jsonl" 2>"$tmp/resume.log" \
+  || { cat "$tmp/resume.log"; exit 1; }
+python3 - "$tmp/resume.jsonl" <<'PY'
+import json, sys
+states = [(r["state"], round(r["time"], 1)) for r in map(json.loads, open(sys.argv[1]))
+          if r["kind"] == "menu" and "state" in r]
+want = [("paused", 1.0), ("closed", 1.5), ("paused", 2.0), ("closed", 2.5), ("paused", 3.0),
+        ("closed", 3.5), ("paused", 4.0), ("levelSelect", 4.5), ("paused", 5.0), ("closed", 5.5)]
+if states != want:
+    sys.exit(f"FAIL: Continue, the pause control and Escape: {states}")
+PY
 # Quit asks first: No goes back to the menu, Yes ends the run (long before its 20 s).
 cat > "$tmp/quit.json" <<'JSON'
 [{"time": 1.5, "kind": "key", "key": "escape"},
@@ -137,4 +164,4 @@ rate, peaks = wav_peaks(sys.argv[2])
 if len(peaks) / rate > 4:
     sys.exit(f"FAIL: the run went on after Yes (until {len(peaks) / rate:.2f} s)")
 PY
-echo "pause menu: flow, mute, restart, level selection in three languages; fits 720x1280 and 390x844; quit asks first"
+echo "pause menu: flow, mute, restart, level selection in three languages; fits 720x1280 and 390x844; Continue, the pause control and Escape; quit asks first"
