@@ -30,6 +30,7 @@ void TitleHint::Start() {
 }
 
 void TitleHint::Show() {
-    if (auto* text = GetComponent<LocalizeText>()) text->SetText(HasPlaceToResume() ? resume : begin);
+    if (auto* text = GetComponent<LocalizeText>())
+        text->SetText(HasPlaceToResume() ? resume : begin);
     SetShown(true);
 }
