@@ -107,8 +107,9 @@ void ControlRegistry::Update(Entry& e) {
     e.seen = now;
     const bool changed = on != e.shown || (on && (!Near(now, e.rect) || label != e.label));
     if (!changed) return;
-    // Appearing and going are told at once; a move once the control has come to rest.
-    if (on == e.shown && !e.standing) return;
+    // Going is told at once; appearing and moving once the control has come to rest, so that
+    // every rectangle traced is one a player can aim at.
+    if (on && !e.standing) return;
     e.shown = on;
     if (on) {
         e.rect = now;

@@ -6,9 +6,10 @@
 //   {"kind":"control","name":"Resume","label":"Continue","rect":[x,y,w,h],"shown":true}
 //
 // (screen pixels, top-left corner, y down; the name is the control's object's). A control is
-// shown while it is enabled and its rectangle overlaps the screen. One that moves (a camera
-// slide, a layout) is reported where it comes to rest: in the first frame it stays put. Scripted
-// input aims at a control by name through the rectangle traced here.
+// shown while it is enabled and its rectangle overlaps the screen. Going is told at once; one
+// that appears or moves (a camera slide, a layout) is reported where it comes to rest, in the
+// first frame it stays put, so every rectangle traced can be aimed at. Scripted input aims at a
+// control by name through the rectangle traced here.
 
 #include <string>
 #include <string_view>

@@ -1,6 +1,6 @@
-// Controls report themselves: the trace lines of buttons and world controls as they appear,
-// move, change their label and go, and scripted input that aims at a control by name, waits for
-// trace lines, and stops with an error where a player would be stranded.
+// Controls report themselves: the trace lines of buttons and world controls as they appear and
+// move (once at rest), change their label and go, and scripted input that aims at a control by
+// name, waits for trace lines, and stops with an error where a player would be stranded.
 
 #include <filesystem>
 #include <fstream>
@@ -83,6 +83,7 @@ protected:
 TEST_F(ControlsTest, AButtonReportsAppearingItsLabelWhereItComesToRestAndGoing) {
     Button& b = MakeButton("Resume", {0, 0}, {100, 30}, "Continue");
     Step();
+    Step();  // told once it has stood still for a frame
     auto* rt = b.GetComponent<RectTransform>();
     // A slide over three frames is reported once, where it stops.
     for (float x : {10.0f, 20.0f, 30.0f}) {
@@ -108,6 +109,7 @@ TEST_F(ControlsTest, AWorldControlFollowsTheCameraOffTheScreenAndBack) {
     go.transform().SetPosition({2, 0, 0});
     go.AddComponent<BoxCollider2D>().SetSize({1, 1});
     go.AddComponent<WorldControl>();
+    Step();
     Step();
     camera->transform().SetPosition({40, 0, -10});  // the control is far off the screen
     Step();
