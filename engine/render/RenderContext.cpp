@@ -303,6 +303,47 @@ float RenderContext::LineWidth(TTF_Font* font, std::string_view line) {
     return w;
 }
 
+std::string RenderContext::WrapText(TTF_Font* font, std::string_view text, float maxWidth) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    float lineWidth = 0;
+    size_t lineStart = 0;                  // in `out`
+    size_t lastSpace = std::string::npos;  // in `out`, on the present line
+    float widthAtSpace = 0;                // the line's width up to and with that space
+    for (size_t i = 0; i < text.size();) {
+        const size_t from = i;
+        const uint32_t cp = NextCodepoint(text, i);
+        if (cp == '\n') {
+            out += '\n';
+            lineWidth = 0;
+            lineStart = out.size();
+            lastSpace = std::string::npos;
+            continue;
+        }
+        const float advance = font ? static_cast<float>(GetGlyph(font, cp).advance) : 0;
+        if (lineWidth + advance > maxWidth && out.size() > lineStart && cp != ' ') {
+            if (lastSpace != std::string::npos) {
+                // Back to the last space: it becomes the break.
+                out[lastSpace] = '\n';
+                lineWidth -= widthAtSpace;
+                lineStart = lastSpace + 1;
+            } else {
+                out += '\n';
+                lineWidth = 0;
+                lineStart = out.size();
+            }
+            lastSpace = std::string::npos;
+        }
+        if (cp == ' ') {
+            lastSpace = out.size();
+            widthAtSpace = lineWidth + advance;
+        }
+        out.append(text.substr(from, i - from));
+        lineWidth += advance;
+    }
+    return out;
+}
+
 SDL_FPoint RenderContext::MeasureText(TTF_Font* font, std::string_view text, float lineSpacing) {
     if (!font) return {0, 0};
     float widest = 0;

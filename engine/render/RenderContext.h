@@ -110,6 +110,10 @@ public:
                     F&& emit);
     // Width and height of the laid-out text in font pixels.
     SDL_FPoint MeasureText(TTF_Font* font, std::string_view text, float lineSpacing);
+    // `text` with line breaks put in so that no line is wider than `maxWidth` font pixels: at
+    // spaces, or between characters where one word alone is wider (texts without spaces, such
+    // as Japanese or Chinese). A line that is one character wider than the width stays whole.
+    std::string WrapText(TTF_Font* font, std::string_view text, float maxWidth);
 
     static SDL_Color ToSdl(Color c);
     // Next code point of UTF-8 `text` from `i` (advanced); U+FFFD for bad bytes.

@@ -2,8 +2,8 @@
 # The credits and the rating request, headless at 1280x720. The pause menu's Credits button
 # goes to the credits scene as a detour; a tap there shows the continue prompt, a second one goes
 # back to the level the player was in, and the progress still names that level (the credits
-# never rewrite it). Entering level 3 asks once for a rating (Not now closes it); the next run on the same
-# data folder does not ask again.
+# never rewrite it). The rating is asked in the intermission after the first chapter, never in a
+# level (Not now closes it); the next run on the same data folder does not ask again.
 set -euo pipefail
 rondo="$1"
 src="$2"
@@ -28,8 +28,9 @@ cp "$tmp/data/Progression.dat" "$tmp/progress-after-credits.dat"
 cat > "$tmp/rating.json" <<'JSON'
 [{"time": 2.0, "kind": "tap", "screen": [181, 179]}]
 JSON
-run rating 3 rating --scene Level3
-run again 3 rating --scene Level3
+run level 3 rating --scene Level3
+run rating 3 rating --scene Intermission1
+run again 3 rating --scene Intermission1
 
 python3 - "$tmp" <<'PY'
 import json, pathlib, sys
@@ -49,8 +50,11 @@ progress = json.loads(base64.b64decode(raw.decode("utf-16-be")).decode("utf-16-b
 if progress.get("currentLevel") != 1:
     sys.exit(f"FAIL: after the credits the progress says {progress}, not level 1")
 
-asked = [(r["event"], r["level"]) for r in rows("rating") if r["kind"] == "rating"]
-if asked != [("asked", 3), ("later", 3)]:
+level = [r for r in rows("level") if r["kind"] == "rating"]
+if level:
+    sys.exit(f"FAIL: asked in a level: {level}")
+asked = [(r["event"], r["scene"]) for r in rows("rating") if r["kind"] == "rating"]
+if asked != [("asked", "Intermission1"), ("later", "Intermission1")]:
     sys.exit(f"FAIL: rating {asked}")
 again = [r for r in rows("again") if r["kind"] == "rating"]
 if again:

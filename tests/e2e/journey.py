@@ -7,8 +7,9 @@ intermissions and chapters, content/demos/<level>.input.json the taps that solve
 tap on a control aims at the rectangle the control traced ("control": NAME); nothing is at a
 fixed coordinate. Along the way the pause menu is opened by its button and by Escape and closed
 by Continue and by Escape, the sound is switched off and on, the colour-blind symbols on and off,
-the audio timing page opened, a level restarted, a solved level and a film played again from the
-level selection, and every intermission and the credits are tapped through.
+the language to German and back, the audio timing page opened, the rating answered, a level
+restarted, a solved level and a film played again from the level selection, and every
+intermission and the credits are tapped through.
 """
 import base64
 import json
@@ -52,12 +53,23 @@ def chapters(names):
     return out
 
 
-def rating_level(content):
-    """The level on whose entry the menu asks for a rating (None when it asks elsewhere)."""
+def resume_label(content, column):
+    rows = json.loads((content / "ui/Localization.asset.json").read_text())["database"]
+    return next(r[column] for r in rows if r["id"] == "Menu.Resume")
+
+
+def has_language_page(content):
+    return (content / "prefabs/Language.prefab.json").is_file()
+
+
+def rating_scene(content):
+    """The scene in which the menu asks for a rating: an intermission, or the level whose entry
+    asks (None when it never asks)."""
     menu = json.loads((content / "prefabs/Menu.prefab.json").read_text())
     for c in menu.get("components", []):
-        if c.get("type") == "RequestRating" and "requestLevel" in c:
-            return f"Level{c['requestLevel']}"
+        if c.get("type") != "RequestRating": continue
+        if c.get("requestIntermission", -1) >= 0: return f"Intermission{c['requestIntermission']}"
+        if c.get("requestLevel", -1) >= 0: return f"Level{c['requestLevel']}"
     return None
 
 
@@ -68,6 +80,7 @@ class Plan:
         self.aims = []     # per event: the control it aims at, "" for a board tap, None for a key
         self.scenes = []   # the content scenes in the order they become active
         self.visits = []   # (level, solved on this visit)
+        self.rated = False
 
     def add(self, event, aim):
         self.events.append(event)
@@ -111,30 +124,39 @@ class Plan:
             self.key(until=until, after=LISTEN if until.get("kind") == "totem" else LOOK)
         return {"kind": "menu", "state": "paused"}
 
-    def film(self, scene):
-        """An intermission: a tap shows the prompt, a tap on it goes on."""
-        self.tap("Background", until=self.arrive(scene))
+    def film(self, scene, rating=None):
+        """An intermission: a tap shows the prompt, a tap on it goes on. Where the rating is
+        asked, "Not now" first."""
+        arrived = self.arrive(scene)
+        if scene == rating and not self.rated:
+            self.tap("Later", until={"kind": "control", "name": "Later", "shown": True})
+            arrived = {"kind": "rating", "event": "later"}
+            self.rated = True
+        self.tap("Background", until=arrived)
         self.tap("Background", until={"kind": "menu", "state": "continue"})
 
 
 def plan(content):
     """The whole journey: title, every level and intermission, the credits, the title again."""
     p = Plan(content)
+    global GERMAN_RESUME, ENGLISH_RESUME
+    GERMAN_RESUME, ENGLISH_RESUME = resume_label(p.content, "de_DE"), resume_label(p.content, "en_US")
     names = scene_names(p.content)
     runs = chapters(names)
     levels = [l for r in runs for l in r["levels"]]
-    rating = rating_level(p.content)
+    rating = rating_scene(p.content)
     p.scenes.append("Title")
     p.tap("Play", until={"kind": "control", "name": "Play", "shown": True})
     first_of = {r["levels"][0]: r for r in runs}
     for n, level in enumerate(levels):
         run = next(r for r in runs if level in r["levels"])
         if level in first_of and first_of[level]["film"]:
-            p.film(first_of[level]["film"])
+            p.film(first_of[level]["film"], rating)
         arrived = p.arrive(level)
-        if level == rating:
+        if level == rating and not p.rated:
             p.tap("Later", until={"kind": "control", "name": "Later", "shown": True})
             arrived = {"kind": "rating", "event": "later"}
+            p.rated = True
         chapter_end = level == run["levels"][-1] and len(run["levels"]) > 1
         if n == 0:
             # Opened by its button, closed by Continue; opened and closed by Escape.
@@ -151,7 +173,15 @@ def plan(content):
             p.tap("Sound", until={"kind": "menu", "audio": False})
             p.tap("Symbols", until={"kind": "menu", "audio": True})
             p.tap("Symbols", until={"kind": "options", "colorBlind": True})
-            p.tap("Resume", until={"kind": "options", "colorBlind": False})
+            closed = {"kind": "options", "colorBlind": False}
+            if has_language_page(p.content):
+                # German, seen on the menu's own Continue, and back to English.
+                p.tap("Language", until=closed)
+                p.tap("de_DE", until={"kind": "languagePage", "event": "opened"})
+                p.tap("en_US", until={"kind": "control", "name": "Resume", "label": GERMAN_RESUME})
+                p.tap("Back", until={"kind": "control", "name": "Resume", "label": ENGLISH_RESUME})
+                closed = {"kind": "control", "name": "en_US", "shown": False}
+            p.tap("Resume", until=closed)
             arrived = {"kind": "menu", "state": "closed"}
         elif n == 2:
             # Restart before solving: the level starts again where it is.
@@ -181,7 +211,7 @@ def plan(content):
             p.tap("Levels", until=p.open_menu(False, arrived))
             p.visits.append((level, False))
             p.tap("Intermission", until={"kind": "levelSelect", "chapter": 2})
-            p.film(run["film"])
+            p.film(run["film"], rating)
             arrived = p.arrive(level)
         p.tap("Next", until=p.solve(level, arrived), after=LISTEN)
     # The credits after the last level, then the title.
@@ -200,7 +230,7 @@ def progress(path):
 
 # Lines that tell a state changed on the screen.
 STATE_KINDS = {"scene", "sceneEvent", "menu", "transition", "totem", "control", "levelSelect",
-               "options", "calibration", "rating"}
+               "options", "calibration", "rating", "languagePage", "solved", "solvedMoment"}
 
 
 def check(p, rows, log, data=None, events=None, scenes=None):

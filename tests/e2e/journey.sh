@@ -5,8 +5,9 @@
 # shows. From the title through every level (each solved by its committed solution) and every
 # intermission to the credits and back to the title; on the way the pause menu is opened by its
 # button and by Escape and closed by Continue and by Escape, the sound and the symbols are
-# switched off and on, the audio timing page is opened, a level is restarted, and a solved level
-# and a film are played again from the level selection. Checks that
+# switched off and on, the language changed and changed back, the audio timing page is opened, the
+# rating answered, a level restarted, and a solved level and a film are played again from the
+# level selection. Checks that
 #  - every scene becomes active in the planned order, and the script ran to its end (a wait that
 #    runs out is an error: the player would be stranded there);
 #  - every tap hit the control it aimed at, inside the rectangle that control traced, and every
@@ -14,6 +15,7 @@
 #  - each level played to the end reached the totem's top stage;
 #  - the level selection showed every chapter of the build list, the levels before the one
 #    played as passed, and the film only once it was reached;
+#  - every option on the way left its trace, and every level solved had its solved moment;
 #  - the progress afterwards is the whole game: the last level unlocked.
 set -euo pipefail
 rondo="$1"
@@ -64,12 +66,21 @@ for page in pages:
     if "intermission" in page and not page["intermissionOpen"]:
         faults.append(f"the film {page['intermission']} was not offered again once reached")
 
-# Every option on the way was used.
-for what, want in (("menu", {"audio": False}), ("menu", {"audio": True}), ("options", {"colorBlind": True}),
-                   ("options", {"colorBlind": False}), ("calibration", {"event": "click"}),
-                   ("sceneEvent", {"event": "sceneChanged", "scene": p.visits[2][0] if len(p.visits) > 2 else ""})):
+# Every option on the way was used, the rating answered, and each level solved had its moment.
+used = [("menu", {"audio": False}), ("menu", {"audio": True}), ("options", {"colorBlind": True}),
+        ("options", {"colorBlind": False}), ("calibration", {"event": "click"})]
+if journey.has_language_page(content):
+    used += [("options", {"language": "de_DE"}), ("options", {"language": "en_US"})]
+if journey.rating_scene(content):
+    used += [("rating", {"event": "later"})]
+for what, want in used:
     if not any(r["kind"] == what and all(r.get(k) == v for k, v in want.items()) for r in rows):
         faults.append(f"no trace of {what} {want}")
+if any(r["kind"] == "solved" for r in rows):  # the solved moment, where the build has one
+    for (name, start), (_, end) in zip(active, active[1:] + [("", len(rows))]):
+        top = any(r["kind"] == "totem" and r["stage"] == 3 for r in rows[start:end])
+        if top and not any(r["kind"] == "solved" for r in rows[start:end]):
+            faults.append(f"{name} reached its top stage without its solved moment")
 
 # The progress is the whole game.
 levels = [n for n in journey.scene_names(content) if journey.is_level(n)]
