@@ -22,7 +22,8 @@ std::string LanguagePage::ChosenButton() {
 }
 
 void LanguagePage::Choose(std::string language) {
-    if (PlayerOptions* options = PlayerOptions::Instance()) options->SetLanguage(std::move(language));
+    if (PlayerOptions* options = PlayerOptions::Instance())
+        options->SetLanguage(std::move(language));
     Show();
 }
 
@@ -33,7 +34,8 @@ void LanguagePage::Close() {
 void LanguagePage::OnEnable() {
     Show();
     if (engine::Trace::enabled())
-        engine::Trace::Write({{"kind", "languagePage"}, {"event", "opened"}, {"chosen", ChosenButton()}});
+        engine::Trace::Write(
+            {{"kind", "languagePage"}, {"event", "opened"}, {"chosen", ChosenButton()}});
 }
 
 void LanguagePage::Update() {
