@@ -3,8 +3,8 @@
 # presses (xdotool), for the first chapter: from the title on a fresh data folder to the first
 # intermission. A driver reads the game's trace as it is written (it is flushed every frame),
 # waits for what each step waits for, and clicks the centre of the rectangle the control traced;
-# a board tap goes to the world point through the level's next control, whose traced rectangle
-# gives the camera's scale and place. The same checks as the headless journey then read the trace.
+# a board tap goes to the world point through the level's view, where the camera comes to rest.
+# The same checks as the headless journey then read the trace.
 # Takes about a minute and a half of real time.
 #
 #   scripts/windowed-journey.sh [--rondo PATH]
@@ -36,8 +36,7 @@ p = journey.plan(content)
 runs = journey.chapters(journey.scene_names(content))
 # Chapter 1: up to the scene that follows it.
 after_chapter = runs[1]["film"] or runs[1]["levels"][0] if len(runs) > 1 else "Credits"
-stop = next(i for i, e in enumerate(p.events)
-            if e.get("until", {}).get("target") == after_chapter and e["until"].get("state") == "Done")
+stop = next(i for scene, i in p.arrivals if scene == after_chapter)
 scenes = p.scenes[:p.scenes.index(after_chapter) + 1]
 
 def fail(msg):
@@ -55,6 +54,8 @@ while not win and time.monotonic() < deadline:
     win = win[0] if win else ""
     time.sleep(0.2)
 if not win: fail("no window")
+geometry = xdo("getwindowgeometry", win)
+WIDTH, HEIGHT = (int(v) for v in geometry.split("Geometry:")[1].split()[0].split("x"))
 trace = tmp / "trace.jsonl"
 while not trace.exists(): time.sleep(0.05)
 lines, controls, seen = [], {}, 0
@@ -76,14 +77,14 @@ def matches(r, want):
     return all(r.get(k) == v for k, v in want.items())
 
 def world_to_window(level, x, y):
-    """Through the level's next control: its world box and the rectangle it traced."""
+    """Through the level's view, which the camera takes when it has slid in: its centre is the
+    window's, its orthographic size half the window's height (a 16:9 window needs no fitting)."""
     objects = json.loads((content / f"scenes/{level}.scene.json").read_text())["objects"]
-    nxt = next(o for o in objects if o.get("name") == "Next")
-    (nx, ny), s = nxt["position"][:2], nxt.get("scale", [1, 1])[0]
-    size = next(c["size"][0] for c in nxt["components"] if c["type"] == "BoxCollider2D")
-    rx, ry, rw, rh = controls["Next"]["rect"]
-    ppu = rw / (size * s)
-    return rx + rw / 2 + (x - nx) * ppu, ry + rh / 2 - (y - ny) * ppu
+    view = next(o for o in objects if o.get("name") == "View")
+    (vx, vy), size = view["position"][:2], next(c["orthographicSize"] for c in view["components"]
+                                                if c["type"] == "SceneCamera")
+    ppu = HEIGHT / (2 * size)
+    return WIDTH / 2 + (x - vx) * ppu, HEIGHT / 2 - (y - vy) * ppu
 
 def click(x, y):
     xdo("mousemove", "--window", win, str(round(x)), str(round(y)), "click", "1")

@@ -7,9 +7,10 @@ intermissions and chapters, content/demos/<level>.input.json the taps that solve
 tap on a control aims at the rectangle the control traced ("control": NAME); nothing is at a
 fixed coordinate. Along the way the pause menu is opened by its button and by Escape and closed
 by Continue and by Escape, the sound is switched off and on, the colour-blind symbols on and off,
-the language to German and back, the audio timing page opened, the rating answered, a level
-restarted, a solved level and a film played again from the level selection, and every
-intermission and the credits are tapped through.
+the language to German and back, the audio timing page opened, Quit answered No, the rating
+answered, a level restarted, a solved level and a film played again from the level selection
+(its pages turned both ways), the credits visited from the menu and left back to the level, and
+every intermission and the credits are tapped through.
 """
 import base64
 import json
@@ -58,6 +59,12 @@ def resume_label(content, column):
     return next(r[column] for r in rows if r["id"] == "Menu.Resume")
 
 
+def has_control(content, scene, name):
+    objects = json.loads((content / f"scenes/{scene}.scene.json").read_text())["objects"]
+    return any(o.get("name") == name for o in objects) or any(
+        c.get("name") == name for o in objects for c in o.get("children", []))
+
+
 def has_language_page(content):
     return (content / "prefabs/Language.prefab.json").is_file()
 
@@ -81,6 +88,7 @@ class Plan:
         self.scenes = []   # the content scenes in the order they become active
         self.visits = []   # (level, solved on this visit)
         self.rated = False
+        self.arrivals = []  # (scene, index of the first event in it)
 
     def add(self, event, aim):
         self.events.append(event)
@@ -99,6 +107,7 @@ class Plan:
 
     def arrive(self, scene):
         self.scenes.append(scene)
+        self.arrivals.append((scene, len(self.events)))
         return {"kind": "transition", "state": "Done", "target": scene}
 
     def solve(self, level, arrived, slide=0.0):
@@ -146,7 +155,17 @@ def plan(content):
     levels = [l for r in runs for l in r["levels"]]
     rating = rating_scene(p.content)
     p.scenes.append("Title")
-    p.tap("Play", until={"kind": "control", "name": "Play", "shown": True})
+    play = {"kind": "control", "name": "Play", "shown": True}
+    if has_control(p.content, "Title", "Audio Timing"):
+        # The title's own options: the audio timing page and the language page, each left by Back.
+        p.tap("Audio Timing", until=play)
+        p.tap("Back", until={"kind": "calibration", "event": "click"}, after=1.0)
+        play = {"kind": "control", "name": "Back", "shown": False}
+    if has_control(p.content, "Title", "Language"):
+        p.tap("Language", until=play)
+        p.tap("Back", until={"kind": "languagePage", "event": "opened"})
+        play = {"kind": "control", "name": "Back", "shown": False}
+    p.tap("Play", until=play)
     first_of = {r["levels"][0]: r for r in runs}
     for n, level in enumerate(levels):
         run = next(r for r in runs if level in r["levels"])
@@ -181,7 +200,10 @@ def plan(content):
                 p.tap("en_US", until={"kind": "control", "name": "Resume", "label": GERMAN_RESUME})
                 p.tap("Back", until={"kind": "control", "name": "Resume", "label": ENGLISH_RESUME})
                 closed = {"kind": "control", "name": "en_US", "shown": False}
-            p.tap("Resume", until=closed)
+            # Quit asks first; No stays.
+            p.tap("Quit", until=closed)
+            p.tap("No", until={"kind": "menu", "state": "quitConfirm"})
+            p.tap("Resume", until={"kind": "menu", "state": "paused"})
             arrived = {"kind": "menu", "state": "closed"}
         elif n == 2:
             # Restart before solving: the level starts again where it is.
@@ -195,6 +217,8 @@ def plan(content):
             # The level selection: the chapter's first level again, solved again, then back.
             p.tap("Levels", until=p.open_menu(False, arrived))
             p.visits.append((level, False))
+            p.tap("Back", until={"kind": "levelSelect", "chapter": 1})
+            p.tap("Levels", until={"kind": "menu", "state": "paused"})
             p.tap(f"Level {levels[0][5:]}", until={"kind": "levelSelect", "chapter": 1})
             again = p.arrive(levels[0])
             p.tap("Levels", until=p.open_menu(True, p.solve(levels[0], again)))
@@ -210,8 +234,20 @@ def plan(content):
             # The chapter's film seen again from the level selection, then back here.
             p.tap("Levels", until=p.open_menu(False, arrived))
             p.visits.append((level, False))
-            p.tap("Intermission", until={"kind": "levelSelect", "chapter": 2})
+            # The pages turn both ways first.
+            page = {"kind": "levelSelect", "chapter": 2}
+            if len(runs) > 2:
+                p.tap("Next Chapter", until=page)
+                p.tap("Previous Chapter", until={"kind": "levelSelect", "chapter": 3})
+            p.tap("Intermission", until=page)
             p.film(run["film"], rating)
+            arrived = p.arrive(level)
+        elif len(runs) > 2 and run is runs[2] and level == run["levels"][0]:
+            # The credits from the pause menu: a detour, and back to this level.
+            p.tap("Credits", until=p.open_menu(False, arrived))
+            p.visits.append((level, False))
+            p.tap("Background", until=p.arrive("Credits"))
+            p.tap("Background", until={"kind": "menu", "state": "continue"})
             arrived = p.arrive(level)
         p.tap("Next", until=p.solve(level, arrived), after=LISTEN)
     # The credits after the last level, then the title.

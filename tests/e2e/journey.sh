@@ -14,8 +14,9 @@
 #    board tap hit a piece; nothing went 30 s after a tap or key without a change on the screen;
 #  - each level played to the end reached the totem's top stage;
 #  - the level selection showed every chapter of the build list, the levels before the one
-#    played as passed, and the film only once it was reached;
+#    played as passed, and a chapter's film exactly when it was seen before;
 #  - every option on the way left its trace, and every level solved had its solved moment;
+#  - docs/controls.md lists every control of the content, and each one it marks reached was hit;
 #  - the progress afterwards is the whole game: the last level unlocked.
 set -euo pipefail
 rondo="$1"
@@ -62,9 +63,11 @@ first = pages[0] if pages else None
 if first:
     want = [[int(l[5:]), "passed"] for l in runs[0]["levels"][:-1]] + [[int(runs[0]["levels"][-1][5:]), "open"]]
     if first["levels"] != want: faults.append(f"at the end of chapter 1 the page showed {first['levels']}, expected {want}")
-for page in pages:
-    if "intermission" in page and not page["intermissionOpen"]:
-        faults.append(f"the film {page['intermission']} was not offered again once reached")
+for i, page in enumerate(rows):
+    if page["kind"] != "levelSelect" or "intermission" not in page: continue
+    seen = any(r["kind"] == "scene" and r["event"] == "active" and r["name"] == page["intermission"] for r in rows[:i])
+    if page["intermissionOpen"] != seen:
+        faults.append(f"the film {page['intermission']} offered {page['intermissionOpen']}, seen before {seen}")
 
 # Every option on the way was used, the rating answered, and each level solved had its moment.
 used = [("menu", {"audio": False}), ("menu", {"audio": True}), ("options", {"colorBlind": True}),
@@ -81,6 +84,33 @@ if any(r["kind"] == "solved" for r in rows):  # the solved moment, where the bui
         top = any(r["kind"] == "totem" and r["stage"] == 3 for r in rows[start:end])
         if top and not any(r["kind"] == "solved" for r in rows[start:end]):
             faults.append(f"{name} reached its top stage without its solved moment")
+
+# Every control of the content is in docs/controls.md, and each one marked reached was tapped.
+import re
+doc = (src / "docs/controls.md").read_text()
+listed, reached = set(), set()
+for line in doc.splitlines():
+    cols = [c.strip() for c in line.split("|")[1:-1]]
+    if len(cols) != 3 or not cols[0].startswith("`"): continue
+    names = set(re.findall(r"`([^`]+)`", cols[0]))
+    listed |= names
+    if cols[2].startswith("reached"): reached |= names
+TYPES = {"Button", "AdvanvedButton", "PlayButton", "NextLevelButton", "WorldControl"}
+def controls_in(objs):
+    for o in objs:
+        if any(c.get("type") in TYPES for c in o.get("components", [])): yield o.get("name", "")
+        yield from controls_in(o.get("children", []))
+for f in sorted(content.rglob("*.json")):
+    j = json.loads(f.read_text())
+    if not isinstance(j, dict): continue
+    for name in controls_in(j["objects"] if "objects" in j else [j]):
+        if name not in listed and not (name == "Level Button" and "Level N" in listed):
+            faults.append(f"docs/controls.md does not list the control '{name}' of {f.relative_to(content)}")
+hit = {r["hit"] for r in rows if r["kind"] == "input" and r["event"] == "down"}
+for name in reached:
+    if name == "Level N": ok = any(re.fullmatch(r"Level \d+", h) for h in hit)
+    else: ok = name in hit
+    if not ok: faults.append(f"docs/controls.md says the journey reaches '{name}', but no tap hit it")
 
 # The progress is the whole game.
 levels = [n for n in journey.scene_names(content) if journey.is_level(n)]
