@@ -93,8 +93,23 @@ private:
                         "expected the fields of a trace line, such as {\"kind\": "
                         "\"menu\", \"state\": \"paused\"}, got " +
                             Got("until"));
-        for (auto& [key, value] : u.items())
-            e.until.emplace_back(key, TraceRecord::parse(value.dump()));
+        for (auto& [key, value] : u.items()) {
+            TraceValue v;
+            if (value.is_boolean())
+                v = value.get<bool>();
+            else if (value.is_number_unsigned())
+                v = value.get<uint64_t>();
+            else if (value.is_number_integer())
+                v = value.get<int64_t>();
+            else if (value.is_number())
+                v = value.get<double>();
+            else if (value.is_string())
+                v = value.get<std::string>();
+            else
+                return Fail("until", "expected a text, a number or true/false for '" + key +
+                                         "', got " + JsonExcerpt(value));
+            e.until.emplace_back(key, std::move(v));
+        }
         return true;
     }
     bool Seconds(const char* field, const char* expected, double& out) const {
@@ -225,13 +240,42 @@ bool ScriptedInput::Parse(const std::string& text, const std::string& file) {
     return true;
 }
 
+namespace {
+// Whether a traced value is the one waited for: numbers by value whatever their kind.
+bool SameValue(const TraceValue& traced, const TraceValue& wanted) {
+    using K = TraceValue::Kind;
+    auto number = [](const TraceValue& v, double& out) {
+        switch (v.kind()) {
+            case K::Int:
+                out = static_cast<double>(v.AsInt());
+                return true;
+            case K::Unsigned:
+                out = static_cast<double>(v.AsUnsigned());
+                return true;
+            case K::Number:
+                out = v.AsNumber();
+                return true;
+            default:
+                return false;
+        }
+    };
+    double a = 0, b = 0;
+    if (number(traced, a) && number(wanted, b)) return a == b;
+    if (traced.kind() != wanted.kind()) return false;
+    if (traced.kind() == K::Bool) return traced.AsBool() == wanted.AsBool();
+    return traced.kind() == K::Text && traced.AsText() == wanted.AsText();
+}
+}  // namespace
+
 void ScriptedInput::See(const TraceRecord& line, double now) {
     if (_seen >= 0 || _stopped || _next >= _events.size()) return;
     const auto& until = _events[_next].until;
     if (until.empty()) return;
+    const auto& fields = line.Fields();
     for (const auto& [key, value] : until) {
-        auto it = line.find(key);
-        if (it == line.end() || *it != value) return;
+        auto it = std::find_if(fields.begin(), fields.end(),
+                               [&k = key](const TraceRecord::Field& f) { return f.first == k; });
+        if (it == fields.end() || !SameValue(it->second, value)) return;
     }
     _seen = now;
 }
@@ -268,7 +312,7 @@ bool ScriptedInput::Due(Event& e, double now) {
         if (_seen < 0) {
             TraceRecord wanted;
             for (const auto& [key, value] : e.until) wanted[key] = value;
-            WaitedTooLong(e, _delivered, now, "a trace line " + wanted.dump());
+            WaitedTooLong(e, _delivered, now, "a trace line " + Trace::Text(wanted));
             return false;
         }
         at = std::max(at, _seen + std::max(e.after, 0.0));

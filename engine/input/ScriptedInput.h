@@ -66,8 +66,8 @@ private:
     struct Event {
         double time = 0;
         double after = -1;  // seconds after the event before; -1: none
-        std::vector<std::pair<std::string, TraceRecord>> until;  // the trace line waited for
-        double wait = 30;                                        // longest wait, seconds
+        std::vector<std::pair<std::string, TraceValue>> until;  // the trace line waited for
+        double wait = 30;                                       // longest wait, seconds
         Kind kind = Kind::Tap;
         int pointerId = -1;
         Point at, to;

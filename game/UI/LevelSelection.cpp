@@ -209,7 +209,7 @@ void LevelSelection::Trace(const Chapter& chapter, int count) const {
     r["kind"] = "levelSelect";
     r["chapter"] = _chapter + 1;
     r["chapters"] = count;
-    engine::TraceRecord levels = engine::TraceRecord::array();
+    engine::TraceValue levels = engine::TraceValue::array();
     for (const Level& l : chapter.levels) levels.push_back({l.number, StateName(l.state)});
     r["levels"] = std::move(levels);
     SceneLoader* loader = SceneLoader::Instance();

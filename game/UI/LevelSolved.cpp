@@ -85,7 +85,7 @@ void LevelSolved::Celebrate(double solvedClock) {
     // Where the totem stands, so that the chimes are heard from the middle of the level.
     if (const Totem* totem = Totem::Instance())
         transform().SetPosition(totem->transform().position());
-    engine::TraceRecord notes = engine::TraceRecord::array();
+    engine::TraceValue notes = engine::TraceValue::array();
     for (size_t i = 0; i < chimes.size(); ++i) {
         SoundPlayer* chime = chimes[i].get();
         if (!chime) continue;

@@ -376,7 +376,19 @@ void Menu::Detour(int buildIndex) {
 }
 
 void Menu::Quit() {
-    engine::Application::Quit();
+    if (engine::Application::canQuit()) {
+        engine::Application::Quit();
+        return;
+    }
+    // A browser page cannot close itself: the player goes back to the title instead of being
+    // left on a page that has stopped.
+    SetActive(false);
+    if (SceneTransition* transition = SceneTransition::Instance()) {
+        transition->Restart();
+        return;
+    }
+    SceneLoader* loader = SceneLoader::Instance();
+    if (loader && !loader->IsLoading()) loader->LoadScene(loader->InitialSceneIndex(), false);
 }
 
 // ---- trace -------------------------------------------------------------------------------

@@ -107,6 +107,7 @@ public:
     void Detour(int buildIndex);
     // Where the continue prompt goes back to after a detour; -1 for none.
     int ReturnSceneIndex() const { return _returnTo; }
+    // Ends the game; where it cannot end itself (a browser page), goes back to the title.
     void Quit();
 
     // Every scene change the menu asks for goes through here; `saveProgress` false leaves the
