@@ -11,15 +11,15 @@
 //
 //   {"type": "NextLevelButton", "transition": {"ref": 1}}   // none: the transition's instance
 
-#include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/input/PointerEventData.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/WorldControl.h"
 
 class SceneTransition;
 
-class NextLevelButton : public engine::Behaviour, public engine::IPointerDownHandler {
-    RONDO_OBJECT(NextLevelButton, engine::Behaviour)
+class NextLevelButton : public engine::WorldControl, public engine::IPointerDownHandler {
+    RONDO_OBJECT(NextLevelButton, engine::WorldControl)
 public:
     engine::Ref<SceneTransition> transition;
     engine::Color solvedColor{1.0f, 0.82f, 0.4f, 1};
