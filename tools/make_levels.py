@@ -246,7 +246,8 @@ def level_line(level, head, args, path, line):
         level.wall_start = tuple(whole(a, 3, -1, MAX_SIDE, path, line, "walls from X Y") for a in args[1:])
         return
     if head == "hint":
-        if not args: err(path, line, "hint \"FIRST STEP\" \"SECOND STEP\" ...")
+        if not 1 <= len(args) <= 2 or any(len(a) > MAX_NAME for a in args):
+            err(path, line, "hint \"EMITTER STEP\" [\"PIECE STEP\"], ids of ui/Localization.asset.json")
         level.hint = args
         return
     if head == "score":
@@ -581,8 +582,12 @@ def build_scene(level):
     if level.hint:
         emitters = [o["id"] for o in objects if o.get("prefab") == PREFAB["emitter"]]
         blocks = [o["id"] for o in objects if o.get("prefab") in (PREFAB["quarter"], PREFAB["half"], PREFAB["portal"])]
-        if not blocks: err(path, level.line, f"{level.name} has a hint but no block to turn")
-        objects.append(hint_object(level, emitters, blocks))
+        movers = [o["id"] for o in objects if o.get("prefab") == PREFAB["character"]]
+        movers += [c["id"] for o in objects for c in o.get("children", []) if c.get("prefab") == PREFAB["slider"]]
+        if len(level.hint) > (2 if blocks or movers else 1):
+            err(path, level.line, f"{level.name}: a hint has a step for the emitters and one for the pieces to turn "
+                "or move (none here)")
+        objects.append(hint_object(level, emitters, blocks, movers))
     return {"objects": objects}
 
 
@@ -639,8 +644,8 @@ def moving_pieces(level, notes, name_of):
     return out
 
 
-def hint_object(level, emitters, blocks):
-    """The hint's text, left of the frame, and the emitters and blocks it watches."""
+def hint_object(level, emitters, blocks, movers):
+    """The hint's text, left of the frame, and the emitters, blocks and moving pieces it watches."""
     w, h = level.size
     steps = [s.replace("\\n", "\n") for s in level.hint]
     return {"id": ID_BASE["hint"], "name": "Hint", "position": [-3.2, h / 2],
@@ -648,7 +653,8 @@ def hint_object(level, emitters, blocks):
                             "anchor": "MiddleCenter", "sortingLayer": "UI"},
                            {"type": "LevelHint", "steps": steps, "localization": "ui/Localization.asset.json",
                             "emitters": [{"ref": i} for i in emitters],
-                            "blocks": [{"ref": i} for i in blocks]}]}
+                            "blocks": [{"ref": i} for i in blocks]}
+                           | ({"movers": [{"ref": i} for i in movers]} if movers else {})]}
 
 
 # The rhythm every chapter's starts from (units per beat, beats per ball, a ball's life); the

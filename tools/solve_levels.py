@@ -11,6 +11,15 @@ apart, then the emitters), the form of content/demos/<scene>.input.json.
     python3 tools/solve_levels.py Level9 --demo content/demos/Level9.input.json
     python3 tools/solve_levels.py Level9 --check content/demos/Level9.input.json
                                                           # exit 1 unless these actions solve it
+    python3 tools/solve_levels.py --table                # the difficulty of every level
+    python3 tools/solve_levels.py --curve                # and exit 1 when the curve is broken
+    python3 tools/solve_levels.py --form F.levels --table # levels of another form
+
+The difficulty of a level (docs/levels.md, "Difficulty"): the fewest actions (emitter switches
+included), the configurations of its movable pieces, how many of them solve it, the decoys (movable
+pieces the fewest solution leaves alone), and the score actions + log2(configurations / solving)
++ decoys. A form error, or a level whose search would trace more than SEARCH_BUDGET streams, is
+one line naming the form's line, exit code 2.
 
 It follows the rules of the pieces as the game plays them: blocks and faces reflect, a ball
 entering a rotatable piece towards a face comes back, portals hand the ball to their partner's
@@ -115,13 +124,23 @@ class Board:
         self._steps = getattr(self, "_steps", 0) + 1
         if self._steps > getattr(self, "_budget", SEARCH_BUDGET):
             raise SearchTooLarge(f"more than {self._budget} streams to trace; make the level smaller")
+        landed = False
         for step in range(400):
-            if step:
+            # A fence holds the ball it turns back for the whole bounce and lets it go on the
+            # edge beyond: an edge piece there never takes charge of it (the game's ball goes by).
+            if step and not landed:
                 edge = self.edges.get(tuple(P))
                 if edge is not None and edge.kind == "goal" and edge.args["color"] == color:
                     return edge, total, path
                 if edge is not None and edge.kind == "separator" and edge.args["color"] != color:
                     d[1 if P[0] % 2 else 0] *= -1
+                    landed = True
+                    P = [P[0] + d[0], P[1] + d[1]]
+                    path.append(tuple(P))
+                    life += 0.5; total += 0.5
+                    if life > LIFE: return None, total, path
+                    continue
+            landed = False
             vertical = P[0] % 2 == 0
             if vertical:
                 C = (P[0] + d[0], P[1]); side = "Left" if d[0] > 0 else "Right"; along = "Up" if d[1] > 0 else "Down"
