@@ -40,7 +40,8 @@ def main(table, out):
         cmds.append("fill '#f4efe0'")
         cmds.append(f"text {x0:.1f},{y(s) - 4:.1f} '{s:g}'")
     cmds += ["stroke '#f4efe0'", "stroke-dasharray 6 4", f"line {LEFT},{y(EASY):.1f} {W - RIGHT},{y(EASY):.1f}",
-             "stroke none", "fill '#f4efe0'", f"text {W - RIGHT - 120},{y(EASY) - 6:.1f} 'easy: {EASY} or less'"]
+             "stroke none", "fill '#f4efe0'",
+             f"text {W - RIGHT - 330},30 'dashed: easy, where every chapter opens ({EASY} or less)'"]
     for c, idx in chapters.items():
         x0 = LEFT + idx[0] * step
         x1 = LEFT + (idx[-1] + 1) * step
