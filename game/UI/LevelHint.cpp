@@ -10,14 +10,18 @@
 RONDO_REGISTER(LevelHint);
 
 namespace {
-constexpr int STEPS = 2;  // switch an emitter on, turn a block
-}
+constexpr int STEPS = 2;  // switch an emitter on, turn a block or move a piece
+// A mover counts as moved once it stands this far from where it started (a slide or a drop
+// goes a whole cell; a drag that ends back home goes nowhere).
+constexpr float MOVED = 0.25f;
+}  // namespace
 
 void LevelHint::Reflect(engine::TypeBuilder& t) {
     t.Field("steps", &LevelHint::steps)
         .Field("localization", &LevelHint::localization)
         .Field("emitters", &LevelHint::emitters)
-        .Field("blocks", &LevelHint::blocks);
+        .Field("blocks", &LevelHint::blocks)
+        .Field("movers", &LevelHint::movers);
 }
 
 void LevelHint::Start() {
@@ -37,6 +41,10 @@ void LevelHint::Start() {
     _startFaces.clear();
     for (const auto& block : blocks)
         _startFaces.push_back(block ? block->FaceDirections() : Direction{});
+    _startPlaces.clear();
+    for (const auto& mover : movers)
+        _startPlaces.push_back(mover ? engine::Vector2(mover->transform().position())
+                                     : engine::Vector2{});
     _step = 0;
     while (_step < STEPS && Done(_step)) ++_step;
     Show();
@@ -64,7 +72,13 @@ bool LevelHint::Done(int step) const {
     }
     for (size_t i = 0; i < blocks.size(); ++i)
         if (blocks[i] && blocks[i]->FaceDirections() != _startFaces[i]) return true;
-    return blocks.empty();
+    for (size_t i = 0; i < movers.size(); ++i) {
+        if (!movers[i]) continue;
+        engine::Vector2 moved =
+            engine::Vector2(movers[i]->transform().position()) - _startPlaces[i];
+        if (moved.SqrMagnitude() > MOVED * MOVED) return true;
+    }
+    return blocks.empty() && movers.empty();
 }
 
 void LevelHint::Show() {
