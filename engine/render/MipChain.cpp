@@ -23,8 +23,8 @@ uint32_t Premultiply(uint32_t argb) {
 }
 
 // The 2 x 2 average of `above` (an odd last row or column is repeated), rounded to nearest.
-void HalfSize(const std::vector<uint32_t>& above, int width, int height,
-              std::vector<uint32_t>& out, int outWidth, int outHeight) {
+void HalfSize(const std::vector<uint32_t>& above, int width, int height, std::vector<uint32_t>& out,
+              int outWidth, int outHeight) {
     out.resize(static_cast<size_t>(outWidth) * static_cast<size_t>(outHeight));
     for (int y = 0; y < outHeight; ++y) {
         const int y0 = std::min(2 * y, height - 1), y1 = std::min(2 * y + 1, height - 1);

@@ -159,7 +159,11 @@ void RenderContext::Clear(SDL_Color color) {
 }
 
 SDL_Color RenderContext::ToSdl(Color c) {
-    auto b = [](float v) { return static_cast<Uint8>(std::lround(Mathf::Clamp01(v) * 255.0f)); };
+    // Rounded half away from zero, as lround does (exact: a float plus one half fits a double).
+    auto b = [](float v) {
+        const float scaled = Mathf::Clamp01(v) * 255.0f;
+        return scaled >= 0 ? static_cast<Uint8>(static_cast<double>(scaled) + 0.5) : Uint8{0};
+    };
     return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 

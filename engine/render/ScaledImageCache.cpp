@@ -12,8 +12,8 @@ size_t ScaledImageCache::KeyHash::operator()(const Key& k) const {
     return static_cast<size_t>(h ^ (h >> 29));
 }
 
-const uint32_t* ScaledImageCache::Get(const RasterImage& image, const SDL_Rect& source,
-                                      int width, int height, bool flipX, bool flipY) {
+const uint32_t* ScaledImageCache::Get(const RasterImage& image, const SDL_Rect& source, int width,
+                                      int height, bool flipX, bool flipY) {
     if (image.id == 0 || width <= 0 || height <= 0 ||
         static_cast<int64_t>(width) * height > MAX_PIXELS)
         return nullptr;
@@ -36,10 +36,9 @@ const uint32_t* ScaledImageCache::Get(const RasterImage& image, const SDL_Rect& 
 
 void ScaledImageCache::MakeRoom(size_t bytes) {
     while (!_entries.empty() && _bytes + bytes > _budget) {
-        const auto oldest =
-            std::min_element(_entries.begin(), _entries.end(), [](const auto& a, const auto& b) {
-                return a.second.lastUse < b.second.lastUse;
-            });
+        const auto oldest = std::min_element(
+            _entries.begin(), _entries.end(),
+            [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
         if (oldest == _entries.end()) break;
         _bytes -= oldest->second.bytes;
         _entries.erase(oldest);
@@ -87,9 +86,8 @@ void ScaledImageCache::MakeTaps(int sourceLength, int targetLength, bool flip, T
     }
 }
 
-void ScaledImageCache::Resample(const RasterImage& image, const SDL_Rect& source,
-                                int width, int height, bool flipX, bool flipY,
-                                std::vector<uint32_t>& out) {
+void ScaledImageCache::Resample(const RasterImage& image, const SDL_Rect& source, int width,
+                                int height, bool flipX, bool flipY, std::vector<uint32_t>& out) {
     MakeTaps(source.w, width, flipX, _columns);
     MakeTaps(source.h, height, flipY, _rows);
     out.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
@@ -100,10 +98,9 @@ void ScaledImageCache::Resample(const RasterImage& image, const SDL_Rect& source
         const size_t ry = static_cast<size_t>(y);
         for (int t = 0; t < _rows.count[ry]; ++t) {
             const float w = _rows.weights[_rows.start[ry] + static_cast<size_t>(t)];
-            const uint32_t* row = image.pixels +
-                                  static_cast<ptrdiff_t>(source.y + _rows.first[ry] + t) *
-                                      image.width +
-                                  source.x;
+            const uint32_t* row =
+                image.pixels +
+                static_cast<ptrdiff_t>(source.y + _rows.first[ry] + t) * image.width + source.x;
             for (int x = 0; x < source.w; ++x)
                 for (int c = 0; c < 4; ++c)
                     _line[static_cast<size_t>(x * 4 + c)] +=

@@ -2,8 +2,9 @@
 // Copies of pictures resampled to the size they are drawn at, kept while they are in use, so
 // that an upright sprite or particle drawn many times a frame at one size is filtered once and
 // then only blended. Enlarged pictures are filtered bilinearly (texel centres on the sample
-// grid); a reduced picture's pixel is the average of the texels it covers, each by how much. The result depends only on the picture, the area and the size, so it is the same
-// every run and whether or not it came from the cache.
+// grid); a reduced picture's pixel is the average of the texels it covers, each by how much. The
+// result depends only on the picture, the area and the size, so it is the same every run and
+// whether or not it came from the cache.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,8 +27,8 @@ public:
     // `source` (inside `image`) resampled to `width` x `height` premultiplied pixels, rows top
     // to bottom, mirrored as asked; null when the copy would be larger than MAX_PIXELS or the
     // image has no id. Valid until the next call.
-    const uint32_t* Get(const RasterImage& image, const SDL_Rect& source, int width,
-                        int height, bool flipX, bool flipY);
+    const uint32_t* Get(const RasterImage& image, const SDL_Rect& source, int width, int height,
+                        bool flipX, bool flipY);
     size_t bytes() const { return _bytes; }
 
 private:
@@ -53,8 +54,8 @@ private:
     };
 
     static void MakeTaps(int sourceLength, int targetLength, bool flip, Taps& taps);
-    void Resample(const RasterImage& image, const SDL_Rect& source, int width,
-                  int height, bool flipX, bool flipY, std::vector<uint32_t>& out);
+    void Resample(const RasterImage& image, const SDL_Rect& source, int width, int height,
+                  bool flipX, bool flipY, std::vector<uint32_t>& out);
     void MakeRoom(size_t bytes);
 
     std::unordered_map<Key, Entry, KeyHash> _entries;
