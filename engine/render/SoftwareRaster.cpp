@@ -458,16 +458,42 @@ bool SoftwareRaster::FlatQuad(const SDL_Vertex* vertices, const int* indices, bo
     const int rowStart = std::max(FirstCentreAtOrAfter(top), 0);
     const int rowEnd = std::min(FirstCentreAtOrAfter(bottom), _height);
     const uint32_t colour = PremultipliedColour(c);
-    for (int y = rowStart; y < rowEnd; ++y) {
-        const double yc = y + 0.5;
-        double left = down.At(yc), right = up.At(yc);
-        if (left > right) std::swap(left, right);
-        const int x0 = std::max(FirstCentreAtOrAfter(left), 0);
-        const int x1 = std::min(FirstCentreAtOrAfter(right), _width);
-        if (x0 < x1)
-            FillSpan(additive, _pixels + static_cast<ptrdiff_t>(y) * _pitch + x0, x1 - x0, colour);
-    }
+    if ((colour >> 24) == 0) return true;
+    // A convex quad keeps its sides: one of them is on the left in every row.
+    Side probeDown = down, probeUp = up;
+    const double middle = (top + bottom) / 2;
+    Side& left = probeDown.At(middle) <= probeUp.At(middle) ? down : up;
+    Side& right = &left == &down ? up : down;
+    if (!additive && (colour >> 24) == 255)
+        FillRows(left, right, rowStart, rowEnd,
+                 [colour](uint32_t* out, int count) { FillSpan(false, out, count, colour); });
+    else
+        FillRows(left, right, rowStart, rowEnd, [colour, additive](uint32_t* out, int count) {
+            FillSpan(additive, out, count, colour);
+        });
     return true;
+}
+
+template <class Side, class Fill>
+void SoftwareRaster::FillRows(Side& left, Side& right, int rowStart, int rowEnd, Fill fill) {
+    // In stretches of rows over which neither side changes edge.
+    for (int y = rowStart; y < rowEnd;) {
+        left.At(y + 0.5);
+        right.At(y + 0.5);
+        int stop = rowEnd;
+        if (left.at + 1 < left.count)
+            stop = std::min(stop, FirstCentreAtOrAfter(left.bottoms[left.at]));
+        if (right.at + 1 < right.count)
+            stop = std::min(stop, FirstCentreAtOrAfter(right.bottoms[right.at]));
+        stop = std::max(stop, y + 1);
+        const Edge l = left.edges[left.at], r = right.edges[right.at];
+        for (; y < stop; ++y) {
+            const double yc = y + 0.5;
+            const int x0 = std::max(FirstCentreAtOrAfter(l.At(yc)), 0);
+            const int x1 = std::min(FirstCentreAtOrAfter(r.At(yc)), _width);
+            if (x0 < x1) fill(_pixels + static_cast<ptrdiff_t>(y) * _pitch + x0, x1 - x0);
+        }
+    }
 }
 
 void SoftwareRaster::Triangle(const Image* image, const SDL_Vertex& va, const SDL_Vertex& vb,

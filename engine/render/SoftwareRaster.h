@@ -52,6 +52,9 @@ private:
     // Fills the convex quad of two one-colour triangles (six indices) sharing an edge; false
     // when they are not such a pair, and nothing is drawn.
     bool FlatQuad(const SDL_Vertex* vertices, const int* indices, bool additive);
+    // Rows of a convex shape between its `left` and `right` sides, each row's span to `fill`.
+    template <class Side, class Fill>
+    void FillRows(Side& left, Side& right, int rowStart, int rowEnd, Fill fill);
 
     ScaledImageCache _scaled;
     std::vector<uint32_t> _row;
