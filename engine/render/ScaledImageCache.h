@@ -22,7 +22,7 @@ public:
     // Copies larger than this many pixels are not made (the caller samples per pixel).
     static constexpr int64_t MAX_PIXELS = 4 << 20;
 
-    explicit ScaledImageCache(size_t budgetBytes = 32u << 20) : _budget(budgetBytes) {}
+    explicit ScaledImageCache(size_t budgetBytes = 16u << 20) : _budget(budgetBytes) {}
 
     // `source` (inside `image`) resampled to `width` x `height` premultiplied pixels, rows top
     // to bottom, mirrored as asked; null when the copy would be larger than MAX_PIXELS or the
