@@ -44,6 +44,8 @@ PROGRAMS = [
     ("bench_sounds", "a headless frame with 32 notes scheduled; a particle frame with 64 anchors"),
     ("bench_animator", "a frame of animators (3 tracks, an event and a behaviour each)"),
     ("bench_pools", "pool get and put, delayed put and sweep"),
+    ("bench_json", "`engine::ParseJsonText` on a list of numbers and on a list of one-key "
+     "objects, 100 k to 1 M input events (values, keys, brackets)"),
 ]
 
 

@@ -33,19 +33,23 @@ PAUSE_BUTTONS = [
 ]
 QUIT_BUTTONS = [("Menu.Yes", "Quit", None), ("Menu.No", "SetQuitConfirm", False)]
 # The row of small option buttons under the pause page's column: (name, label id, the
-# component that does the work, its operation, whether it shows an on/off indicator). At
-# 1280 x 720 they sit at screen y 650, x 490, 640 and 790.
+# component that does the work, its operation, whether it shows an on/off indicator). The row
+# (OptionRow) centres the buttons on show: Vibration only where something can vibrate. At
+# 1280 x 720 they sit at screen y 650; on a desktop Timing, Symbols and Language at x 508, 640
+# and 772, on a phone Timing, Symbols, Vibration and Language at x 442, 574, 706 and 838.
 OPTION_BUTTONS = [
     ("Timing", "Options.Timing", {"type": "OpenPage", "page": "prefabs/Calibration.prefab.json"}, "Open", False),
     ("Symbols", "Options.Symbols", {"type": "OptionSwitch", "option": "ColorBlind"}, "Toggle", True),
     ("Vibration", "Options.Vibration", {"type": "OptionSwitch", "option": "Haptics"}, "Toggle", True),
+    ("Language", "Options.Language", {"type": "OpenPage", "page": "prefabs/Language.prefab.json"}, "Open", False),
 ]
-OPTION_W, OPTION_H, OPTION_STEP = 140, 54, 150
+OPTION_W, OPTION_H, OPTION_STEP = 122, 54, 132
 
-# The level on whose entry the player is asked (once) for a rating.
-RATING_LEVEL = 3
+# The player is asked (once) for a rating in the intermission after the first chapter: between
+# levels, never over one being played.
+RATING_INTERMISSION = 1
 
-PANEL_COLOR = "#182234f0"
+PANEL_COLOR = "#182234"  # opaque: nothing of the board shows through a page
 BUTTON_COLOR = "#2f4a6e"
 TEXT_COLOR = "#f4efe0"
 BUTTON_W, BUTTON_H, BUTTON_STEP = 440, 62, 76
@@ -147,9 +151,12 @@ def pause_panel():
         pos = (0, top - i * BUTTON_STEP)
         kids.append(sound_button(pos) if op == "ToggleAudio" else button(label.split(".")[-1], label, op, arg, pos))
     row_y = top - len(PAUSE_BUTTONS) * BUTTON_STEP - 7
-    for i, (name, label, worker, op, indicator) in enumerate(OPTION_BUTTONS):
-        x = (i - (len(OPTION_BUTTONS) - 1) / 2) * OPTION_STEP
-        kids.append(option_button(name, label, worker, op, indicator, x, row_y))
+    row = {"id": new_id(), "name": "Options",
+           "components": [rect((OPTION_STEP * len(OPTION_BUTTONS), OPTION_H), (0, row_y)),
+                          {"type": "OptionRow", "spacing": OPTION_STEP}],
+           "children": [option_button(name, label, worker, op, indicator, 0, 0)
+                        for name, label, worker, op, indicator in OPTION_BUTTONS]}
+    kids.append(row)
     p = panel("Pause Panel", "Menu.Paused", (560, height), kids)
     p["components"][0]["anchoredPosition"] = [0, offset]
     p["children"][0]["components"][0]["anchoredPosition"] = [0, top + 68]  # the heading
@@ -176,9 +183,9 @@ def quit_panel():
 
 
 def rating_panel():
-    """The rating request (RequestRating shows it once, on entering its level): a small card in
-    the top left corner, clear of the board at any screen shape, that takes no taps but on its
-    two buttons, so the level can be played while it shows."""
+    """The rating request (RequestRating shows it once, in the intermission after the first
+    chapter): a small card in the top left corner, over everything else of the menu, that takes
+    no taps but on its two buttons, so a tap elsewhere still goes on to the next scene."""
     size = (330, 190)
     buttons = [button(label.split(".")[-1], label, op, None, (0, y), size=(300, 48))
                for (label, op), y in ((("Rating.Rate", "Rate"), -12), (("Rating.Later", "Later"), -68))]
@@ -280,9 +287,10 @@ def prefab():
                  "screenMatchMode": "Expand"},
                 {"type": "Animator", "controller": "ui/Menu.controller.json", "updateMode": "UnscaledTime"},
                 {"type": "Menu", "mixer": "audio/Main.mixer.json", "onContinue": [call("ContinueToNextScene")]},
-                {"type": "RequestRating", "requestLevel": RATING_LEVEL, "prompt": {"ref": rating["id"]}}],
-            "children": [rating, background, dim, pause_control(), pause_panel(), level_panel(), quit_panel(),
-                         prompt]}
+                {"type": "RequestRating", "requestLevel": -1, "requestIntermission": RATING_INTERMISSION,
+                 "prompt": {"ref": rating["id"]}}],
+            "children": [background, dim, pause_control(), pause_panel(), level_panel(), quit_panel(),
+                         prompt, rating]}
 
 
 def main():

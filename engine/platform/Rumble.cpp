@@ -20,6 +20,7 @@ public:
         if (!Open()) return false;
         return SDL_HapticRumblePlay(_haptic, strength, static_cast<Uint32>(milliseconds)) == 0;
     }
+    bool Available() override { return Open(); }
     void Close() {
         if (_haptic) SDL_HapticClose(_haptic);
         if (_initialised) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
@@ -81,6 +82,13 @@ bool Rumble::Play(float strength, int milliseconds) {
         Trace::Write(
             {{"kind", "haptic"}, {"strength", strength}, {"ms", milliseconds}, {"played", played}});
     return played;
+}
+
+bool Rumble::CanVibrate() {
+    if (!Application::isMobilePlatform()) return false;
+    if (_backend) return _backend->Available();
+    const bool headless = Engine::HasCurrent() && Engine::Current().options().headless;
+    return headless || Sdl().Available();
 }
 
 void Rumble::SetBackend(IRumbleBackend* backend) {

@@ -14,6 +14,8 @@ public:
     virtual ~IRumbleBackend() = default;
     // Plays one vibration; false when there is no motor.
     virtual bool Play(float strength, int milliseconds) = 0;
+    // Whether there is a motor to play on.
+    virtual bool Available() { return true; }
 };
 
 class Rumble {
@@ -21,6 +23,11 @@ public:
     // Asks for a vibration of `strength` (0..1) for `milliseconds` (1..1000); false when none
     // plays (a desktop platform, no motor).
     static bool Play(float strength, int milliseconds);
+    // Whether a vibration can be felt on this device: never on desktop; on a touch platform
+    // when the backend put in has a motor, or SDL finds one (a headless run of a touch platform
+    // stands in for a phone: it traces its requests, so it says yes). Options that vibrate show
+    // only when this holds.
+    static bool CanVibrate();
     // Replaces SDL's backend until called again with nullptr. Not owned.
     static void SetBackend(IRumbleBackend* backend);
     // Requests made on a touch platform in this run (the running engine's count).

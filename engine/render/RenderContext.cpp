@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/InputFile.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
@@ -15,6 +16,8 @@
 namespace engine {
 
 namespace {
+// Larger than any font we ship or that the system has (the CJK subset is a few MB).
+constexpr size_t MAX_FONT_BYTES = size_t{32} << 20;
 constexpr const char* FONT_DIR = "/usr/share/fonts/truetype/dejavu/";
 
 // Font names become file names, so only plain names are accepted: no separators, no "..".
@@ -230,11 +233,11 @@ TTF_Font* RenderContext::GetFont(std::string_view name, int pixelSize) {
     const bool contentFile = IsContentFontPath(name);
     if (IsPlainFontName(name)) {
         std::string path = std::string(FONT_DIR) + std::string(name) + ".ttf";
-        font = TTF_OpenFont(path.c_str(), pixelSize);
+        font = OpenFontFile(path, pixelSize);
     } else if (contentFile && Engine::HasCurrent()) {
         std::string path, error;
         if (Engine::Current().assets().Resolve(name, path, error))
-            font = TTF_OpenFont(path.c_str(), pixelSize);
+            font = OpenFontFile(path, pixelSize);
     }
     if (!font) {
         Debug::LogError("Font '" + std::string(name) + "' is not available (" +
@@ -246,6 +249,18 @@ TTF_Font* RenderContext::GetFont(std::string_view name, int pixelSize) {
     }
     _fonts.push_back({std::string(name), pixelSize, font});
     return font;
+}
+
+TTF_Font* RenderContext::OpenFontFile(const std::string& path, int pixelSize) {
+    auto it = _fontFiles.find(path);
+    if (it == _fontFiles.end()) {
+        // Read like any outside file: a FIFO or a device in a font's place never blocks.
+        std::string bytes, error;
+        if (!ReadInputFile(path, bytes, error, MAX_FONT_BYTES)) return nullptr;
+        it = _fontFiles.emplace(path, std::move(bytes)).first;
+    }
+    SDL_RWops* in = SDL_RWFromConstMem(it->second.data(), static_cast<int>(it->second.size()));
+    return in ? TTF_OpenFontRW(in, 1, pixelSize) : nullptr;
 }
 
 const Glyph& RenderContext::GetGlyph(TTF_Font* font, uint32_t codepoint) {
@@ -308,6 +323,47 @@ float RenderContext::LineWidth(TTF_Font* font, std::string_view line) {
     for (size_t i = 0; i < line.size();)
         w += static_cast<float>(GetGlyph(font, NextCodepoint(line, i)).advance);
     return w;
+}
+
+std::string RenderContext::WrapText(TTF_Font* font, std::string_view text, float maxWidth) {
+    std::string out;
+    out.reserve(text.size() + 8);
+    float lineWidth = 0;
+    size_t lineStart = 0;                  // in `out`
+    size_t lastSpace = std::string::npos;  // in `out`, on the present line
+    float widthAtSpace = 0;                // the line's width up to and with that space
+    for (size_t i = 0; i < text.size();) {
+        const size_t from = i;
+        const uint32_t cp = NextCodepoint(text, i);
+        if (cp == '\n') {
+            out += '\n';
+            lineWidth = 0;
+            lineStart = out.size();
+            lastSpace = std::string::npos;
+            continue;
+        }
+        const float advance = font ? static_cast<float>(GetGlyph(font, cp).advance) : 0;
+        if (lineWidth + advance > maxWidth && out.size() > lineStart && cp != ' ') {
+            if (lastSpace != std::string::npos) {
+                // Back to the last space: it becomes the break.
+                out[lastSpace] = '\n';
+                lineWidth -= widthAtSpace;
+                lineStart = lastSpace + 1;
+            } else {
+                out += '\n';
+                lineWidth = 0;
+                lineStart = out.size();
+            }
+            lastSpace = std::string::npos;
+        }
+        if (cp == ' ') {
+            lastSpace = out.size();
+            widthAtSpace = lineWidth + advance;
+        }
+        out.append(text.substr(from, i - from));
+        lineWidth += advance;
+    }
+    return out;
 }
 
 SDL_FPoint RenderContext::MeasureText(TTF_Font* font, std::string_view text, float lineSpacing) {

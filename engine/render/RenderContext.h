@@ -3,6 +3,7 @@
 // mapping, uploaded textures, fonts and glyphs, and scratch vertex buffers that grow once and
 // are reused every frame.
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -101,6 +102,8 @@ public:
     // A font by name ("DejaVuSans", "DejaVuSans-Bold") or by its file in the content folder
     // ("fonts/RondoCJK.ttf") at a pixel size, or null (logged once).
     TTF_Font* GetFont(std::string_view name, int pixelSize);
+    // The font in the file at `path` (read once, a regular file of bounded size), or null.
+    TTF_Font* OpenFontFile(const std::string& path, int pixelSize);
     const Glyph& GetGlyph(TTF_Font* font, uint32_t codepoint);
     int LineHeight(TTF_Font* font) const;
 
@@ -111,6 +114,10 @@ public:
                     F&& emit);
     // Width and height of the laid-out text in font pixels.
     SDL_FPoint MeasureText(TTF_Font* font, std::string_view text, float lineSpacing);
+    // `text` with line breaks put in so that no line is wider than `maxWidth` font pixels: at
+    // spaces, or between characters where one word alone is wider (texts without spaces, such
+    // as Japanese or Chinese). A line that is one character wider than the width stays whole.
+    std::string WrapText(TTF_Font* font, std::string_view text, float maxWidth);
 
     static SDL_Color ToSdl(Color c);
     // Next code point of UTF-8 `text` from `i` (advanced); U+FFFD for bad bytes.
@@ -146,6 +153,8 @@ private:
     };
     std::vector<FontEntry> _fonts;
     std::vector<std::string> _missingFonts;
+    // The font files' bytes by path: a font reads from them as long as it is open.
+    std::map<std::string, std::string, std::less<>> _fontFiles;
     std::unordered_map<uint64_t, Glyph> _glyphs;
 
     std::vector<SDL_Vertex> _vertices;

@@ -1,5 +1,7 @@
 #include "Persistence/SavedData.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cxxabi.h>
 
 #include <cstdlib>
@@ -99,6 +101,15 @@ void SavedData::ReadField(const Json& in, const char* key, int32_t& field) const
         field = static_cast<int32_t>(v);
     else
         ReportField(key, "a 32-bit integer", *it);
+}
+
+void SavedData::ReadField(const Json& in, const char* key, std::string& field) const {
+    auto it = in.find(key);
+    if (it == in.end()) return;
+    if (it->is_string())
+        field = it->get<std::string>();
+    else
+        ReportField(key, "a text", *it);
 }
 
 void SavedData::ReadField(const Json& in, const char* key, int64_t& field) const {

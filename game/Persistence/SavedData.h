@@ -7,7 +7,7 @@
 #include <string>
 #include <typeinfo>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 class SavedData {
 public:
@@ -44,6 +44,7 @@ protected:
     void ReadField(const Json& in, const char* key, bool& field) const;
     void ReadField(const Json& in, const char* key, int32_t& field) const;
     void ReadField(const Json& in, const char* key, int64_t& field) const;
+    void ReadField(const Json& in, const char* key, std::string& field) const;
 
 private:
     void ReportField(const char* key, const char* expected, const Json& got) const;

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The credits and the rating request, headless at 1280x720. The pause menu's Credits button
 # goes to the credits scene; a tap there shows the continue prompt, a second one goes on to the
-# title. Entering level 3 asks once for a rating (Not now closes it); the next run on the same
-# data folder does not ask again.
+# title. The rating is asked in the intermission after the first chapter, never in a level
+# (Not now closes it); the next run on the same data folder does not ask again.
 set -euo pipefail
 rondo="$1"
 src="$2"
@@ -26,8 +26,9 @@ run credits 16 credits --scene Level1
 cat > "$tmp/rating.json" <<'JSON'
 [{"time": 2.0, "kind": "tap", "screen": [181, 179]}]
 JSON
-run rating 3 rating --scene Level3
-run again 3 rating --scene Level3
+run level 3 rating --scene Level3
+run rating 3 rating --scene Intermission1
+run again 3 rating --scene Intermission1
 
 python3 - "$tmp" <<'PY'
 import json, pathlib, sys
@@ -42,8 +43,11 @@ want = ["Level1", "paused", "closed", "Credits", "wait", "continue", "Title", "w
 if flow != want:
     sys.exit(f"FAIL: credits flow {flow}")
 
-asked = [(r["event"], r["level"]) for r in rows("rating") if r["kind"] == "rating"]
-if asked != [("asked", 3), ("later", 3)]:
+level = [r for r in rows("level") if r["kind"] == "rating"]
+if level:
+    sys.exit(f"FAIL: asked in a level: {level}")
+asked = [(r["event"], r["scene"]) for r in rows("rating") if r["kind"] == "rating"]
+if asked != [("asked", "Intermission1"), ("later", "Intermission1")]:
     sys.exit(f"FAIL: rating {asked}")
 again = [r for r in rows("again") if r["kind"] == "rating"]
 if again:

@@ -12,6 +12,11 @@
 // Goals call in: AddGoal at their start, RemoveGoal when destroyed, PlaySoundEffect when a
 // catch is scheduled, ActivateGoal once the catch's instant is reached, DeactivateGoal when a
 // goal has gone a bar without a catch.
+//
+// `solved` is raised once per level, the first time its stage reaches the top, with the DSP
+// instant of the catch that took it there: the solved moment (LevelSolved) and the next-level
+// control answer it. Falling back and rising again does not raise it again; the next level
+// (any scene change) starts unsolved.
 
 #include <utility>
 #include <vector>
@@ -71,6 +76,11 @@ public:
     // Entry k-1 serves a level with k goals.
     std::vector<TotemSound> progressionSounds;
 
+    // The level reached its top stage for the first time: the catch's DSP instant.
+    engine::Event<double> solved;
+    // Whether the level shown reached its top stage since it arrived.
+    bool Solved() const { return _solved; }
+
     // The goal calls.
     void AddGoal(Goal& goal);
     void RemoveGoal(Goal& goal);
@@ -91,7 +101,6 @@ public:
     bool FullyActive() const { return _activeStateProgression == TOP_STAGE; }
     bool Ascending() const { return _ascending; }
     bool Moving() const { return activeCurve != nullptr; }
-    bool Dirty() const { return _dirty; }
     double LastProgression() const { return _lastProgression; }
     // The slice group of the present level size, or null.
     engine::GameObject* SliceContainer() const;
@@ -128,6 +137,8 @@ private:
     // Base height, x and goal-order centre from the view of the scene now active.
     void FrameActiveScene();
     void TraceStage() const;
+    // Raises `solved` when the top stage is reached for the first time in this level.
+    void CheckSolved(double clock);
     // The key of a goal: clockwise from straight below `origin`.
     float GoalKey(const Goal& goal) const;
 
@@ -149,6 +160,7 @@ private:
     std::vector<engine::Ref<Goal>> activeGoals;
     std::vector<std::pair<engine::Ref<Goal>, engine::Ref<TotemSlice>>> slices;
     bool _dirty = true;
+    bool _solved = false;
     double _lastProgression = -1;
     engine::Ref<engine::Animator> animator;
     // The particles service the pulse effect is registered with, and the copy it made.

@@ -5,11 +5,16 @@
 // level enables it again. Without a transition in the meta scene (test content) the next scene
 // is loaded directly.
 //
+// It works before the level is solved too; once the totem says it is (Totem::solved) the control
+// shows it: its picture takes `solvedColor` and breathes (its scale swells by up to `pulse`
+// every `pulsePeriod` seconds), so the way on is plain to see.
+//
 //   {"type": "NextLevelButton", "transition": {"ref": 1}}   // none: the transition's instance
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/input/PointerEventData.h"
+#include "engine/render/SpriteRenderer.h"
 
 class SceneTransition;
 
@@ -17,16 +22,29 @@ class NextLevelButton : public engine::Behaviour, public engine::IPointerDownHan
     RONDO_OBJECT(NextLevelButton, engine::Behaviour)
 public:
     engine::Ref<SceneTransition> transition;
+    engine::Color solvedColor{1.0f, 0.82f, 0.4f, 1};
+    float pulse = 0.12f;
+    float pulsePeriod = 1.2f;
+
+    // Whether the level was solved since the control arrived.
+    bool Solved() const { return _solved; }
+    // Shows the level as solved (what the totem's solved event does).
+    void ShowSolved();
 
     // The scene a direct load goes to: the next one, or the initial scene from the last (or
     // from a scene outside the build).
     static int TargetIndex();
 
     void Start() override;
+    void Update() override;
     void OnPointerDown(engine::PointerEventData& e) override;
     static void Reflect(engine::TypeBuilder& t);
 
 private:
     static void FreezeTotem();
-    engine::Subscription _levelChanged;
+    engine::Subscription _levelChanged, _totemSolved;
+    engine::Ref<engine::SpriteRenderer> _picture;
+    engine::Vector3 _scale{1, 1, 1};
+    double _solvedAt = 0;  // unscaled seconds
+    bool _solved = false;
 };

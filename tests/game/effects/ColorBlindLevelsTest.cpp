@@ -12,8 +12,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Game/Balls/Ball.h"
+#include "Game/Balls/Emitter.h"
 #include "Game/Balls/EmitterManager.h"
 #include "Game/Effects/ColorSymbol.h"
+#include "Game/Pieces/Character.h"
+#include "Game/Pieces/Spot.h"
 #include "UI/PlayerOptions.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Camera.h"
@@ -146,9 +150,22 @@ TEST_P(ColorBlindLevels, EveryColouredPieceIsToldApartBySymbolInGreyscale) {
     const Camera* camera = Camera::main();
     ASSERT_NE(camera, nullptr);
 
+    struct Rectangle {
+        int x0, y0, x1, y1;
+        bool Meets(const Rectangle& o) const {
+            return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1;
+        }
+    };
     struct Shown {
         ColorSymbol* piece;
         int x0, y0, x1, y1;
+        Rectangle outer;  // the symbol with its outline
+    };
+    auto onScreen = [&](const Bounds& b) {
+        Vector2 lo = camera->WorldToScreenPoint(b.min()), hi = camera->WorldToScreenPoint(b.max());
+        return Rectangle{
+            static_cast<int>(std::min(lo.x, hi.x)), static_cast<int>(std::min(lo.y, hi.y)),
+            static_cast<int>(std::max(lo.x, hi.x)), static_cast<int>(std::max(lo.y, hi.y))};
     };
     std::vector<Shown> shown;
     for (int i = 0; i < SceneManager::sceneCount(); ++i) {
@@ -163,12 +180,19 @@ TEST_P(ColorBlindLevels, EveryColouredPieceIsToldApartBySymbolInGreyscale) {
                 SpriteRenderer* r = s->symbol.get();
                 ASSERT_NE(r, nullptr) << s->gameObject().name();
                 const Bounds b = r->bounds();
-                Vector2 lo = camera->WorldToScreenPoint(b.min()),
-                        hi = camera->WorldToScreenPoint(b.max());
-                Shown v{s, static_cast<int>(std::min(lo.x, hi.x)),
-                        static_cast<int>(std::min(lo.y, hi.y)),
-                        static_cast<int>(std::max(lo.x, hi.x)),
-                        static_cast<int>(std::max(lo.y, hi.y))};
+                // An emitter's arrow and a character's face are at their centre: the symbol
+                // keeps clear of it (its outline too).
+                if (s->GetComponent<Emitter>() || s->GetComponent<Character>()) {
+                    const Vector3 c = s->transform().position();
+                    const Bounds o = s->outline ? s->outline->bounds() : b;
+                    EXPECT_FALSE(c.x > o.min().x && c.x < o.max().x && c.y > o.min().y &&
+                                 c.y < o.max().y)
+                        << level << ": the symbol of " << s->gameObject().name()
+                        << " covers its centre";
+                }
+                const Rectangle inner = onScreen(b);
+                Shown v{s,        inner.x0, inner.y0,
+                        inner.x1, inner.y1, s->outline ? onScreen(s->outline->bounds()) : inner};
                 if (v.x1 - v.x0 < 8 || v.x0 < 0 || v.y0 < 0 ||
                     v.x1 >= RenderSystem::Instance()->width() ||
                     v.y1 >= RenderSystem::Instance()->height())
@@ -177,11 +201,32 @@ TEST_P(ColorBlindLevels, EveryColouredPieceIsToldApartBySymbolInGreyscale) {
             }
         }
     }
-    // Symbols that overlap another one (a ball over a goal) are not read.
+    // What spoils a reading: a ball anywhere near, shown or just caught (a goal then flashes
+    // under it), and an emitter's arrow (a ball leaving it is over it).
+    std::vector<std::pair<const ColorSymbol*, Rectangle>> busy;
+    for (int i = 0; i < SceneManager::sceneCount(); ++i) {
+        std::vector<GameObject*> roots;
+        SceneManager::GetSceneAt(i).GetRootGameObjects(roots);
+        for (GameObject* root : roots) {
+            std::vector<ColorSymbol*> symbols;
+            root->GetComponentsInChildren(symbols);
+            for (ColorSymbol* s : symbols) {
+                const Vector3 c = s->transform().position();
+                if (s->GetComponent<Ball>() && s->outline)
+                    busy.emplace_back(s, onScreen(s->outline->bounds()));
+                else if (s->GetComponent<Emitter>())
+                    busy.emplace_back(s, onScreen(Bounds{{c.x, c.y, 0}, {0.3f, 0.3f, 0}}));
+            }
+        }
+    }
+    // Symbols that another one or a busy place overlaps, outline included, are not read.
     auto overlaps = [&](const Shown& a) {
-        return std::any_of(shown.begin(), shown.end(), [&](const Shown& b) {
-            return &a != &b && a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
-        });
+        const Rectangle read{a.x0, a.y0, a.x1, a.y1};
+        return std::any_of(shown.begin(), shown.end(),
+                           [&](const Shown& b) { return &a != &b && read.Meets(b.outer); }) ||
+               std::any_of(busy.begin(), busy.end(), [&](const auto& b) {
+                   return b.first != a.piece && read.Meets(b.second);
+               });
     };
     std::map<ColorType, int> read;
     for (const Shown& v : shown) {
@@ -230,6 +275,23 @@ TEST_P(ColorBlindLevels, EveryColouredPieceIsToldApartBySymbolInGreyscale) {
     int total = 0;
     for (auto& [c, n] : read) total += n;
     EXPECT_GE(total, 2) << level << ": too few coloured pieces were read";
+
+    // A ball back in its pool (caught, or at the end of its life) stays where it was, its body
+    // hidden: its symbol must go too, or it stays on the board.
+    for (int i = 0; i < SceneManager::sceneCount(); ++i) {
+        std::vector<GameObject*> roots;
+        SceneManager::GetSceneAt(i).GetRootGameObjects(roots);
+        for (GameObject* root : roots) {
+            std::vector<Ball*> balls;
+            root->GetComponentsInChildren(balls);
+            for (Ball* ball : balls) {
+                const ColorSymbol* symbol = ball->GetComponent<ColorSymbol>();
+                if (ball->enabled() || !symbol || !symbol->symbol) continue;
+                EXPECT_FALSE(symbol->symbol->enabled())
+                    << level << ": " << ball->gameObject().name() << " is in its pool";
+            }
+        }
+    }
 
     // Switched off: no symbol is left on show.
     PlayerOptions::Instance()->SetColorBlind(false);
