@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/render/PixelMath.h"
+
 namespace engine {
 
 size_t ScaledImageCache::KeyHash::operator()(const Key& k) const {
@@ -88,9 +90,16 @@ void ScaledImageCache::MakeTaps(int sourceLength, int targetLength, bool flip, T
 
 void ScaledImageCache::Resample(const RasterImage& image, const SDL_Rect& source, int width,
                                 int height, bool flipX, bool flipY, std::vector<uint32_t>& out) {
+    out.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+    if (source.w <= width && source.h <= height) {
+        // Enlarged: the very samples the rasteriser takes when it copies per pixel.
+        for (int y = 0; y < height; ++y)
+            StretchedRow(image, image, source, width, height, flipX, flipY, 0, y, width,
+                         out.data() + static_cast<ptrdiff_t>(y) * width);
+        return;
+    }
     MakeTaps(source.w, width, flipX, _columns);
     MakeTaps(source.h, height, flipY, _rows);
-    out.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
     _line.resize(static_cast<size_t>(source.w) * 4);
     for (int y = 0; y < height; ++y) {
         // Down the column first: one filtered source row, four channels a texel.

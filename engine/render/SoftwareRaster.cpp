@@ -10,31 +10,9 @@
 
 #include "engine/render/PixelMath.h"
 
-// Per-pixel helpers are always inlined: a call per pixel costs more than the work.
-#if defined(__GNUC__)
-#define RONDO_PIXEL_INLINE [[gnu::always_inline]] inline
-#else
-#define RONDO_PIXEL_INLINE inline
-#endif
-
 namespace engine {
 
 namespace {
-
-// Four channels at once in a 64-bit word, one 16-bit lane each (alpha, green, red, blue from
-// the top), for bilinear sampling.
-constexpr uint64_t LANE_LOW = 0x00FF00FF00FF00FFull;
-
-RONDO_PIXEL_INLINE uint64_t Spread(uint32_t argb) {
-    return (static_cast<uint64_t>(argb & 0xFF00FF00u) << 24) | (argb & 0x00FF00FFu);
-}
-RONDO_PIXEL_INLINE uint32_t Gather(uint64_t lanes) {
-    return static_cast<uint32_t>(((lanes >> 24) & 0xFF00FF00u) | (lanes & 0x00FF00FFu));
-}
-// a + (b - a) * f / 256 in every lane, f in 0..255.
-RONDO_PIXEL_INLINE uint64_t Lerp(uint64_t a, uint64_t b, uint32_t f) {
-    return ((a * (256 - f) + b * f) >> 8) & LANE_LOW;
-}
 
 // Every channel of a premultiplied pixel times its own factor (0..255) / 255.
 struct Tint {
@@ -145,34 +123,6 @@ void BlendRowAs(bool additive, uint32_t* out, const uint32_t* src, int count, co
     else
         tinted ? BlendRow<false, true, Stride>(out, src, count, tint)
                : BlendRow<false, false, Stride>(out, src, count, tint);
-}
-
-// The bilinear sample of `image` at (s, t), texel-centre coordinates in 16.16 fixed point
-// (texel i's centre is at i), edges repeated.
-RONDO_PIXEL_INLINE uint32_t Bilinear(const RasterImage& image, int64_t s, int64_t t) {
-    const int64_t sx = std::clamp<int64_t>(s >> 16, -1, image.width);
-    const int64_t sy = std::clamp<int64_t>(t >> 16, -1, image.height);
-    const int x0 = static_cast<int>(std::clamp<int64_t>(sx, 0, image.width - 1));
-    const int x1 = static_cast<int>(std::clamp<int64_t>(sx + 1, 0, image.width - 1));
-    const int y0 = static_cast<int>(std::clamp<int64_t>(sy, 0, image.height - 1));
-    const int y1 = static_cast<int>(std::clamp<int64_t>(sy + 1, 0, image.height - 1));
-    const uint32_t fx = static_cast<uint32_t>(s >> 8) & 0xFF,
-                   fy = static_cast<uint32_t>(t >> 8) & 0xFF;
-    const uint32_t* r0 = image.pixels + static_cast<ptrdiff_t>(y0) * image.width;
-    const uint32_t* r1 = image.pixels + static_cast<ptrdiff_t>(y1) * image.width;
-    const uint64_t top = Lerp(Spread(r0[x0]), Spread(r0[x1]), fx);
-    const uint64_t bottom = Lerp(Spread(r1[x0]), Spread(r1[x1]), fx);
-    return Gather(Lerp(top, bottom, fy));
-}
-
-// `count` bilinear samples from (s, t) in steps of (ds, dt), 16.16 texel-centre coordinates.
-void SampleRow(const RasterImage& image, int64_t s, int64_t t, int64_t ds, int64_t dt, int count,
-               uint32_t* out) {
-    for (int i = 0; i < count; ++i, s += ds, t += dt) out[i] = Bilinear(image, s, t);
-}
-
-inline int64_t Fixed(double v) {
-    return static_cast<int64_t>(std::clamp(v, -1e12, 1e12) * 65536.0);
 }
 
 // The mip level for a picture whose texels are `texelsPerPixel` (of the full size) apart on
@@ -327,15 +277,10 @@ void SoftwareRaster::CopyRect(const Image& image, const SDL_Rect& source, const 
     // Too large to keep: sampled per pixel from the level nearest the drawn size.
     const RasterImage& level =
         LevelFor(image, std::max(static_cast<double>(sw) / dw, static_cast<double>(sh) / dh));
-    const double kx = static_cast<double>(level.width) / image.width;
-    const double ky = static_cast<double>(level.height) / image.height;
-    const double stepX = sw * kx / dw * (flipX ? -1 : 1), stepY = sh * ky / dh * (flipY ? -1 : 1);
-    const double startX = (flipX ? (sx0 + sw) * kx : sx0 * kx) + (x0 - dx + 0.5) * stepX - 0.5;
-    const double startY = (flipY ? (sy0 + sh) * ky : sy0 * ky) - 0.5;
     uint32_t* row = Row(count);
     for (int y = y0; y < y1; ++y) {
-        SampleRow(level, Fixed(startX), Fixed(startY + (y - dy + 0.5) * stepY), Fixed(stepX), 0,
-                  count, row);
+        StretchedRow(image, level, {sx0, sy0, sw, sh}, dw, dh, flipX, flipY, x0 - dx, y - dy, count,
+                     row);
         BlendRowAs<1>(additive, _pixels + static_cast<ptrdiff_t>(y) * _pitch + x0, row, count, t);
     }
 }

@@ -132,13 +132,14 @@ TEST_P(SmoothSampling, StretchedGradientHasNoStairSteps) {
 }
 
 // Both ways a copy is made: resampled once and kept, and (for a picture too large to keep, or
-// one without an id) sampled per pixel.
+// one without an id) sampled per pixel; enlarged, the two are the same pixels.
 TEST_P(SmoothSampling, EnlargedSpriteIsSmooth) {
     const auto [w, h] = GetParam();
     const Texture blob = Blob(16);
     SoftwareRaster::Image once = blob.image();
     once.id = 0;
     const SoftwareRaster::Image* images[2] = {&blob.image(), &once};
+    std::vector<uint32_t> kept;
     for (const SoftwareRaster::Image* image : images) {
         Frame f(w, h);
         // 16 texels over about half the frame's width and height: each covers many pixels.
@@ -152,6 +153,10 @@ TEST_P(SmoothSampling, EnlargedSpriteIsSmooth) {
                          [&](double x, double y) { return blob.At((x - x0) * kx, (y - y0) * ky); }),
                   40.0)
             << (image->id ? "kept" : "per pixel");
+        if (image->id)
+            kept = f.pixels;
+        else
+            EXPECT_TRUE(f.pixels == kept) << "the kept copy differs from the per-pixel one";
     }
 }
 
