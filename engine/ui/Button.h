@@ -2,9 +2,11 @@
 // A clickable control: a click (press and release over it) calls `onClick` while the button
 // is interactable and enabled. The target graphic is tinted by the button's state: disabled,
 // pressed, under the mouse (highlighted; a tint above 1 brightens), or normal (white), in that
-// order of precedence.
+// order of precedence. While enabled it is a control of the ControlRegistry: its label is the
+// first shown UIText on it or under it, its rectangle its RectTransform's on the screen.
 
 #include "engine/core/ContentEvent.h"
+#include "engine/input/IControl.h"
 #include "engine/input/PointerEventData.h"
 #include "engine/ui/Graphic.h"
 
@@ -15,7 +17,8 @@ class Button : public Behaviour,
                public IPointerDownHandler,
                public IPointerUpHandler,
                public IPointerEnterHandler,
-               public IPointerExitHandler {
+               public IPointerExitHandler,
+               public IControl {
     RONDO_OBJECT(Button, Behaviour)
 public:
     Button() = default;
@@ -35,7 +38,11 @@ public:
     void OnPointerEnter(PointerEventData& e) override;
     void OnPointerExit(PointerEventData& e) override;
     void Awake() override;
+    void OnEnable() override;
     void OnDisable() override;
+
+    std::string_view ControlLabel() const override;
+    bool ControlRect(Rect& screen) const override;
 
     bool pressed() const { return _pressed; }
     bool highlighted() const { return _highlighted; }

@@ -48,6 +48,7 @@ void PlayButton::OnPointerExit(engine::PointerEventData&) {
 }
 
 void PlayButton::OnDisable() {
+    Base::OnDisable();
     _pressed = _highlighted = false;
     ApplyTint();
 }

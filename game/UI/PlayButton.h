@@ -1,23 +1,23 @@
 #pragma once
 // The title's Play control: a click loads the level the progress names (the first level on a
 // fresh data folder), saving it as the current level. A click while a scene loads does nothing.
-// Needs a collider (or an interface graphic) on its object to be hit. Like every button it
+// Needs a collider on its object to be hit; `label` names the text on it. Like every button it
 // shows its state on its sprite: brighter under the mouse (`highlightedColor`), darker while
 // pressed (`pressedColor`), both multiplying the sprite's own colour.
 //
-//   {"type": "PlayButton", "highlightedColor": "#ffffff", "pressedColor": "#c8c8c8"}
+//   {"type": "PlayButton", "label": {"ref": 4}, "highlightedColor": "#ffffff"}
 
-#include "engine/core/Behaviour.h"
 #include "engine/input/PointerEventData.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/WorldControl.h"
 
-class PlayButton : public engine::Behaviour,
+class PlayButton : public engine::WorldControl,
                    public engine::IPointerClickHandler,
                    public engine::IPointerDownHandler,
                    public engine::IPointerUpHandler,
                    public engine::IPointerEnterHandler,
                    public engine::IPointerExitHandler {
-    RONDO_OBJECT(PlayButton, engine::Behaviour)
+    RONDO_OBJECT(PlayButton, engine::WorldControl)
 public:
     engine::Color highlightedColor{1.25f, 1.25f, 1.25f, 1};
     engine::Color pressedColor{0.78f, 0.78f, 0.78f, 1};
