@@ -139,9 +139,10 @@ std::string LevelSelection::Localize(const char* id, const char* fallback) const
     return localization ? localization->Localize(id) : fallback;
 }
 
-void LevelSelection::AddButton(const Level& level, engine::Vector2 position, float scale,
+void LevelSelection::AddButton(engine::GameObject& templ, engine::GameObject& parent,
+                               const Level& level, engine::Vector2 position, float scale,
                                const std::string& label) {
-    engine::GameObject& button = engine::Instantiate(*buttonTemplate, &container->transform());
+    engine::GameObject& button = engine::Instantiate(templ, &parent.transform());
     button.SetName(engine::Format("Level {0}", level.number));
     if (auto* rect = button.GetComponent<engine::RectTransform>())
         rect->anchoredPosition = position;
@@ -164,20 +165,22 @@ void LevelSelection::AddButton(const Level& level, engine::Vector2 position, flo
 
 void LevelSelection::Build() {
     Clear();
-    if (!buttonTemplate || !container) return;
+    engine::GameObject* templ = buttonTemplate.get();
+    engine::GameObject* parent = container.get();
+    if (!templ || !parent) return;
     const std::vector<Chapter> chapters = Chapters();
     if (chapters.empty()) return;
     if (_chapter < 0) _chapter = ChapterOfCurrentScene(chapters);
     _chapter = std::min(_chapter, static_cast<int>(chapters.size()) - 1);
     const Chapter& chapter = chapters[static_cast<size_t>(_chapter)];
     const std::string label = Localize("Level.Number", "{0}");
-    const auto* templRect = buttonTemplate->GetComponent<engine::RectTransform>();
-    const auto* area = container->GetComponent<engine::RectTransform>();
+    const auto* templRect = templ->GetComponent<engine::RectTransform>();
+    const auto* area = parent->GetComponent<engine::RectTransform>();
     const Grid grid = Layout(static_cast<int>(chapter.levels.size()), columns, spacing,
                              templRect ? templRect->sizeDelta : engine::Vector2{},
                              area ? area->sizeDelta : engine::Vector2{});
     for (size_t k = 0; k < chapter.levels.size(); ++k)
-        AddButton(chapter.levels[k], grid.positions[k], grid.scale, label);
+        AddButton(*templ, *parent, chapter.levels[k], grid.positions[k], grid.scale, label);
     ShowChapterControls(chapter, static_cast<int>(chapters.size()));
     Trace(chapter, static_cast<int>(chapters.size()));
 }

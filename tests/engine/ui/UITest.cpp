@@ -272,7 +272,9 @@ TEST_F(UITest, WrappedLinesBreakAtSpacesOrBetweenCharactersToFitTheWidth) {
             size_t end = out.find('\n', start);
             std::string line =
                 out.substr(start, end == std::string::npos ? std::string::npos : end - start);
-            if (line.size() > 1) EXPECT_LE(ctx->MeasureText(font, line, 1).x, c.width) << line;
+            if (line.size() > 1) {
+                EXPECT_LE(ctx->MeasureText(font, line, 1).x, c.width) << line;
+            }
             if (end == std::string::npos) break;
             start = end + 1;
         }
