@@ -164,14 +164,18 @@ private:
     bool KeyEvent(Event& e) const {
         std::string key =
             _j.contains("key") && _j["key"].is_string() ? _j["key"].get<std::string>() : "";
-        if (key == "f12") {  // the screenshot key
-            e.key = KeyCode::F12;
+        static constexpr std::pair<std::string_view, KeyCode> KEYS[] = {
+            {"escape", KeyCode::Escape}, {"back", KeyCode::Escape},  // the phone's back key
+            {"return", KeyCode::Return}, {"space", KeyCode::Space},
+            {"f12", KeyCode::F12},  // the screenshot key
+        };
+        for (const auto& [name, code] : KEYS) {
+            if (key != name) continue;
+            e.key = code;
             return true;
         }
-        if (key != "escape" && key != "back")
-            return Fail("key", "expected \"escape\", \"back\" or \"f12\", got " + Got("key"));
-        e.key = KeyCode::Escape;
-        return true;
+        return Fail("key", "expected \"escape\", \"back\", \"return\", \"space\" or \"f12\", got " +
+                               Got("key"));
     }
     // focus and pause: true or false.
     bool SwitchEvent(Event& e) const {

@@ -32,14 +32,15 @@ void LanguagePage::Close() {
 }
 
 void LanguagePage::OnEnable() {
+    _languageChanged = Platform::LanguageChoice::changed().Subscribe([this] { Show(); });
     Show();
     if (engine::Trace::enabled())
         engine::Trace::Write(
             {{"kind", "languagePage"}, {"event", "opened"}, {"chosen", ChosenButton()}});
 }
 
-void LanguagePage::Update() {
-    Show();
+void LanguagePage::OnDisable() {
+    _languageChanged.Unsubscribe();
 }
 
 void LanguagePage::Show() {

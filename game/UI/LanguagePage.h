@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 
 class LanguagePage : public engine::Behaviour {
@@ -26,9 +27,10 @@ public:
     static std::string ChosenButton();
 
     void OnEnable() override;
-    void Update() override;
+    void OnDisable() override;
     static void Reflect(engine::TypeBuilder& t);
 
 private:
     void Show();
+    engine::Subscription _languageChanged;
 };

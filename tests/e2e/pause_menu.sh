@@ -150,6 +150,21 @@ want = [("paused", 1.0), ("closed", 1.5), ("paused", 2.0), ("closed", 2.5), ("pa
 if states != want:
     sys.exit(f"FAIL: Continue, the pause control and Escape: {states}")
 PY
+# An intermission goes on by keys as by taps: Return shows "tap to continue", Space goes on.
+cat > "$tmp/keys.json" <<'JSON'
+[{"time": 1.0, "kind": "key", "key": "return"},
+ {"time": 1.5, "kind": "key", "key": "space"}]
+JSON
+"$rondo" --headless --scene Intermission1 --seconds 5 --data-dir "$tmp/keys" --content "$src/content" \
+  --input "$tmp/keys.json" --trace "$tmp/keys.jsonl" 2>"$tmp/keys.log" || { cat "$tmp/keys.log"; exit 1; }
+python3 - "$tmp/keys.jsonl" <<'PY'
+import json, sys
+rows = [json.loads(l) for l in open(sys.argv[1])]
+states = [(r["state"], round(r["time"], 1)) for r in rows if r["kind"] == "menu" and "state" in r]
+scenes = [r["name"] for r in rows if r["kind"] == "scene" and r["event"] == "loaded"]
+if states[:2] != [("wait", 0.0), ("continue", 1.0)] or scenes[-1] != "Level6":
+    sys.exit(f"FAIL: keys on an intermission: {states} {scenes}")
+PY
 # Quit asks first: No goes back to the menu, Yes ends the run (long before its 20 s).
 cat > "$tmp/quit.json" <<'JSON'
 [{"time": 1.5, "kind": "key", "key": "escape"},
@@ -191,4 +206,4 @@ got = [r["name"] for r in rows if r["kind"] == "scene" and r["event"] == "loaded
 if got != ["Level1", "Title", "Level1"]:
     sys.exit(f"FAIL: Quit in a page: scenes {got}")
 PY
-echo "pause menu: flow, mute, restart, level selection in three languages; fits 720x1280 and 390x844; Continue, the pause control and Escape; quit asks first, and in a page goes back to the title"
+echo "pause menu: flow, mute, restart, level selection in three languages; fits 720x1280 and 390x844; Continue, the pause control and Escape; keys on an intermission; quit asks first, and in a page goes back to the title"

@@ -22,10 +22,12 @@ class InputProbe : public Behaviour {
     RONDO_OBJECT(InputProbe, Behaviour)
 public:
     std::vector<long long> escapeFrames, mouseHeldFrames;
-    std::vector<std::string> touches, focus;
+    std::vector<std::string> touches, focus, otherKeys;
     void Update() override {
         long long f = Time::frameCount();
         if (Input::GetKeyDown(KeyCode::Escape)) escapeFrames.push_back(f);
+        if (Input::GetKeyDown(KeyCode::Return)) otherKeys.push_back("return " + std::to_string(f));
+        if (Input::GetKeyDown(KeyCode::Space)) otherKeys.push_back("space " + std::to_string(f));
         if (Input::GetMouseButton(0)) mouseHeldFrames.push_back(f);
         for (int i = 0; i < Input::touchCount(); ++i) {
             Touch t = Input::GetTouch(i);
@@ -53,11 +55,13 @@ protected:
     InputProbe* probe = nullptr;
 };
 
-TEST_F(ScriptTest, EscapeGoesDownForOneFrame) {
+TEST_F(ScriptTest, KeysGoDownForOneFrame) {
     Script(
-        R"([{"time": 0.1, "kind": "key", "key": "escape"}, {"time": 0.2, "kind": "key", "key": "back"}])");
+        R"([{"time": 0.1, "kind": "key", "key": "escape"}, {"time": 0.2, "kind": "key", "key": "back"},
+               {"time": 0.3, "kind": "key", "key": "return"}, {"time": 0.4, "kind": "key", "key": "space"}])");
     RunUntil(0.5);
     EXPECT_EQ(probe->escapeFrames, (std::vector<long long>{6, 12}));
+    EXPECT_EQ(probe->otherKeys, (std::vector<std::string>{"return 18", "space 24"}));
 }
 
 TEST_F(ScriptTest, FocusAndPauseReachBehavioursAndTheEngine) {
@@ -104,7 +108,7 @@ const BadEvent BAD_EVENTS[] = {
     {"DragWithoutDuration", R"({"time": 1, "kind": "drag", "world": [0, 0], "to": [1, 0]})",
      "field 'duration'"},
     {"UnknownKey", R"({"time": 1, "kind": "key", "key": "f1"})",
-     "field 'key': expected \"escape\", \"back\" or \"f12\""},
+     "field 'key': expected \"escape\", \"back\", \"return\", \"space\" or \"f12\""},
     {"FocusWithoutValue", R"({"time": 1, "kind": "focus"})",
      "field 'value': expected true or false"},
     {"UnknownField", R"({"time": 1, "kind": "tap", "world": [0, 0], "force": 3})",
