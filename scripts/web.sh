@@ -42,7 +42,7 @@ TOOLCHAIN=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 # Configure checks run their test programs under node. emcmake would add a flag that current
 # node versions reject, so CMake is called with the toolchain and plain node itself.
 NODE=$(command -v node || command -v nodejs)
-jobs=$(nproc)
+jobs=${RONDO_WEB_JOBS:-$(nproc)}
 
 DEPS=$ROOT/build/web-deps
 PREFIX=$DEPS/prefix
@@ -55,9 +55,14 @@ ensure_deb_src() {
      [ -n "$(apt-get source --print-uris libogg 2>/dev/null | grep -o "'[^']*\.dsc'")" ]; then
     return
   fi
-  local uri
-  uri=$(grep -hoE '^(URIs:|deb) +(\[[^]]*\] +)?https?://[^ ]+' /etc/apt/sources.list.d/*.sources \
-        /etc/apt/sources.list 2>/dev/null | grep -v security | head -1 | grep -oE 'https?://[^ ]+')
+  # Either apt layout: one-line entries in sources.list (and *.list), deb822 stanzas in *.sources;
+  # a fresh Debian 12 has only /etc/apt/sources.list.d/debian.sources.
+  local uri files=() f
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && files+=("$f")
+  done
+  uri=$( { [ ${#files[@]} -eq 0 ] || grep -hoE '^(URIs:|deb) +(\[[^]]*\] +)?https?://[^ ]+' "${files[@]}"; } |
+        grep -v security | head -1 | grep -oE 'https?://[^ ]+' || true)
   [ -n "$uri" ] || { echo "web.sh: no Debian mirror found in /etc/apt to add a deb-src entry for" >&2; exit 1; }
   local suite
   suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
@@ -198,10 +203,17 @@ build_libraries() {
     printf 'prefix=%s\nlibdir=${prefix}/lib\nincludedir=${prefix}/include\n\nName: SDL2_ttf\nDescription: TrueType fonts for SDL\nVersion: 2\nRequires: sdl2\nRequires.private: freetype2\nLibs: -L${libdir} -lSDL2_ttf\nCflags: -I${includedir}/SDL2\n' \
       "$PREFIX" >"$PREFIX/lib/pkgconfig/SDL2_ttf.pc"
   # Header-only libraries come from the host's Debian packages.
-  rm -rf "$PREFIX/include/nlohmann" "$PREFIX/share/cmake/nlohmann_json"
-  cp -r /usr/include/nlohmann "$PREFIX/include/nlohmann"
-  mkdir -p "$PREFIX/share/cmake"
-  cp -r /usr/share/cmake/nlohmann_json "$PREFIX/share/cmake/nlohmann_json"
+  # Copied only when the host's differ, keeping their times, so that a rerun rebuilds nothing.
+  copy_tree /usr/include/nlohmann "$PREFIX/include/nlohmann"
+  copy_tree /usr/share/cmake/nlohmann_json "$PREFIX/share/cmake/nlohmann_json"
+}
+
+# copy_tree FROM TO: TO becomes a copy of FROM (times kept), left alone when it already is one.
+copy_tree() {
+  diff -rq "$1" "$2" >/dev/null 2>&1 && return
+  rm -rf "$2"
+  mkdir -p "$(dirname "$2")"
+  cp -rp "$1" "$2"
 }
 
 # wait_all: waits for every background job of this shell; fails if any failed.
