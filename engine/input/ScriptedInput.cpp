@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/InputFile.h"
 #include "engine/core/Log.h"
 #include "engine/input/ScreenMapping.h"
@@ -34,8 +35,8 @@ public:
 
     bool Read(Event& e) const {
         if (!_j.is_object()) return Fail("(event)", "expected an object, got " + JsonExcerpt(_j));
-        static const char* FIELDS[] = {"time",     "kind", "world", "screen", "to",
-                                       "duration", "key",  "value", "pointer"};
+        static const char* FIELDS[] = {"time", "kind",     "world", "screen", "object",
+                                       "to",   "duration", "key",   "value",  "pointer"};
         bool ok = true;
         for (auto& [key, value] : _j.items())
             if (std::none_of(std::begin(FIELDS), std::end(FIELDS),
@@ -88,10 +89,19 @@ private:
     }
     // tap, down, up, move: one point, world or screen, and the pointer.
     bool PointerEvent(Event& e) const {
-        if (_j.contains("world") == _j.contains("screen"))
-            return Fail("world", "expected one of \"world\": [x, y] or \"screen\": [x, y]");
-        e.at.world = _j.contains("world");
-        if (!Vec(e.at.world ? "world" : "screen", e.at.value)) return false;
+        int given = _j.contains("world") + _j.contains("screen") + _j.contains("object");
+        if (given != 1)
+            return Fail(
+                "world",
+                "expected one of \"world\": [x, y], \"screen\": [x, y] or \"object\": NAME");
+        e.at.world = !_j.contains("screen");
+        if (_j.contains("object")) {
+            if (!_j["object"].is_string() || _j["object"].get<std::string>().empty())
+                return Fail("object", "expected the name of an object, got " + Got("object"));
+            e.at.object = _j["object"].get<std::string>();
+        } else if (!Vec(e.at.world ? "world" : "screen", e.at.value)) {
+            return false;
+        }
         if (_j.contains("pointer")) {
             const Json& p = _j["pointer"];
             if (!p.is_number_integer() || p.get<int64_t>() < -1 || p.get<int64_t>() > MAX_TOUCH)
@@ -177,7 +187,16 @@ bool ScriptedInput::Parse(const std::string& text, const std::string& file) {
 
 Vector2 ScriptedInput::ToScreen(const Point& p) {
     if (!p.world) return p.value;
-    return ScreenMapping::Main().WorldToScreenPoint({p.value.x, p.value.y, 0});
+    Vector3 at{p.value.x, p.value.y, 0};
+    if (!p.object.empty()) {
+        GameObject* go = GameObject::Find(p.object);
+        if (!go) {
+            Debug::LogWarning("Scripted input: no object '" + p.object + "' to point at");
+            return {-1, -1};
+        }
+        at = go->transform().position();
+    }
+    return ScreenMapping::Main().WorldToScreenPoint(at);
 }
 
 RawInputEvent ScriptedInput::Pointer(RawInputEvent::Kind kind, int pointerId, Vector2 screen) {

@@ -11,7 +11,8 @@
 // "duration" seconds, up at "to"), key ("escape" or "back"), focus and pause (true/false),
 // stall (one frame that lasts "duration" seconds, as when the device is busy elsewhere).
 // Points are "world": [x, y] (converted through the main camera when delivered) or
-// "screen": [x, y] (pixels, y down). "pointer" picks the pointer: -1 the mouse (default),
+// "screen": [x, y] (pixels, y down) or "object": NAME (where that object stands when delivered,
+// wherever the screen's layout put it). "pointer" picks the pointer: -1 the mouse (default),
 // 0, 1, ... touches.
 
 #include <string>
@@ -38,6 +39,7 @@ private:
     struct Point {
         bool world = true;
         Vector2 value;
+        std::string object;  // when set: that object's position, wherever it stands then
     };
     struct Event {
         double time = 0;

@@ -1,9 +1,13 @@
 #include "UI/LevelHint.h"
 
+#include <algorithm>
+
 #include "Game/Balls/Emitter.h"
 #include "Game/Pieces/RotatableBlock.h"
+#include "SceneManagement/SceneCamera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/Screen.h"
 #include "engine/render/TextMesh.h"
 
 RONDO_REGISTER(LevelHint);
@@ -29,12 +33,33 @@ void LevelHint::Start() {
         if (!o.font.empty()) text->font = o.font;
         text->characterSize *= o.scaleFactor;
     }
+    if (engine::TextMesh* text = _text.get()) _baseSize = text->characterSize;
+    _frameRevision = -1;
+    FollowFrame();
     _startFaces.clear();
     for (const auto& block : blocks)
         _startFaces.push_back(block ? block->FaceDirections() : Direction{});
     _step = 0;
     while (_step < STEPS && Done(_step)) ++_step;
     Show();
+}
+
+void LevelHint::LateUpdate() {
+    FollowFrame();
+}
+
+void LevelHint::FollowFrame() {
+    // Where the level's frame has room for it (above the board on an upright screen, beside it
+    // on a wide one), never smaller than MIN_TEXT_POINTS.
+    SceneCamera* view = SceneCamera::Of(gameObject().scene());
+    if (!view || !view->Framed() || view->FrameRevision() == _frameRevision) return;
+    _frameRevision = view->FrameRevision();
+    const LevelFrame& f = view->Frame();
+    engine::Vector3 p = transform().position();
+    transform().SetPosition({f.hint.x, f.hint.y, p.z});
+    if (engine::TextMesh* text = _text.get())
+        text->characterSize = std::max(
+            _baseSize, MIN_TEXT_POINTS * engine::Screen::pixelsPerPoint() / f.pixelsPerUnit);
 }
 
 void LevelHint::Update() {

@@ -1,5 +1,6 @@
 #pragma once
-// The first level's hint: a line of text above the grid that teaches by steps. It shows the
+// The first level's hint: a line of text beside the grid (above it on an upright screen, where
+// the level's frame has room) that teaches by steps. It shows the
 // first step until the player switches one of `emitters` on, then the second until one of
 // `blocks` has turned, and is gone after the last; a step whose action is already done when
 // it comes up is skipped. `steps` are the texts, one per step (two steps: emitter, block).
@@ -35,15 +36,22 @@ public:
     // The step shown now: 0 for the emitter, 1 for the block, 2 when the hint is done.
     int Step() const { return _step; }
 
+    // The smallest the hint is drawn (points).
+    static constexpr float MIN_TEXT_POINTS = 13;
+
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
     static void Reflect(engine::TypeBuilder& t);
 
 private:
     bool Done(int step) const;
     void Show();
+    void FollowFrame();
 
     int _step = 0;
     std::vector<Direction> _startFaces;
     engine::Ref<engine::TextMesh> _text;
+    float _baseSize = 0;
+    int _frameRevision = -1;
 };

@@ -2,6 +2,7 @@
 
 #include "Game/Progress/Totem.h"
 #include "Game/Transition/SceneTransition.h"
+#include "SceneManagement/SceneCamera.h"
 #include "SceneManagement/SceneEvents.h"
 #include "SceneManagement/SceneLoader.h"
 #include "engine/core/Log.h"
@@ -15,6 +16,17 @@ void NextLevelButton::Reflect(engine::TypeBuilder& t) {
 void NextLevelButton::Start() {
     if (SceneEvents* events = SceneEvents::Instance())
         _levelChanged = events->levelChanged.Subscribe([this](int) { SetEnabled(true); });
+}
+
+void NextLevelButton::LateUpdate() {
+    // Where the level's frame has room for it, at least a thumb's size.
+    SceneCamera* view = SceneCamera::Of(gameObject().scene());
+    if (!view || !view->Framed() || view->FrameRevision() == _frameRevision) return;
+    _frameRevision = view->FrameRevision();
+    const LevelFrame& f = view->Frame();
+    engine::Vector3 p = transform().position();
+    transform().SetPosition({f.next.x, f.next.y, p.z});
+    transform().SetLocalScale({f.nextSize, f.nextSize, 1});
 }
 
 int NextLevelButton::TargetIndex() {
