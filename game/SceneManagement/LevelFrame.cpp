@@ -55,14 +55,15 @@ LevelFrame LevelFrame::Board(engine::Rect board, const FrameScreen& s) {
     const Safe a = SafeArea(s);
     const float bw = std::max(board.width, 1.0f), bh = std::max(board.height, 1.0f);
     const float tall = bh + TOTEM_BAND + TOP_MARGIN;  // the board with its bands, in units
-    const float cornerW = std::min(s.corner.x, a.width / 2), cornerH = std::min(s.corner.y, a.height / 2);
+    const float cornerW = std::min(s.corner.x, a.width / 2),
+                cornerH = std::min(s.corner.y, a.height / 2);
 
     // Stacked: the board spans the width; the corner's height is kept clear above it.
     float stacked = std::min(a.width / (bw + 2 * SIDE_MARGIN), (a.height - cornerH) / tall);
     // Beside: the board spans the height; the columns beside it hold the controls, and the
     // right one is at least as wide as the corner.
-    float beside = std::min({a.height / tall, a.width / (bw + 2 * SIDE_COLUMN),
-                             (a.width - 2 * cornerW) / bw});
+    float beside =
+        std::min({a.height / tall, a.width / (bw + 2 * SIDE_COLUMN), (a.width - 2 * cornerW) / bw});
 
     LevelFrame f;
     f.hasBoard = true;
@@ -83,7 +84,8 @@ LevelFrame LevelFrame::Board(engine::Rect board, const FrameScreen& s) {
     f.nextSize = std::max(1.2f, TARGET_POINTS * s.pixelsPerPoint / c);
     if (f.stacked) {
         // In the totem's band, under the board's right end.
-        f.next = {board.xMax() - f.nextSize / 2, board.y - std::max(TOTEM_BAND / 2, f.nextSize / 2 + 0.1f)};
+        f.next = {board.xMax() - f.nextSize / 2,
+                  board.y - std::max(TOTEM_BAND / 2, f.nextSize / 2 + 0.1f)};
         float top = f.ToWorld({0, a.y + regionH}, s).y;
         f.hint = {board.center().x, (board.yMax() + std::max(top, board.yMax())) / 2};
         f.hintWidth = bw;
@@ -99,8 +101,8 @@ LevelFrame LevelFrame::Board(engine::Rect board, const FrameScreen& s) {
 LevelFrame LevelFrame::Area(engine::Rect area, const FrameScreen& s) {
     const Safe a = SafeArea(s);
     LevelFrame f;
-    const float c = Positive(std::min(a.width / std::max(area.width, 1e-3f),
-                                      a.height / std::max(area.height, 1e-3f)));
+    const float c = Positive(
+        std::min(a.width / std::max(area.width, 1e-3f), a.height / std::max(area.height, 1e-3f)));
     f.pixelsPerUnit = c;
     f.orthographicSize = s.height / (2 * c);
     f.stacked = a.height > a.width;

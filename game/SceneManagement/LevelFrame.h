@@ -43,12 +43,12 @@ struct LevelFrame {
     float pixelsPerUnit = 1;
     bool stacked = false;
     bool hasBoard = false;
-    engine::Rect board;          // world
-    engine::Vector2 totem;       // the totem's x and base height (world)
-    engine::Vector2 next;        // the next-level control's centre (world)
-    float nextSize = 1;          // its width and height (world), at least TARGET_POINTS
-    engine::Vector2 hint;        // the hint's centre (world)
-    float hintWidth = 0;         // the width the hint has (world)
+    engine::Rect board;     // world
+    engine::Vector2 totem;  // the totem's x and base height (world)
+    engine::Vector2 next;   // the next-level control's centre (world)
+    float nextSize = 1;     // its width and height (world), at least TARGET_POINTS
+    engine::Vector2 hint;   // the hint's centre (world)
+    float hintWidth = 0;    // the width the hint has (world)
 
     // Frames a level's `board` (world rectangle) on `screen`.
     static LevelFrame Board(engine::Rect board, const FrameScreen& screen);

@@ -10,18 +10,20 @@
 
 RONDO_REGISTER(CornerControl);
 
-void CornerControl::Reflect(engine::TypeBuilder&) {}
+void CornerControl::Reflect(engine::TypeBuilder& t) {
+    t.Field("control", &CornerControl::control);
+}
 
 void CornerControl::LateUpdate() {
-    auto* rect = GetComponent<engine::RectTransform>();
-    auto* canvas = GetComponentInParent<engine::Canvas>();
+    engine::RectTransform* rect = control.get();
+    auto* canvas = rect ? rect->GetComponentInParent<engine::Canvas>() : nullptr;
     if (!rect || !canvas) return;
     // From the control's bottom-left corner to the safe area's top-right one, in pixels.
     engine::Rect r = rect->rect();
     engine::Rect root = canvas->rootRect();
     float s = canvas->scaleFactor();
-    SceneCamera::ReserveCorner({std::max(0.0f, (root.xMax() - r.x) * s),
-                                std::max(0.0f, (root.yMax() - r.y) * s)});
+    SceneCamera::ReserveCorner(
+        {std::max(0.0f, (root.xMax() - r.x) * s), std::max(0.0f, (root.yMax() - r.y) * s)});
 }
 
 void CornerControl::OnDestroy() {

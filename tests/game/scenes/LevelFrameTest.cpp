@@ -29,7 +29,8 @@ FrameScreen Phone(float w, float h, float ppp, float top = 0, float bottom = 0) 
 
 bool Inside(Rect inner, float x0, float y0, float x1, float y1) {
     const float e = 0.5f;  // pixels of rounding
-    return inner.x >= x0 - e && inner.y >= y0 - e && inner.xMax() <= x1 + e && inner.yMax() <= y1 + e;
+    return inner.x >= x0 - e && inner.y >= y0 - e && inner.xMax() <= x1 + e &&
+           inner.yMax() <= y1 + e;
 }
 
 bool Overlap(Rect a, Rect b) {
@@ -37,7 +38,8 @@ bool Overlap(Rect a, Rect b) {
 }
 
 Rect OnScreen(const LevelFrame& f, const FrameScreen& s, Rect world) {
-    Vector2 lo = f.ToScreen({world.x, world.y}, s), hi = f.ToScreen({world.xMax(), world.yMax()}, s);
+    Vector2 lo = f.ToScreen({world.x, world.y}, s),
+            hi = f.ToScreen({world.xMax(), world.yMax()}, s);
     return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
