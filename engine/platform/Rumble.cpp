@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include <SDL2/SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -20,6 +23,7 @@ public:
         if (!Open()) return false;
         return SDL_HapticRumblePlay(_haptic, strength, static_cast<Uint32>(milliseconds)) == 0;
     }
+    bool Available() override { return Open(); }
     void Close() {
         if (_haptic) SDL_HapticClose(_haptic);
         if (_initialised) SDL_QuitSubSystem(SDL_INIT_HAPTIC);
@@ -56,6 +60,48 @@ SdlRumble& Sdl() {
     return sdl;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser's own vibration (SDL's browser build has no haptic driver): only on a touch
+// screen, where a phone's browser has a motor behind it. It has no strength, only a length.
+EM_JS(int, rondo_can_vibrate, (), {
+    return typeof navigator != = 'undefined' && typeof navigator.vibrate ==
+           = 'function' && (navigator.maxTouchPoints || 0) > 0 ? 1 : 0;
+});
+EM_JS(int, rondo_vibrate, (int ms), {
+    try {
+        return navigator.vibrate(ms) ? 1 : 0;
+    } catch (e) {
+        return 0;
+    }
+});
+#endif
+
+// The device's own backend: SDL's haptics, or the browser's.
+bool DeviceAvailable() {
+#ifdef __EMSCRIPTEN__
+    return rondo_can_vibrate() != 0;
+#else
+    return Application::isMobilePlatform() && Sdl().Available();
+#endif
+}
+bool DevicePlay(float strength, int milliseconds) {
+#ifdef __EMSCRIPTEN__
+    (void)strength;
+    return rondo_vibrate(milliseconds) != 0;
+#else
+    return Sdl().Play(strength, milliseconds);
+#endif
+}
+
+// Whether vibrations are asked for at all here: a touch platform, or a browser that vibrates.
+bool TouchPlatform() {
+#ifdef __EMSCRIPTEN__
+    return Application::isMobilePlatform() || rondo_can_vibrate() != 0;
+#else
+    return Application::isMobilePlatform();
+#endif
+}
+
 struct RumbleRequests {
     long long count = 0;
 };
@@ -65,8 +111,15 @@ long long Rumble::requests() {
     return Engine::HasCurrent() ? Engine::Current().Local<RumbleRequests>().count : 0;
 }
 
+bool Rumble::Available() {
+    if (!TouchPlatform()) return false;
+    if (_backend) return _backend->Available();
+    if (Engine::HasCurrent() && Engine::Current().options().headless) return true;
+    return DeviceAvailable();
+}
+
 bool Rumble::Play(float strength, int milliseconds) {
-    if (!Application::isMobilePlatform()) return false;  // nothing on desktop
+    if (!TouchPlatform()) return false;  // nothing on desktop
     strength = std::isfinite(strength) ? std::clamp(strength, 0.0f, 1.0f) : 0.0f;
     milliseconds = std::clamp(milliseconds, 1, 1000);
     if (Engine::HasCurrent()) ++Engine::Current().Local<RumbleRequests>().count;
@@ -76,7 +129,7 @@ bool Rumble::Play(float strength, int milliseconds) {
     if (_backend)
         played = _backend->Play(strength, milliseconds);
     else if (!headless)
-        played = Sdl().Play(strength, milliseconds);
+        played = DevicePlay(strength, milliseconds);
     if (Trace::enabled())
         Trace::Write(
             {{"kind", "haptic"}, {"strength", strength}, {"ms", milliseconds}, {"played", played}});

@@ -1,6 +1,7 @@
 #pragma once
-// Short vibrations, on touch devices only: a phone's vibrator (SDL shows it as a haptic device)
-// or, failing that, nothing. On desktop nothing is opened and nothing plays; a headless run of a
+// Short vibrations, on touch devices only: a phone's vibrator (SDL shows it as a haptic device;
+// in the browser, navigator.vibrate where the browser has it on a touch screen) or, failing
+// that, nothing. On desktop nothing is opened and nothing plays; a headless run of a
 // touch platform traces its requests and touches no device. A test (or another platform layer) can
 // put its own backend in.
 //
@@ -14,6 +15,8 @@ public:
     virtual ~IRumbleBackend() = default;
     // Plays one vibration; false when there is no motor.
     virtual bool Play(float strength, int milliseconds) = 0;
+    // Whether a motor is there to play anything.
+    virtual bool Available() { return true; }
 };
 
 class Rumble {
@@ -21,6 +24,10 @@ public:
     // Asks for a vibration of `strength` (0..1) for `milliseconds` (1..1000); false when none
     // plays (a desktop platform, no motor).
     static bool Play(float strength, int milliseconds);
+    // Whether something here can vibrate: the options offer vibration only then. A desktop
+    // never can; a phone when it has a motor (a headless run of a touch platform: yes, its
+    // requests are traced); the browser where navigator.vibrate exists on a touch screen.
+    static bool Available();
     // Replaces SDL's backend until called again with nullptr. Not owned.
     static void SetBackend(IRumbleBackend* backend);
     // Requests made on a touch platform in this run (the running engine's count).

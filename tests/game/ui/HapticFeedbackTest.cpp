@@ -15,9 +15,11 @@ class RecordingMotor : public engine::IRumbleBackend {
 public:
     bool Play(float strength, int milliseconds) override {
         calls.emplace_back(strength, milliseconds);
-        return true;
+        return motor;
     }
+    bool Available() override { return motor; }
     std::vector<std::pair<float, int>> calls;
+    bool motor = true;
 };
 
 class HapticFeedbackTest : public platformtest::ServiceTest {
@@ -63,6 +65,25 @@ TEST_F(HapticFeedbackTest, ADesktopNeverAsksTheMotor) {
     EXPECT_FALSE(HapticFeedback::GoalHit());
     EXPECT_TRUE(motor.calls.empty());
     EXPECT_EQ(engine::Rumble::requests(), before);
+}
+
+// What the options ask before they offer vibration: the platform, then the motor.
+TEST_F(HapticFeedbackTest, SomethingCanVibrateOnlyOnATouchPlatformWithAMotor) {
+    struct Case {
+        engine::RuntimePlatform platform;
+        bool motor, available;
+    };
+    const Case cases[] = {{engine::RuntimePlatform::Android, true, true},
+                          {engine::RuntimePlatform::IPhonePlayer, false, false},
+                          {engine::RuntimePlatform::Other, true, false},
+                          {engine::RuntimePlatform::Editor, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(engine::RuntimePlatformName(c.platform));
+        Begin(c.platform);
+        motor.motor = c.motor;
+        EXPECT_EQ(engine::Rumble::Available(), c.available);
+        TearDown();
+    }
 }
 
 }  // namespace
