@@ -255,13 +255,34 @@ PKG_CONFIG_LIBDIR="$PREFIX/lib/pkgconfig" PKG_CONFIG_PATH="" \
 echo "Building the game for the browser"
 PKG_CONFIG_LIBDIR="$PREFIX/lib/pkgconfig" PKG_CONFIG_PATH="" cmake --build "$GAME" -j"$jobs"
 
+# The installable page: its manifest, icons (from the game's own icon) and the service worker,
+# whose cache is named after this build's files, so that an update replaces it whole.
+cp "$ROOT/app/web/manifest.webmanifest" "$OUT/"
+icon=$ROOT/content/sprites/Icon.png
+for n in 192 512; do
+  [ "$OUT/icon-$n.png" -nt "$icon" ] || convert "$icon" -resize "${n}x$n" "$OUT/icon-$n.png"
+done
+# A maskable icon keeps its drawing inside the middle 80 % on the theme's colour.
+[ "$OUT/icon-maskable-512.png" -nt "$icon" ] ||
+  convert "$icon" -resize 400x400 -background '#182234' -gravity center -extent 512x512 "$OUT/icon-maskable-512.png"
+version=$(cat "$OUT"/rondo.wasm "$OUT"/rondo.data "$OUT"/rondo.js "$OUT"/index.html "$OUT"/manifest.webmanifest |
+          sha256sum | cut -c1-16)
+sed "s/@RONDO_WEB_VERSION@/$version/" "$ROOT/app/web/sw.js" >"$OUT/sw.js.new"
+cmp -s "$OUT/sw.js.new" "$OUT/sw.js" && rm "$OUT/sw.js.new" || mv "$OUT/sw.js.new" "$OUT/sw.js"
+
+# Precompressed beside each file (FILE.gz, FILE.br), made again only when the file changed:
+# scripts/web-serve.py sends them, and any host can (docs/web.md says how).
 size() { stat -c %s "$1"; }
-gzsize() { gzip -9 -c "$1" | wc -c; }
-echo "The page is in build/web/:"
-for f in rondo.wasm rondo.data rondo.js index.html; do
-  printf '  %-11s %8d bytes, %8d gzipped\n' "$f" "$(size "$OUT/$f")" "$(gzsize "$OUT/$f")"
+echo "The page is in build/web/ (bytes: raw, gzip, brotli):"
+for f in rondo.wasm rondo.data rondo.js index.html sw.js manifest.webmanifest; do
+  [ "$OUT/$f.gz" -nt "$OUT/$f" ] || gzip -9 -n -k -f "$OUT/$f"
+  if command -v brotli >/dev/null; then
+    [ "$OUT/$f.br" -nt "$OUT/$f" ] || brotli -q 11 -f -k "$OUT/$f"
+  fi
+  printf '  %-20s %8d %8d %8s\n' "$f" "$(size "$OUT/$f")" "$(size "$OUT/$f.gz")" \
+    "$( [ -f "$OUT/$f.br" ] && size "$OUT/$f.br" || echo -)"
 done
 
 [ $serve -eq 1 ] || exit 0
 echo "Serving on http://$host:$port/ (Ctrl-C stops)"
-exec python3 -m http.server --bind "$host" --directory "$OUT" "$port"
+exec python3 "$ROOT/scripts/web-serve.py" "$OUT" "$host" "$port"

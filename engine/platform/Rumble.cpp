@@ -63,10 +63,12 @@ SdlRumble& Sdl() {
 #ifdef __EMSCRIPTEN__
 // The browser's own vibration (SDL's browser build has no haptic driver): only on a touch
 // screen, where a phone's browser has a motor behind it. It has no strength, only a length.
+// clang-format off
 EM_JS(int, rondo_can_vibrate, (), {
-    return typeof navigator != = 'undefined' && typeof navigator.vibrate ==
-           = 'function' && (navigator.maxTouchPoints || 0) > 0 ? 1 : 0;
+    if (typeof navigator != 'object' || typeof navigator.vibrate != 'function') return 0;
+    return (navigator.maxTouchPoints || 0) > 0 ? 1 : 0;
 });
+// clang-format on
 EM_JS(int, rondo_vibrate, (int ms), {
     try {
         return navigator.vibrate(ms) ? 1 : 0;
