@@ -98,6 +98,7 @@ void SceneCamera::Apply() {
         // The frame decides the size; the minimum-aspect fitting would undo it.
         if (fit) fit->SetEnabled(false);
         const LevelFrame& f = Frame();
+        _appliedRevision = _revision;
         camera->transform().SetPosition({f.centre.x, f.centre.y, at.z});
         camera->orthographicSize = f.orthographicSize;
     } else {
@@ -112,9 +113,9 @@ void SceneCamera::Apply() {
 
 void SceneCamera::LateUpdate() {
     if (!Framed()) return;
-    int before = _revision;
+    // Whoever asked first (the totem, the controls) may have worked the new frame out already.
     Frame();
-    if (_revision == before) return;
+    if (_revision == _appliedRevision) return;
     // A new screen: the camera follows unless the transition is taking it away from this scene.
     engine::Camera* camera = engine::Camera::main();
     auto* transition = camera ? camera->GetComponent<SceneTransition>() : nullptr;
@@ -174,7 +175,9 @@ void SceneCamera::TraceFrame() const {
                                   {"screen", {s.width, s.height}},
                                   {"pixelsPerPoint", s.pixelsPerPoint},
                                   {"stacked", f.stacked},
-                                  {"cell", f.pixelsPerUnit}};
+                                  {"cell", f.pixelsPerUnit},
+                                  {"centre", {f.centre.x, f.centre.y}},
+                                  {"corner", {s.corner.x, s.corner.y}}};
     if (_hasBoard) {
         record["board"] = rect(f.board);
         float n = f.nextSize;

@@ -65,4 +65,5 @@ private:
     mutable LevelFrame _frame;
     mutable FrameScreen _screen;
     mutable int _revision = 0;
+    int _appliedRevision = -1;  // the frame the camera was last given
 };

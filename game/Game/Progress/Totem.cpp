@@ -150,9 +150,13 @@ void Totem::FollowFrame() {
         activeTargetPosition = GetActivePosition(stage);
         activeStartPosition.x = activeTargetPosition.x;
         activeStartPosition.y += activePosition - oldBase;
-        return;
+    } else {
+        transform().SetPosition(GetActivePosition(stage));
     }
-    transform().SetPosition(GetActivePosition(stage));
+    if (engine::Trace::enabled()) {
+        engine::Vector3 at = activeCurve ? activeTargetPosition : transform().position();
+        engine::Trace::Write({{"kind", "totemPlace"}, {"world", {at.x, at.y}}});
+    }
 }
 
 // ---- goals ---------------------------------------------------------------------------------
