@@ -48,24 +48,39 @@ struct Option {
     std::function<std::string(CommandLine&, const std::string&)> apply;
 };
 
+// The length of the valid UTF-8 sequence at `i`, or 0.
+size_t Utf8Length(const std::string& text, size_t i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+    if (n == 0 || i + n > text.size() || (n == 2 && c < 0xc2)) return 0;
+    for (size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(text[i + k]) >> 6) != 2) return 0;
+    return n;
+}
+
 // One line, whatever the text holds: control characters (a newline in a file name) are shown
-// escaped.
+// escaped, bytes that are not UTF-8 (a file name in another encoding) as '?', and a text
+// longer than a line's worth (a path longer than the system allows) is cut.
 std::string OneLine(const std::string& text) {
+    constexpr size_t MAX_SHOWN = 1000;
     std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
+    out.reserve(std::min(text.size(), MAX_SHOWN + 3));
+    for (size_t i = 0; i < text.size() && out.size() < MAX_SHOWN;) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const size_t n = Utf8Length(text, i);
         if (c == '\n')
             out += "\\n";
         else if (c == '\r')
             out += "\\r";
         else if (c == '\t')
             out += "\\t";
-        else if (c < 0x20 || c == 0x7f)
+        else if (n == 0 || c < 0x20 || c == 0x7f)
             out += '?';
         else
-            out += static_cast<char>(c);
+            out.append(text, i, n);
+        i += n == 0 ? 1 : n;
     }
+    if (out.size() >= MAX_SHOWN) out += "...";
     return out;
 }
 
@@ -136,6 +151,13 @@ const std::vector<Option>& OptionTable() {
          "list the build list's scenes (index, name, path, level or intermission number) and exit",
          [](CommandLine& c, const std::string&) {
              c.listScenes = true;
+             return std::string();
+         }},
+        {"--no-quit", nullptr,
+         "as in a browser page, which cannot close itself: Quit goes back to "
+         "the title",
+         [](CommandLine& c, const std::string&) {
+             c.options.canQuit = false;
              return std::string();
          }},
         {"--headless", nullptr, "no window and no sound card: fixed frame steps, files out",
@@ -298,7 +320,7 @@ std::string DefaultContentDir() {
     auto exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         auto beside = exe.parent_path() / "content";
-        if (fs::exists(beside / "build.json")) return beside.string();
+        if (fs::exists(beside / "build.json", ec)) return beside.string();
     }
     return RONDO_SOURCE_CONTENT;
 }
@@ -403,15 +425,19 @@ std::string CheckOutputs(const CommandLine& c) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     CommandLine cl;
     cl.options.headless = false;
+#ifdef __EMSCRIPTEN__
+    cl.options.canQuit = false;  // a page cannot close itself
+#endif
     if (std::string error = ParseArguments(argc, argv, cl); !error.empty()) return Fail(error);
     if (cl.exitNow) return 0;
     EngineOptions& options = cl.options;
 
     if (options.contentDir.empty()) options.contentDir = DefaultContentDir();
-    if (!fs::is_directory(options.contentDir))
+    std::error_code ec;
+    if (!fs::is_directory(options.contentDir, ec))
         return Fail("content folder '" + options.contentDir + "' does not exist");
     if (std::string error = CheckOutputs(cl); !error.empty()) return Fail(error);
 
@@ -473,7 +499,7 @@ int main(int argc, char** argv) {
             bool plain =
                 cl.sceneName.find_first_of("/\\") == std::string::npos && cl.sceneName[0] != '.';
             std::string path = "scenes/" + cl.sceneName + ".scene.json";
-            if (!plain || !fs::is_regular_file(fs::path(options.contentDir) / path))
+            if (!plain || !fs::is_regular_file(fs::path(options.contentDir) / path, ec))
                 return Fail("no scene named '" + cl.sceneName +
                             "' in the build list or in scenes/ (see --list-scenes)");
             editorScene = path;
@@ -526,4 +552,14 @@ int main(int argc, char** argv) {
     engine.Shutdown();
     if (!engine.outputError().empty()) return Fail(engine.outputError(), 1);
     return 0;
+}
+
+int main(int argc, char** argv) {
+    // Whatever a path or an argument holds, the run ends with one line and its exit code, never
+    // an abort: a failure that escapes the checks (a name the system refuses) is reported too.
+    try {
+        return Run(argc, argv);
+    } catch (const std::exception& e) {
+        return Fail(e.what());
+    }
 }

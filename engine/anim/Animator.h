@@ -55,7 +55,6 @@ public:
     AnimatorUpdateMode updateMode() const { return _updateMode; }
     void SetUpdateMode(AnimatorUpdateMode mode) { _updateMode = mode; }
     float speed() const { return _speed; }
-    void SetSpeed(float speed) { _speed = speed; }
     bool keepStateOnDisable() const { return _keepStateOnDisable; }
     void SetKeepStateOnDisable(bool keep) { _keepStateOnDisable = keep; }
 

@@ -1,6 +1,7 @@
 #include "engine/anim/AnimatorController.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -346,12 +347,13 @@ void AnimatorController::Reflect(TypeBuilder& t) {
         auto& c = static_cast<AnimatorController&>(o);
         if (!j.is_array()) return ctx.Error("expected a list of parameters, got " + JsonExcerpt(j));
         c.parameters.assign(j.size(), {});
+        // One error per repeated parameter, found in one pass however many share a name.
+        std::unordered_set<int> seen;
         for (size_t i = 0; i < j.size(); ++i) {
             FieldIndexScope scope(ctx, i);
             ReadParameter(c.parameters[i], j[i], ctx);
-            for (size_t k = 0; k < i; ++k)
-                if (c.parameters[k].nameHash == c.parameters[i].nameHash)
-                    ctx.Error("a second parameter named '" + c.parameters[i].name + "'");
+            if (!seen.insert(c.parameters[i].nameHash).second)
+                ctx.Error("a second parameter named '" + c.parameters[i].name + "'");
         }
     };
     params.copy = [](Object& dst, const Object& src) {

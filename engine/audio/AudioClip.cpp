@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include <cmath>
+#include <filesystem>
 #include <numbers>
 #include <numeric>
 
@@ -24,6 +25,61 @@ std::shared_ptr<AudioClip> AudioClip::Create(std::string name, std::vector<float
     return clip;
 }
 
+namespace {
+
+// What a clip may claim, checked before anything is allocated: a small file can claim a rate,
+// a length or a layout whose samples (or whose resampled samples) would not fit in memory.
+constexpr int MIN_CLIP_RATE = 8000, MAX_CLIP_RATE = 384000;
+constexpr int MAX_CLIP_CHANNELS = 2;
+// 64 M samples (256 MB of floats): over eleven minutes of stereo at 48 kHz, before or after
+// resampling.
+constexpr int64_t MAX_CLIP_SAMPLES = int64_t{1} << 26;
+
+// Bytes per sample of an uncompressed encoding, 0 for compressed ones.
+int PcmBytes(int format) {
+    switch (format & SF_FORMAT_SUBMASK) {
+        case SF_FORMAT_PCM_S8:
+        case SF_FORMAT_PCM_U8:
+            return 1;
+        case SF_FORMAT_PCM_16:
+            return 2;
+        case SF_FORMAT_PCM_24:
+            return 3;
+        case SF_FORMAT_PCM_32:
+        case SF_FORMAT_FLOAT:
+            return 4;
+        case SF_FORMAT_DOUBLE:
+            return 8;
+        default:
+            return 0;
+    }
+}
+
+// Why the clip's claimed layout cannot be built, or "".
+std::string ClaimedSizeProblem(const std::string& path, const SF_INFO& info, int targetRate) {
+    if (info.channels < 1 || info.channels > MAX_CLIP_CHANNELS)
+        return "1 or " + std::to_string(MAX_CLIP_CHANNELS) + " channels are read";
+    if (info.samplerate < MIN_CLIP_RATE || info.samplerate > MAX_CLIP_RATE)
+        return "rates from " + std::to_string(MIN_CLIP_RATE) + " to " +
+               std::to_string(MAX_CLIP_RATE) + " Hz are read";
+    if (info.frames <= 0) return "no frames";
+    const int64_t samples = info.frames * info.channels;
+    const int64_t rate = targetRate > 0 ? targetRate : info.samplerate;
+    // Compared as doubles: a claimed length times a rate may not fit in 64 bits.
+    const double resampled = static_cast<double>(samples) * static_cast<double>(rate) /
+                             static_cast<double>(info.samplerate);
+    if (samples > MAX_CLIP_SAMPLES || resampled > static_cast<double>(MAX_CLIP_SAMPLES))
+        return "longer than " + std::to_string(MAX_CLIP_SAMPLES) + " samples";
+    std::error_code ec;
+    const auto bytes = std::filesystem::file_size(path, ec);
+    if (int width = PcmBytes(info.format);
+        width > 0 && !ec && static_cast<double>(samples) * width > static_cast<double>(bytes))
+        return "more frames than the file holds";
+    return "";
+}
+
+}  // namespace
+
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path, int targetRate,
                                                std::string& error) {
     if (!CheckInputFile(path, error)) return nullptr;
@@ -33,12 +89,11 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path, int targ
         error = path + ": cannot read audio (" + sf_strerror(nullptr) + ")";
         return nullptr;
     }
-    if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0 || info.frames <= 0 ||
-        info.frames > (int64_t{1} << 28)) {
+    if (std::string why = ClaimedSizeProblem(path, info, targetRate); !why.empty()) {
         sf_close(file);
         error = path + ": unsupported audio (" + std::to_string(info.channels) + " channels, " +
                 std::to_string(info.samplerate) + " Hz, " + std::to_string(info.frames) +
-                " frames)";
+                " frames): " + why;
         return nullptr;
     }
     std::vector<float> samples(static_cast<size_t>(info.frames) *

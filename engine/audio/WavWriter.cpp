@@ -66,7 +66,7 @@ bool WavWriter::Open(const std::string& path, int sampleRate, int channels, std:
     bool unnamed = !special && fd >= 0 && temporary.empty();
     if (fd < 0 && !special) {
         // A folder we may not add to, holding a file we may write: write it in place.
-        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666);
     }
     if (fd < 0) return fail(std::strerror(errno));
     _file = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);

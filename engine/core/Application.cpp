@@ -154,6 +154,9 @@ bool Application::isHeadless() {
 void Application::Quit() {
     EngineCore::Current().app.quit = true;
 }
+bool Application::canQuit() {
+    return Engine::Current().options().canQuit;
+}
 bool Application::quitRequested() {
     return EngineCore::Current().app.quit;
 }

@@ -83,6 +83,8 @@ public:
 
     static void Quit();
     static bool quitRequested();
+    // Whether Quit can end the application: a browser page cannot close itself.
+    static bool canQuit();
 
     static int sleepTimeout();
     static void SetSleepTimeout(int timeout);

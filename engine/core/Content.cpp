@@ -150,21 +150,15 @@ bool AssetDatabase::Resolve(std::string_view relative, std::string& full,
             return false;
         }
     fs::path joined = (fs::path(_root) / p).lexically_normal();
-    std::error_code ec;
-    fs::path root = fs::canonical(_root, ec);
-    if (ec) {
-        error = "the content folder '" + _root + "' cannot be opened";
+    std::string outside;
+    if (!StaysInside(_root, joined.string(), outside)) {
+        error = outside.find("symbolic link") != std::string::npos
+                    ? "'" + std::string(relative) +
+                          "': leads outside the content folder through a symbolic link"
+                    : "'" + std::string(relative) + "': " +
+                          outside.substr(std::min(outside.size(), joined.string().size() + 2));
         return false;
     }
-    fs::path real = fs::weakly_canonical(joined, ec);
-    if (ec) real = joined;
-    auto r = root.begin(), f = real.begin();
-    for (; r != root.end(); ++r, ++f)
-        if (f == real.end() || *f != *r) {
-            error = "'" + std::string(relative) +
-                    "': leads outside the content folder through a symbolic link";
-            return false;
-        }
     full = joined.string();
     return true;
 }
@@ -181,9 +175,15 @@ void AssetDatabase::Add(std::string path, std::shared_ptr<Asset> asset) {
 void AssetDatabase::Clear() {
     for (auto& [p, a] : _cache) a->OnDisable();
     _cache.clear();
+    _failed.clear();
+}
+
+bool AssetDatabase::HasFailed(std::string_view path) const {
+    return _failed.contains(fs::path(path).lexically_normal().generic_string());
 }
 
 void AssetDatabase::Forget(std::string_view prefix) {
+    std::erase_if(_failed, [&](const std::string& p) { return p.starts_with(prefix); });
     for (auto it = _cache.begin(); it != _cache.end();) {
         if (std::string_view(it->first).substr(0, prefix.size()) != prefix) {
             ++it;
@@ -198,7 +198,9 @@ std::shared_ptr<Asset> AssetDatabase::Load(std::string_view path,
                                            std::vector<std::string>* errors) {
     std::string key = fs::path(path).lexically_normal().generic_string();
     if (auto it = _cache.find(key); it != _cache.end()) return it->second;
+    if (_failed.contains(key)) return nullptr;  // said once already
     auto fail = [&](const std::string& msg) -> std::shared_ptr<Asset> {
+        _failed.insert(key);
         if (errors)
             errors->push_back(msg);
         else
@@ -235,6 +237,7 @@ std::shared_ptr<Asset> AssetDatabase::Load(std::string_view path,
             auto root = ContentLoader::ReadObject(j, ctx);
             ContentLoader::RunFixups(ctx);
             if (root) prefab->SetRoot(std::move(root));
+            prefab->SetObjectCount(std::max<size_t>(ctx.objects, 1));
             asset = prefab;
         } else {
             asset = ContentLoader::ReadAsset(j, ctx);
@@ -242,12 +245,16 @@ std::shared_ptr<Asset> AssetDatabase::Load(std::string_view path,
         }
     }
     _loading.pop_back();
+    ContentLoader::CapErrors(ctx.errors, key);
     if (errors)
         errors->insert(errors->end(), ctx.errors.begin(), ctx.errors.end());
     else
         for (auto& e : ctx.errors) Debug::EngineLog(LogType::Error, e);
-    if (!asset) return nullptr;
-    if (auto* p = dynamic_cast<Prefab*>(asset.get()); p && !p->HasRoot()) return nullptr;
+    if (!asset ||
+        (dynamic_cast<Prefab*>(asset.get()) && !static_cast<Prefab*>(asset.get())->HasRoot())) {
+        _failed.insert(key);
+        return nullptr;
+    }
     asset->_path = key;
     if (asset->name().empty()) {
         std::string n = fs::path(key).filename().string();
@@ -270,6 +277,13 @@ bool ContentLoader::ParseFile(const std::string& fullPath, Json& out, std::strin
         return false;
     }
     return true;
+}
+
+void ContentLoader::CapErrors(std::vector<std::string>& errors, const std::string& file) {
+    if (errors.size() <= MAX_ERRORS_SHOWN + 1) return;
+    const size_t more = errors.size() - MAX_ERRORS_SHOWN;
+    errors.resize(MAX_ERRORS_SHOWN);
+    errors.push_back(file + ": " + std::to_string(more) + " more errors are not shown");
 }
 
 void ContentLoader::RunFixups(LoadContext& ctx) {
@@ -508,9 +522,18 @@ std::unique_ptr<GameObject> InstantiatePrefab(const Json& j, const std::string& 
     auto prefab = ctx.assets.LoadPrefab(path, &errors);
     ctx.fieldName = "prefab";
     for (auto& e : errors) ctx.errors.push_back(ctx.Where() + ": " + e);
-    if (!prefab && errors.empty()) ctx.Error("'" + path + "' is not a prefab");
+    if (!prefab && errors.empty() && !ctx.assets.HasFailed(path))
+        ctx.Error("'" + path + "' is not a prefab");
     ctx.fieldName.clear();
     if (!prefab) return nullptr;
+    if (ctx.objects + prefab->objectCount() > MAX_OBJECTS_PER_FILE) {
+        FieldError(ctx, "prefab",
+                   "'" + path + "' holds " + std::to_string(prefab->objectCount()) +
+                       " objects; with those before it that is more than the " +
+                       std::to_string(MAX_OBJECTS_PER_FILE) + " a file can build");
+        return nullptr;
+    }
+    ctx.objects += prefab->objectCount();
     // References inside the clone point at the clone.
     RefRemap map;
     auto go = Cloner::CloneTree(prefab->root(), map);
@@ -575,9 +598,17 @@ std::unique_ptr<GameObject> ContentLoader::ReadObject(const Json& j, LoadContext
     ObjectScope scope(ctx, name);
     CheckObjectKeys(j, ctx);
 
+    if (!j.contains("prefab") && ctx.objects >= MAX_OBJECTS_PER_FILE) {
+        // Said once; the objects after it are skipped without a word each.
+        if (ctx.objects++ == MAX_OBJECTS_PER_FILE)
+            ctx.Error("more than " + std::to_string(MAX_OBJECTS_PER_FILE) +
+                      " objects in one file; the rest are not built");
+        return nullptr;
+    }
     std::unique_ptr<GameObject> go =
         j.contains("prefab") ? InstantiatePrefab(j, name, ctx) : std::make_unique<GameObject>(name);
     if (!go) return nullptr;
+    if (!j.contains("prefab")) ++ctx.objects;
     RegisterLocal(j, *go, ctx);
     ReadTransform(*go, j, ctx);
     if (j.contains("components")) ReadComponents(*go, j["components"], ctx);
@@ -616,6 +647,7 @@ bool ContentLoader::LoadSceneObjects(AssetDatabase& assets, const std::string& p
         if (go) roots.push_back(std::move(go));
     }
     RunFixups(ctx);
+    CapErrors(ctx.errors, path);
     errors = ctx.errors;
     return true;
 }
@@ -623,23 +655,79 @@ bool ContentLoader::LoadSceneObjects(AssetDatabase& assets, const std::string& p
 // ---- ContentEvent
 // ----------------------------------------------------------------------------------
 
+namespace {
+bool TypeIsNamed(const TypeInfo& type, const std::string& name) {
+    for (const TypeInfo* t = &type; t; t = t->base)
+        if (t->name == name) return true;
+    return false;
+}
+
+std::string Quoted(const std::string& s) {
+    return "'" + s + "'";
+}
+
+// The component of `go` that `call` reaches: of the named type when one is named, and having
+// the operation; exactly one when no type is named.
+Object* ComponentReceiver(GameObject& go, const ContentEvent::Call& call, std::string& why) {
+    const std::string object = "object " + Quoted(go.name());
+    Component* found = nullptr;
+    bool typeFound = false;
+    for (const auto& c : go.components()) {
+        if (!call.component.empty() && !TypeIsNamed(c->GetType(), call.component)) continue;
+        typeFound = true;
+        if (!c->GetType().FindOperation(call.operation)) continue;
+        if (found && call.component.empty()) {
+            why = "components " + Quoted(found->GetType().name) + " and " +
+                  Quoted(c->GetType().name) + " of " + object + " both have an operation " +
+                  Quoted(call.operation) + "; name one in \"component\"";
+            return nullptr;
+        }
+        if (!found) found = c.get();
+    }
+    if (found) return found;
+    if (!call.component.empty() && !typeFound)
+        why = object + " has no component " + Quoted(call.component);
+    else if (!call.component.empty())
+        why = "component " + Quoted(call.component) + " of " + object + " has no operation " +
+              Quoted(call.operation);
+    else
+        why = "no component of " + object + " has an operation " + Quoted(call.operation);
+    return nullptr;
+}
+}  // namespace
+
+Object* ContentEvent::Receiver(Object* target, const Call& call, std::string& why) {
+    if (!target) {
+        why = "the target is gone";
+        return nullptr;
+    }
+    if (auto* go = dynamic_cast<GameObject*>(target)) return ComponentReceiver(*go, call, why);
+    const TypeInfo& type = target->GetType();
+    if (!call.component.empty() && !TypeIsNamed(type, call.component)) {
+        why = "the target is a " + type.name + ", not a " + call.component;
+        return nullptr;
+    }
+    if (!type.FindOperation(call.operation)) {
+        why = type.name + " has no operation " + Quoted(call.operation);
+        return nullptr;
+    }
+    return target;
+}
+
 void ContentEvent::Invoke(const OperationArg& dynamicArg) const {
     for (const Call& c : _calls) {
         Object* target = c.target.get();
         if (!target) continue;
         const OperationArg& arg =
             std::holds_alternative<std::monostate>(c.arg) ? dynamicArg : c.arg;
-        if (auto* go = dynamic_cast<GameObject*>(target)) {
-            if (!go->CallOperation(c.operation, arg))
-                Debug::LogWarning("Event: '" + go->name() + "' has no operation '" + c.operation +
-                                  "'");
-            continue;
-        }
-        if (auto* op = target->GetType().FindOperation(c.operation))
-            op->call(*target, arg);
+        std::string why;
+        Object* receiver = Receiver(target, c, why);
+        const OperationInfo* op =
+            receiver ? receiver->GetType().FindOperation(c.operation) : nullptr;
+        if (op)
+            op->call(*receiver, arg);
         else
-            Debug::LogWarning("Event: " + std::string(target->TypeName()) + " has no operation '" +
-                              c.operation + "'");
+            Debug::LogWarning("Event: " + why);
     }
     _listeners.Invoke();
 }
@@ -659,6 +747,14 @@ void FieldTraits<ContentEvent>::Read(ContentEvent& e, const Json& j, LoadContext
         }
         auto& call = e.calls()[i];
         call.operation = cj["operation"].get<std::string>();
+        if (cj.contains("component")) {
+            if (!cj["component"].is_string()) {
+                ctx.Error("\"component\" must be a component type name, got " +
+                          JsonExcerpt(cj["component"]));
+                continue;
+            }
+            call.component = cj["component"].get<std::string>();
+        }
         if (cj.contains("arg")) {
             auto& a = cj["arg"];
             if (a.is_boolean())
@@ -674,8 +770,14 @@ void FieldTraits<ContentEvent>::Read(ContentEvent& e, const Json& j, LoadContext
                               [&e, i](Object* o) { e.calls()[i].arg = Ref<Object>(o); });
             }
         }
-        ReadObjectRef(cj["target"], ctx, nullptr,
-                      [&e, i](Object* o) { e.calls()[i].target = Ref<Object>(o); });
+        // Resolved to the receiver once every object of the file exists.
+        std::string where = ctx.Where();
+        ReadObjectRef(cj["target"], ctx, nullptr, [&e, i, &ctx, where](Object* o) {
+            auto& c = e.calls()[i];
+            std::string why;
+            c.target = Ref<Object>(o ? ContentEvent::Receiver(o, c, why) : nullptr);
+            if (o && !c.target.get()) ctx.errors.push_back(where + ": " + why);
+        });
     }
 }
 

@@ -17,6 +17,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,6 +30,11 @@ namespace engine {
 
 class AssetDatabase;
 
+// What one file can build: objects, its prefab instances expanded (thirty prefabs that each
+// hold two of the next would otherwise make 2^30), and the errors a message shows.
+constexpr size_t MAX_OBJECTS_PER_FILE = 10000;
+constexpr size_t MAX_ERRORS_SHOWN = 20;
+
 // The state of one file being read: where we are, the local ids, and the errors so far.
 class LoadContext {
 public:
@@ -39,6 +45,7 @@ public:
     std::string objectName;
     std::string fieldName;
     std::vector<std::string> errors;
+    size_t objects = 0;  // built so far, prefab instances expanded
     std::unordered_map<int64_t, Object*> locals;
     std::vector<std::function<void()>> fixups;  // reference assignments after all objects exist
 
@@ -77,12 +84,18 @@ public:
 
     void Clear();
     // Drops the cached assets whose path starts with `prefix` ("prefabs/"), so the next Load
-    // reads their files again; what was loaded from them stays with its holders.
+    // reads their files again; what was loaded from them stays with its holders. Failures of
+    // those paths are forgotten too.
     void Forget(std::string_view prefix);
+    // A path that failed to load is not read again, and says nothing more, until its failures
+    // are forgotten: one error per bad asset, not one per user. A scene load forgets them.
+    void ForgetFailures() { _failed.clear(); }
+    bool HasFailed(std::string_view path) const;
 
 private:
     std::string _root;
     std::map<std::string, std::shared_ptr<Asset>, std::less<>> _cache;
+    std::set<std::string, std::less<>> _failed;
     std::vector<std::string> _loading;  // cycle guard
 };
 
@@ -104,6 +117,9 @@ public:
                            std::initializer_list<std::string_view> skip);
     static std::unique_ptr<Asset> ReadAsset(const Json& j, LoadContext& ctx);
     static void RunFixups(LoadContext& ctx);
+    // Keeps the first MAX_ERRORS_SHOWN of a file's errors and puts a count of the rest after
+    // them, so no file can flood the log.
+    static void CapErrors(std::vector<std::string>& errors, const std::string& file);
     // Parses a file's JSON; false with a message naming the file and line.
     static bool ParseFile(const std::string& fullPath, Json& out, std::string& error);
 };

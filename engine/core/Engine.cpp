@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/DspClock.h"
 #include "engine/core/EngineInternal.h"
 #include "engine/core/GameObject.h"
@@ -149,13 +151,33 @@ bool Engine::HasCurrent() {
     return g_current != nullptr;
 }
 
+namespace {
+// A settings file of the content folder, confined like every content file: false with `error`
+// for one that leads out of the folder; `full` empty when there is none.
+bool SettingsFile(const AssetDatabase& assets, const char* name, std::string& full,
+                  std::string& error) {
+    full.clear();
+    std::string path, refused;
+    std::error_code ec;
+    if (!assets.Resolve(name, path, refused)) {
+        if (!std::filesystem::exists(std::filesystem::symlink_status(assets.FullPath(name), ec)))
+            return true;  // no file (and no link) there: the defaults
+        error = refused;
+        return false;
+    }
+    if (std::filesystem::exists(std::filesystem::status(path, ec))) full = path;
+    return true;
+}
+}  // namespace
+
 bool Engine::Initialize(std::string& error) {
     if (!_options.contentDir.empty()) {
-        std::string projectPath = _assets->FullPath("project.json");
-        if (std::filesystem::exists(projectPath) && !_settings.Load(projectPath, error))
+        std::string projectPath, buildPath;
+        if (!SettingsFile(*_assets, "project.json", projectPath, error) ||
+            !SettingsFile(*_assets, "build.json", buildPath, error))
             return false;
-        std::string buildPath = _assets->FullPath("build.json");
-        if (std::filesystem::exists(buildPath)) {
+        if (!projectPath.empty() && !_settings.Load(projectPath, error)) return false;
+        if (!buildPath.empty()) {
             Json j;
             if (!ContentLoader::ParseFile(buildPath, j, error)) return false;
             if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array()) {

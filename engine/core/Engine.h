@@ -46,6 +46,7 @@ struct EngineOptions {
     std::string contentDir;  // folder with project.json and build.json; empty: none
     std::string dataDir;     // persistent data folder; empty: the platform default
     RuntimePlatform platform = RuntimePlatform::Other;
+    bool canQuit = true;  // false where the application cannot end itself (a browser page)
     std::optional<SystemLanguage> language;  // empty: from the environment
     uint32_t seed = 0;
     double fps = 60;  // headless frame rate

@@ -1,6 +1,7 @@
 #include "engine/core/EngineInternal.h"
 
 #include <algorithm>
+#include <cassert>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -99,6 +100,11 @@ void Engine::Core::Frame(double realDelta) {
         for (size_t i = 0; i < _behaviours.size(); ++i) _behaviours[i]->_slot = static_cast<int>(i);
         _behavioursDirty = false;
     }
+#ifndef NDEBUG
+    for (size_t i = 0; i < _behaviours.size(); ++i)
+        assert((!_behaviours[i] || _behaviours[i]->_slot == static_cast<int>(i)) &&
+               "a behaviour's slot is not its place in the list");
+#endif
 }
 
 void Engine::RunFrames(long long count) {
@@ -140,6 +146,9 @@ void Engine::Core::RegisterBehaviour(Behaviour& b) {
 
 void Engine::Core::UnregisterBehaviour(Behaviour& b) {
     if (b._slot < 0) return;
+    assert(static_cast<size_t>(b._slot) < _behaviours.size() &&
+           _behaviours[static_cast<size_t>(b._slot)] == &b &&
+           "a registered behaviour's slot holds another one");
     if (static_cast<size_t>(b._slot) < _behaviours.size() &&
         _behaviours[static_cast<size_t>(b._slot)] == &b)
         _behaviours[static_cast<size_t>(b._slot)] = nullptr;

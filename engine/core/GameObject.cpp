@@ -124,21 +124,6 @@ void GameObject::SetSceneRecursive(int handle) {
     for (Transform* c : _transform->children()) c->gameObject().SetSceneRecursive(handle);
 }
 
-bool GameObject::CallOperation(std::string_view name, const OperationArg& arg) {
-    if (name == "SetActive") {
-        SetActive(std::holds_alternative<bool>(arg) ? std::get<bool>(arg) : true);
-        return true;
-    }
-    for (size_t i = 0; i < _components.size(); ++i) {
-        Component& c = *_components[i];
-        if (auto* op = c.GetType().FindOperation(name)) {
-            op->call(c, arg);
-            return true;
-        }
-    }
-    return false;
-}
-
 GameObject* GameObject::Find(std::string_view name) {
     auto& e = EngineCore::Current();
     for (auto& s : e.scenes()) {

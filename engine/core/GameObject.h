@@ -79,9 +79,6 @@ public:
 
     const std::vector<std::unique_ptr<Component>>& components() const { return _components; }
 
-    // Operation registered under `name` on the first component that has it.
-    bool CallOperation(std::string_view name, const OperationArg& arg = {});
-
     // First object with this name among the roots of every loaded scene, or nullptr.
     static GameObject* Find(std::string_view name);
 

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -74,19 +75,71 @@ bool ReadInputFile(const std::string& path, std::string& out, std::string& error
     return true;
 }
 
+bool StaysInside(const std::string& root, const std::string& path, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path base = fs::canonical(root, ec);
+    if (ec) {
+        error = "the folder '" + root + "' cannot be opened (" + ec.message() + ")";
+        return false;
+    }
+    fs::path real = fs::weakly_canonical(path, ec);
+    if (ec) {
+        error = path + ": cannot be resolved (" + ec.message() + ")";
+        return false;
+    }
+    auto r = base.begin(), f = real.begin();
+    for (; r != base.end(); ++r, ++f)
+        if (f == real.end() || *f != *r) {
+            error = path + ": leads outside its folder through a symbolic link";
+            return false;
+        }
+    return true;
+}
+
+namespace {
+
+// Builds the value as the parser reads it, in one pass (the callback form of the parser
+// revisits each parent for every member, quadratic in the length of a list), and stops at the
+// nesting limit before anything deeper is built.
+class DepthLimitedBuilder : public nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
+public:
+    explicit DepthLimitedBuilder(nlohmann::json& root) : json_sax_dom_parser(root) {}
+    bool start_object(std::size_t size) {
+        Enter();
+        return json_sax_dom_parser::start_object(size);
+    }
+    bool end_object() {
+        --_depth;
+        return json_sax_dom_parser::end_object();
+    }
+    bool start_array(std::size_t size) {
+        Enter();
+        return json_sax_dom_parser::start_array(size);
+    }
+    bool end_array() {
+        --_depth;
+        return json_sax_dom_parser::end_array();
+    }
+
+private:
+    void Enter() {
+        if (++_depth > MAX_JSON_DEPTH) throw std::length_error("too deep");
+    }
+    int _depth = 0;
+};
+
+}  // namespace
+
 bool ParseJsonText(std::string_view text, nlohmann::json& out, std::string& error, bool comments) {
     // The parser itself keeps its own stack; the limit keeps everything that walks the value
     // afterwards (readers, copies, messages) shallow.
-    nlohmann::json::parser_callback_t limit = [](int depth, nlohmann::json::parse_event_t event,
-                                                 nlohmann::json&) {
-        if (depth >= MAX_JSON_DEPTH && (event == nlohmann::json::parse_event_t::object_start ||
-                                        event == nlohmann::json::parse_event_t::array_start)) {
-            throw std::length_error("too deep");
-        }
-        return true;
-    };
     try {
-        out = nlohmann::json::parse(text.begin(), text.end(), limit, true, comments);
+        nlohmann::json value;
+        DepthLimitedBuilder builder(value);
+        nlohmann::json::sax_parse(text.begin(), text.end(), &builder,
+                                  nlohmann::json::input_format_t::json, true, comments);
+        out = std::move(value);
     } catch (const std::length_error&) {
         out = nullptr;
         error = "not valid JSON: nested deeper than " + std::to_string(MAX_JSON_DEPTH) + " levels";

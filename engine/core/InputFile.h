@@ -26,6 +26,11 @@ bool ReadInputFile(const std::string& path, std::string& out, std::string& error
 bool CheckInputFile(const std::string& path, std::string& error,
                     size_t maxBytes = MAX_INPUT_FILE_BYTES);
 
+// True when `path`, followed through every symbolic link, stays inside the folder `root` (links
+// within it are followed); false with `error` ("<path>: leads outside ... through a symbolic
+// link") otherwise. A path that does not exist yet is judged by the part that does.
+bool StaysInside(const std::string& root, const std::string& path, std::string& error);
+
 // Parses JSON (comments allowed when `comments`) nested at most MAX_JSON_DEPTH deep. Every
 // fault (syntax, a number too large, too deep) is false with a one-line `error` that does not
 // name a file: the caller puts the file in front.

@@ -74,6 +74,12 @@ public:
 
 }  // namespace
 
+ILogHandler::~ILogHandler() {
+    if (g_handler == this) g_handler = nullptr;
+    if (Engine::HasCurrent() && EngineCore::Current().logHandler == this)
+        EngineCore::Current().logHandler = nullptr;
+}
+
 const char* LogTypeName(LogType type) {
     switch (type) {
         case LogType::Error:

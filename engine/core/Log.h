@@ -17,9 +17,11 @@ class Object;
 enum class LogType { Error, Assert, Warning, Log, Exception };
 const char* LogTypeName(LogType type);  // "Error", "Assert", "Warning", "Log", "Exception"
 
+// A handler that is destroyed stops being the handler, wherever it was set (around the runs or
+// inside one): the log never calls into a destroyed handler.
 class ILogHandler {
 public:
-    virtual ~ILogHandler() = default;
+    virtual ~ILogHandler();
     virtual void LogFormat(LogType type, const Object* context, const std::string& format,
                            const FormatArgs& args) = 0;
     virtual void LogException(const std::exception& e, const Object* context) = 0;

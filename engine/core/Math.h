@@ -166,25 +166,6 @@ struct Quaternion {
         float ez = std::atan2(2.0f * (w * z + x * y), 1.0f - 2.0f * (x * x + z * z)) * RAD2DEG;
         return {wrap(ex), wrap(ey), wrap(ez)};
     }
-    static Quaternion Slerp(Quaternion a, Quaternion b, float t) {
-        float d = Dot(a, b);
-        if (d < 0) {
-            b = {-b.x, -b.y, -b.z, -b.w};
-            d = -d;
-        }
-        if (d > 0.9995f) {
-            return Quaternion{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t,
-                              a.w + (b.w - a.w) * t}
-                .Normalized();
-        }
-        float th = std::acos(d), s = std::sin(th);
-        float wa = std::sin((1 - t) * th) / s, wb = std::sin(t * th) / s;
-        return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
-    }
-    static float Angle(Quaternion a, Quaternion b) {
-        float d = std::min(std::abs(Dot(a, b)), 1.0f);
-        return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * RAD2DEG;
-    }
 };
 
 struct Color {
@@ -248,28 +229,8 @@ inline float Lerp(float a, float b, float t) {
 inline float LerpUnclamped(float a, float b, float t) {
     return a + (b - a) * t;
 }
-inline float InverseLerp(float a, float b, float v) {
-    return a == b ? 0.0f : Clamp01((v - a) / (b - a));
-}
-inline bool Approximately(float a, float b) {
-    return std::abs(b - a) <
-           std::max(1e-6f * std::max(std::abs(a), std::abs(b)), 1.1920929e-7f * 8);
-}
 inline float Repeat(float t, float length) {
     return Clamp(t - std::floor(t / length) * length, 0.0f, length);
-}
-inline float SmoothStep(float from, float to, float t) {
-    t = Clamp01(t);
-    t = -2.0f * t * t * t + 3.0f * t * t;
-    return to * t + from * (1.0f - t);
-}
-inline float MoveTowards(float current, float target, float maxDelta) {
-    if (std::abs(target - current) <= maxDelta) return target;
-    return current + std::copysign(maxDelta, target - current);
-}
-// Round half to even, as banker's rounding in the game's grid rules.
-inline double RoundHalfEven(double v) {
-    return std::nearbyint(v);
 }
 }  // namespace Mathf
 

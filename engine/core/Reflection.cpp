@@ -218,7 +218,7 @@ bool Color::TryParseHtml(const char* text, Color& out) {
         }
         v[i] = b;
     }
-    auto unit = [](unsigned b) { return static_cast<float>(b) / 255.0f; };
+    auto unit = [](unsigned byte) { return static_cast<float>(byte) / 255.0f; };
     out = {unit(v[0]), unit(v[1]), unit(v[2]), unit(v[3])};
     return true;
 }

@@ -169,10 +169,6 @@ inline detail::ParkAwaiter WaitUntil(std::function<bool()> condition) {
     bool now = condition();
     return {detail::WaitPredicate{std::move(condition)}, now};
 }
-inline detail::ParkAwaiter WaitWhile(std::function<bool()> condition) {
-    bool now = !condition();
-    return {detail::WaitPredicate{[c = std::move(condition)] { return !c(); }}, now};
-}
 
 inline detail::ParkAwaiter operator co_await(const CustomYieldInstruction& wait) {
     return {detail::WaitCustom{&wait}, !wait.keepWaiting()};

@@ -113,6 +113,8 @@ Scene Engine::Core::LoadFile(const std::string& name, const std::string& path, i
     data->path = path;
     data->buildIndex = buildIndex;
     std::vector<std::string> errors;
+    // Assets that failed for an earlier scene are tried again (and reported once again).
+    _assets->ForgetFailures();
     if (!ContentLoader::LoadSceneObjects(*_assets, path, data->roots, errors)) {
         for (auto& e : errors) Debug::EngineLog(LogType::Error, e);
         return {};

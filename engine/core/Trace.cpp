@@ -6,7 +6,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/EngineInternal.h"
+#include "engine/core/OutputFile.h"
 
 namespace engine {
 
@@ -41,6 +44,28 @@ void FlushTrace(EngineCore::TraceFile& t) {
     t.buffer.clear();
 }
 
+nlohmann::ordered_json ToJson(const TraceValue& v) {
+    switch (v.kind()) {
+        case TraceValue::Kind::Null:
+            return nullptr;
+        case TraceValue::Kind::Bool:
+            return v.AsBool();
+        case TraceValue::Kind::Int:
+            return v.AsInt();
+        case TraceValue::Kind::Unsigned:
+            return v.AsUnsigned();
+        case TraceValue::Kind::Number:
+            return v.AsNumber();
+        case TraceValue::Kind::Text:
+            return v.AsText();
+        case TraceValue::Kind::List:
+            break;
+    }
+    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    for (const TraceValue& item : v.Items()) list.push_back(ToJson(item));
+    return list;
+}
+
 void CloseTrace(EngineCore::TraceFile& t) {
     FlushTrace(t);
     if (t.fd >= 0 && ::close(t.fd) != 0) {
@@ -68,7 +93,8 @@ bool Trace::Open(const std::string& path) {
     CloseTrace(*t);
     t->error.clear();
     t->path = path;
-    t->fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string why;
+    t->fd = CreateOutputFile(path, why, 0644);
     if (t->fd < 0) {
         FailTrace(*t, "open");
         return false;
@@ -85,10 +111,28 @@ void Trace::Close() {
     if (auto* t = RunTraceFile()) CloseTrace(*t);
 }
 
+void TraceValue::push_back(TraceValue item) {
+    if (_kind == Kind::Null) _kind = Kind::List;
+    _items.push_back(std::move(item));
+}
+
+TraceValue& TraceRecord::operator[](std::string_view key) {
+    for (Field& f : _fields)
+        if (f.first == key) return f.second;
+    return _fields.emplace_back(std::string(key), TraceValue()).second;
+}
+
+std::string Trace::Text(const TraceRecord& record) {
+    nlohmann::ordered_json line = nlohmann::ordered_json::object();
+    for (const TraceRecord::Field& f : record.Fields()) line[f.first] = ToJson(f.second);
+    // Text that is not UTF-8 (an object or file name) is written with replacement characters.
+    return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 void Trace::Write(const TraceRecord& record) {
     auto* t = RunTraceFile();
     if (!t || t->fd < 0) return;
-    t->buffer += record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    t->buffer += Text(record);
     t->buffer += '\n';
     if (t->buffer.size() >= FLUSH_AT) FlushTrace(*t);
 }

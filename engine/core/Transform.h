@@ -36,7 +36,6 @@ public:
     void SetRotation(Quaternion world);
     void SetPositionAndRotation(Vector3 p, Quaternion q);
     void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
-    void Translate(Vector3 worldDelta) { SetPosition(position() + worldDelta); }
 
     Vector3 up() const { return rotation() * Vector3::up(); }
     Vector3 right() const { return rotation() * Vector3::right(); }

@@ -356,7 +356,7 @@ void InputSystem::Trace(const RawInputEvent& e) {
             r["hit"] = hit ? hit->name() : "";
             // Everything under the pointer, whether it takes pointer events or not.
             Physics2D::PointerRaycast({w.x, w.y}, _traceHits, Physics2D::ALL_LAYERS);
-            TraceRecord under = TraceRecord::array();
+            TraceValue under = TraceValue::array();
             for (Collider2D* c : _traceHits) under.push_back(c->gameObject().name());
             r["under"] = std::move(under);
             break;

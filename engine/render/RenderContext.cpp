@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/InputFile.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Texture.h"
@@ -15,6 +16,8 @@
 namespace engine {
 
 namespace {
+// Larger than any font we ship or that the system has (the CJK subset is a few MB).
+constexpr size_t MAX_FONT_BYTES = size_t{32} << 20;
 constexpr const char* FONT_DIR = "/usr/share/fonts/truetype/dejavu/";
 
 // Font names become file names, so only plain names are accepted: no separators, no "..".
@@ -224,11 +227,11 @@ TTF_Font* RenderContext::GetFont(std::string_view name, int pixelSize) {
     const bool contentFile = IsContentFontPath(name);
     if (IsPlainFontName(name)) {
         std::string path = std::string(FONT_DIR) + std::string(name) + ".ttf";
-        font = TTF_OpenFont(path.c_str(), pixelSize);
+        font = OpenFontFile(path, pixelSize);
     } else if (contentFile && Engine::HasCurrent()) {
         std::string path, error;
         if (Engine::Current().assets().Resolve(name, path, error))
-            font = TTF_OpenFont(path.c_str(), pixelSize);
+            font = OpenFontFile(path, pixelSize);
     }
     if (!font) {
         Debug::LogError("Font '" + std::string(name) + "' is not available (" +
@@ -240,6 +243,18 @@ TTF_Font* RenderContext::GetFont(std::string_view name, int pixelSize) {
     }
     _fonts.push_back({std::string(name), pixelSize, font});
     return font;
+}
+
+TTF_Font* RenderContext::OpenFontFile(const std::string& path, int pixelSize) {
+    auto it = _fontFiles.find(path);
+    if (it == _fontFiles.end()) {
+        // Read like any outside file: a FIFO or a device in a font's place never blocks.
+        std::string bytes, error;
+        if (!ReadInputFile(path, bytes, error, MAX_FONT_BYTES)) return nullptr;
+        it = _fontFiles.emplace(path, std::move(bytes)).first;
+    }
+    SDL_RWops* in = SDL_RWFromConstMem(it->second.data(), static_cast<int>(it->second.size()));
+    return in ? TTF_OpenFontRW(in, 1, pixelSize) : nullptr;
 }
 
 const Glyph& RenderContext::GetGlyph(TTF_Font* font, uint32_t codepoint) {

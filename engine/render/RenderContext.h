@@ -3,6 +3,7 @@
 // mapping, uploaded textures, fonts and glyphs, and scratch vertex buffers that grow once and
 // are reused every frame.
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -100,6 +101,8 @@ public:
     // A font by name ("DejaVuSans", "DejaVuSans-Bold") or by its file in the content folder
     // ("fonts/RondoCJK.ttf") at a pixel size, or null (logged once).
     TTF_Font* GetFont(std::string_view name, int pixelSize);
+    // The font in the file at `path` (read once, a regular file of bounded size), or null.
+    TTF_Font* OpenFontFile(const std::string& path, int pixelSize);
     const Glyph& GetGlyph(TTF_Font* font, uint32_t codepoint);
     int LineHeight(TTF_Font* font) const;
 
@@ -149,6 +152,8 @@ private:
     };
     std::vector<FontEntry> _fonts;
     std::vector<std::string> _missingFonts;
+    // The font files' bytes by path: a font reads from them as long as it is open.
+    std::map<std::string, std::string, std::less<>> _fontFiles;
     std::unordered_map<uint64_t, Glyph> _glyphs;
 
     std::vector<SDL_Vertex> _vertices;

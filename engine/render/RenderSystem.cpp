@@ -15,7 +15,9 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/InputFile.h"
 #include "engine/core/Log.h"
+#include "engine/core/OutputFile.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/platform/EventPump.h"
@@ -180,7 +182,15 @@ void RenderSystem::SetWindowIcon() {
         return;
     }
     int w = 0, h = 0, channels = 0;
-    stbi_uc* pixels = stbi_load(full.c_str(), &w, &h, &channels, 4);
+    std::string bytes;
+    stbi_uc* pixels = nullptr;
+    // A regular file of bounded size, its picture size read before anything is decoded.
+    if (ReadInputFile(full, bytes, error, size_t{4} << 20)) {
+        const auto* encoded = reinterpret_cast<const stbi_uc*>(bytes.data());
+        const int size = static_cast<int>(bytes.size());
+        if (stbi_info_from_memory(encoded, size, &w, &h, &channels) && w <= 1024 && h <= 1024)
+            pixels = stbi_load_from_memory(encoded, size, &w, &h, &channels, 4);
+    }
     if (!pixels || w > 1024 || h > 1024) {
         Debug::EngineLog(LogType::Warning, "project.json, field 'render.windowIcon': '" + path +
                                                "' is not a PNG of at most 1024 x 1024 pixels");
@@ -379,8 +389,19 @@ void RenderSystem::DrawCameras() {
                               [](Camera* c) { return c->isActiveAndEnabled(); });
     if (first == _cameras.end() || (*first)->clearFlags != CameraClearFlags::SolidColor)
         _context->Clear({0, 0, 0, 255});
+    int drawn = 0;
     for (Camera* cam : _cameras) {
         if (!cam->isActiveAndEnabled()) continue;
+        // Each camera draws the whole scene: a scene of thousands would freeze every frame.
+        if (++drawn > MAX_CAMERAS_DRAWN) {
+            if (!_warnedCameras)
+                Debug::EngineLog(LogType::Warning, std::to_string(_cameras.size()) +
+                                                       " cameras are enabled; only the first " +
+                                                       std::to_string(MAX_CAMERAS_DRAWN) +
+                                                       " by depth are drawn");
+            _warnedCameras = true;
+            break;
+        }
         if (cam->clearFlags == CameraClearFlags::SolidColor) {
             _context->Clear(RenderContext::ToSdl(cam->backgroundColor.WithAlpha(1)));
         }
@@ -492,13 +513,19 @@ Color RenderSystem::ReadPixel(int x, int y) const {
 }
 
 namespace {
-// Writes all of `bytes` to `file`; "" or the error.
+// Writes all of `bytes` to `file`; "" or the error. A device or pipe the user names is written
+// as it is; a file is replaced through a new temporary file beside it.
 std::string WriteWhole(const std::string& file, const std::vector<uint8_t>& bytes) {
-    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    std::string_view data(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!IsSpecialFile(file)) {
+        std::string why = ReplaceFileContent(file, data, false);
+        return why.empty() ? why : why.substr(why.rfind(": ") + 2);
+    }
+    int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC);
     if (fd < 0) return std::strerror(errno);
     size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    while (done < data.size()) {
+        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             std::string why = n == 0 ? "nothing written" : std::strerror(errno);

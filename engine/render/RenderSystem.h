@@ -48,6 +48,8 @@ public:
     static constexpr int DEFAULT_HEIGHT = 720;
     // A window is never made smaller than this, so that every screen still fits.
     static constexpr int MIN_WINDOW_WIDTH = 320, MIN_WINDOW_HEIGHT = 320;
+    // More cameras than any scene needs; the rest are not drawn (one warning a run).
+    static constexpr int MAX_CAMERAS_DRAWN = 32;
 
     // The render system of the running engine, or nullptr.
     static RenderSystem* Instance();
@@ -152,6 +154,7 @@ private:
     };
     std::vector<DrawItem> _drawList;
     std::vector<Camera*> _cameras;
+    bool _warnedCameras = false;
     std::vector<uint8_t> _readBuffer;
 };
 

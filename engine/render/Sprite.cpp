@@ -149,13 +149,16 @@ public:
     static constexpr int MAX_IMAGE_SIDE = 8192;
     static std::shared_ptr<Asset> Import(const std::string& fullPath, LoadContext& ctx) {
         int w = 0, h = 0, n = 0;
-        std::string error;
-        if (!CheckInputFile(fullPath, error)) {
+        std::string bytes, error;
+        // Read once, as a regular file of bounded size; decoded from memory, never reopened.
+        if (!ReadInputFile(fullPath, bytes, error)) {
             ctx.Error(error);
             return nullptr;
         }
+        const auto* encoded = reinterpret_cast<const stbi_uc*>(bytes.data());
+        const int size = static_cast<int>(bytes.size());
         // The size first: a small file may claim a picture too big to hold.
-        if (!stbi_info(fullPath.c_str(), &w, &h, &n)) {
+        if (!stbi_info_from_memory(encoded, size, &w, &h, &n)) {
             ctx.Error(std::string("could not read the image: ") + stbi_failure_reason());
             return nullptr;
         }
@@ -164,7 +167,7 @@ public:
                       " pixels; at most " + std::to_string(MAX_IMAGE_SIDE) + " on a side are read");
             return nullptr;
         }
-        unsigned char* data = stbi_load(fullPath.c_str(), &w, &h, &n, 4);
+        unsigned char* data = stbi_load_from_memory(encoded, size, &w, &h, &n, 4);
         if (!data) {
             ctx.Error(std::string("could not read the image: ") + stbi_failure_reason());
             return nullptr;

@@ -24,6 +24,17 @@ namespace engine {
 
 namespace {
 
+// What a clip may hold: more than any intermission needs (a minute and a half at 30 fps, ten
+// minutes of sound), far less than a small file of tiny packets could otherwise claim.
+constexpr size_t MAX_VIDEO_PACKETS = 100000;
+constexpr double MAX_SOUND_SECONDS = 600;
+constexpr int MAX_PICTURE_SIDE = 4096;
+
+// The containers we ship. Forcing the demuxer means no other one ever looks at the bytes:
+// playlists, manifests, concat scripts and session descriptions, which name further files and
+// network addresses, are never parsed.
+constexpr const char* SHIPPED_FORMATS = "matroska,webm";
+
 std::string AvError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
@@ -58,6 +69,12 @@ struct MemoryReader {
         return to;
     }
 };
+
+// Every nested open FFmpeg might attempt (a demuxer reaching for another file or URL) is
+// refused: the clip is the one buffer we hand over, nothing else.
+int RefuseNestedOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
+    return AVERROR(EPERM);
+}
 
 }  // namespace
 
@@ -119,9 +136,10 @@ struct VideoDecoder::Impl {
 
     void DecodeSound(AVPacket* packet, SwrContext* resampler, int audioRate) {
         if (avcodec_send_packet(sound, packet) < 0) return;
+        const auto budget = static_cast<size_t>(MAX_SOUND_SECONDS * audioRate) * 2;
         while (avcodec_receive_frame(sound, frame) == 0) {
             int out = swr_get_out_samples(resampler, frame->nb_samples);
-            if (out <= 0) continue;
+            if (out <= 0 || audio.size() + static_cast<size_t>(out) * 2 > budget) continue;
             size_t at = audio.size();
             audio.resize(at + static_cast<size_t>(out) * 2);
             uint8_t* dst = reinterpret_cast<uint8_t*>(audio.data() + at);
@@ -150,6 +168,14 @@ struct VideoDecoder::Impl {
         int r;
         while ((r = av_read_frame(format, packet)) >= 0) {
             if (packet->stream_index == videoStream) {
+                if (packets.size() >= MAX_VIDEO_PACKETS) {
+                    av_packet_unref(packet);
+                    av_packet_free(&packet);
+                    swr_free(&resampler);
+                    error = "the video has more than " + std::to_string(MAX_VIDEO_PACKETS) +
+                            " pictures";
+                    return false;
+                }
                 packets.push_back(av_packet_clone(packet));
             } else if (packet->stream_index == audioStream && sound) {
                 DecodeSound(packet, resampler, audioRate);
@@ -282,7 +308,18 @@ bool VideoDecoder::Open(std::string bytes, int audioRate, std::string& error) {
     }
     impl->format->pb = impl->io;
     impl->format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    int r = avformat_open_input(&impl->format, nullptr, nullptr, nullptr);
+    impl->format->io_open = &RefuseNestedOpen;
+    const AVInputFormat* matroska = av_find_input_format("matroska");
+    if (!matroska) {
+        error = "this build has no Matroska reader";
+        return false;
+    }
+    // An empty protocol list allows none: not even "file" can be reached from inside the clip.
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "format_whitelist", SHIPPED_FORMATS, 0);
+    av_dict_set(&options, "protocol_whitelist", "", 0);
+    int r = avformat_open_input(&impl->format, nullptr, matroska, &options);
+    av_dict_free(&options);
     if (r < 0) {
         impl->format = nullptr;  // freed by FFmpeg on failure
         error = "not a video file (" + AvError(r) + ")";
@@ -296,6 +333,12 @@ bool VideoDecoder::Open(std::string bytes, int audioRate, std::string& error) {
     impl->videoStream = av_find_best_stream(impl->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (impl->videoStream < 0) {
         error = "the file has no video stream";
+        return false;
+    }
+    const AVCodecParameters* picture = impl->format->streams[impl->videoStream]->codecpar;
+    if (picture->width <= 0 || picture->height <= 0 || picture->width > MAX_PICTURE_SIDE ||
+        picture->height > MAX_PICTURE_SIDE) {
+        error = "the picture size is not supported";
         return false;
     }
     if (!impl->OpenCodec(impl->videoStream, impl->video, error)) return false;
@@ -313,8 +356,8 @@ bool VideoDecoder::Open(std::string bytes, int audioRate, std::string& error) {
     impl->frame = av_frame_alloc();
     if (!impl->ReadAll(audioRate, error)) return false;
     if (impl->rate <= 0) impl->rate = 30;
-    if (impl->video->width <= 0 || impl->video->height <= 0 || impl->video->width > 4096 ||
-        impl->video->height > 4096) {
+    if (impl->video->width <= 0 || impl->video->height <= 0 ||
+        impl->video->width > MAX_PICTURE_SIDE || impl->video->height > MAX_PICTURE_SIDE) {
         error = "the picture size is not supported";
         return false;
     }

@@ -41,6 +41,7 @@ public:
             return;
         }
         if (pooled._free) return;
+        assert(!InFreeSet(pooled) && "ObjectPool: an object in the free set is not marked free");
         pooled._free = true;
         pool.push_back(engine::Ref<T>(&pooled));
     }
@@ -83,6 +84,8 @@ private:
             T* object = pool.back().get();
             pool.pop_back();
             if (!object) continue;  // destroyed without telling anyone (never awoken)
+            assert(object->_free && "ObjectPool: a free object is not marked free");
+            assert(!InFreeSet(*object) && "ObjectPool: an object is twice in the free set");
             object->_free = false;
             return object;
         }
@@ -97,6 +100,12 @@ private:
         });
     }
     void Destroyed(T& pooled) { Remove(pooled); }
+    // Debug checks only (a scan of the free set).
+    bool InFreeSet(const T& object) const {
+        for (const engine::Ref<T>& held : pool)
+            if (held.get() == &object) return true;
+        return false;
+    }
 
     std::vector<engine::Ref<T>> pool;
     int objectNumber = 0;

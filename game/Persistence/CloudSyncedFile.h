@@ -3,9 +3,10 @@
 // sync: download the cloud copy, merge it in (saving locally if that changed anything),
 // merge this into the cloud copy and upload it if that changed anything.
 //
-// Making one does not read its file; the first sync does. So that a save made before then
-// can never write the defaults over stored progress, the first save folds the stored file
-// in by the data's own merge rule before writing.
+// Making one does not read its file; the first sync does. So that a save can never write
+// older progress over stored progress (defaults before the first sync, or what another game
+// process on the same folder saved since), every save folds the stored file in by the data's
+// own merge rule before writing.
 
 #include <functional>
 #include <memory>
@@ -35,13 +36,13 @@ public:
         return SavedData::Load();
     }
 
-    // The local save, then a sync without a completion callback.
+    // The local save, then a sync without a completion callback. The stored file is folded in
+    // first by the data's own merge rule, every time: another game process on the same data
+    // folder may have saved more progress since, and the last writer must not undo it.
     void Save() override {
-        if (!_hasLoaded) {
-            _hasLoaded = true;
-            T stored;
-            if (stored.Load()) this->Merge(stored);
-        }
+        _hasLoaded = true;
+        T stored;
+        if (stored.Load()) this->Merge(stored);
         SavedData::Save();
         Sync(nullptr);
     }

@@ -1,5 +1,7 @@
 #include "Persistence/PlatformSettings.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/DateTime.h"
 
 void PlatformSettings::SetRequestedReview(bool value) {
@@ -7,4 +9,14 @@ void PlatformSettings::SetRequestedReview(bool value) {
     requestedReview = true;
     requestTimeStamp = engine::DateTime::UtcNow().ticks;
     Save();
+}
+
+void PlatformSettings::WriteFields(OrderedJson& out) const {
+    out["requestedReview"] = requestedReview;
+    out["requestTimeStamp"] = requestTimeStamp;
+}
+
+void PlatformSettings::ReadFields(const Json& in) {
+    ReadField(in, "requestedReview", requestedReview);
+    ReadField(in, "requestTimeStamp", requestTimeStamp);
 }

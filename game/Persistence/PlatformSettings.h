@@ -21,14 +21,8 @@ public:
     }
 
 protected:
-    void WriteFields(OrderedJson& out) const override {
-        out["requestedReview"] = requestedReview;
-        out["requestTimeStamp"] = requestTimeStamp;
-    }
-    void ReadFields(const Json& in) override {
-        ReadField(in, "requestedReview", requestedReview);
-        ReadField(in, "requestTimeStamp", requestTimeStamp);
-    }
+    void WriteFields(OrderedJson& out) const override;
+    void ReadFields(const Json& in) override;
 
 private:
     bool requestedReview = false;

@@ -1,5 +1,7 @@
 #include "Persistence/Progression.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 void Progression::SetCurrentLevel(int32_t level) {
@@ -15,4 +17,14 @@ bool Progression::Merge(const Progression& fromCloud) {
     levelUnlocked = fromCloud.levelUnlocked;
     currentLevel = fromCloud.levelUnlocked;
     return true;
+}
+
+void Progression::WriteFields(OrderedJson& out) const {
+    out["levelUnlocked"] = levelUnlocked;
+    out["currentLevel"] = currentLevel;
+}
+
+void Progression::ReadFields(const Json& in) {
+    ReadField(in, "levelUnlocked", levelUnlocked);
+    ReadField(in, "currentLevel", currentLevel);
 }

@@ -26,14 +26,8 @@ public:
     }
 
 protected:
-    void WriteFields(OrderedJson& out) const override {
-        out["levelUnlocked"] = levelUnlocked;
-        out["currentLevel"] = currentLevel;
-    }
-    void ReadFields(const Json& in) override {
-        ReadField(in, "levelUnlocked", levelUnlocked);
-        ReadField(in, "currentLevel", currentLevel);
-    }
+    void WriteFields(OrderedJson& out) const override;
+    void ReadFields(const Json& in) override;
 
 private:
     int32_t levelUnlocked = 0;

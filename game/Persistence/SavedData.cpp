@@ -1,5 +1,7 @@
 #include "Persistence/SavedData.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cxxabi.h>
 
 #include <cstdlib>

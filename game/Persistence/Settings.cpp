@@ -1,5 +1,7 @@
 #include "Persistence/Settings.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 #include "engine/core/Log.h"

@@ -17,7 +17,7 @@ const char* STACK_TRACE_FORMAT =
 
 // Marks a call as under way for the life of the scope.
 struct Guard {
-    explicit Guard(bool& flag) : flag(flag) { flag = true; }
+    explicit Guard(bool& target) : flag(target) { flag = true; }
     ~Guard() { flag = false; }
     bool& flag;
 };

@@ -1,5 +1,7 @@
 #include "Platform/LoggerFile.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <filesystem>
 #include <system_error>
@@ -7,7 +9,9 @@
 #include "Platform/Exception.h"
 #include "engine/core/Application.h"
 #include "engine/core/DateTime.h"
+#include "engine/core/InputFile.h"
 #include "engine/core/Log.h"
+#include "engine/core/OutputFile.h"
 
 namespace Platform {
 
@@ -29,10 +33,17 @@ void LoggerFile::OnEnable() {
     _fullPath = (ec ? full : absolute).string();
     Debug::Log(engine::Format("Logging to '{0}'", _fullPath));
 
-    auto stream =
-        std::make_unique<std::ofstream>(full, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (*stream) {
-        streamWriter = std::move(stream);
+    std::string why;
+    // A log in the data folder stays in it: no absolute name, no "..", no link out.
+    const bool confined =
+        !persistentFolder ||
+        engine::StaysInside(engine::Application::persistentDataPath(), full.string(), why);
+    int fd = confined ? engine::CreateOutputFile(full.string(), why, 0644) : -1;
+    if (!confined) errno = EACCES;
+    std::FILE* stream = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+    if (fd >= 0 && !stream) ::close(fd);
+    if (stream) {
+        streamWriter.reset(stream);
     } else {
         std::system_error failure(errno ? errno : EIO, std::generic_category(),
                                   "cannot create '" + _fullPath + "'");
@@ -54,8 +65,9 @@ void LoggerFile::OnDisable() {
 
 void LoggerFile::WriteLine(const std::string& line) {
     if (!streamWriter) return;
-    *streamWriter << line << '\n';
-    streamWriter->flush();
+    std::fwrite(line.data(), 1, line.size(), streamWriter.get());
+    std::fputc('\n', streamWriter.get());
+    std::fflush(streamWriter.get());
 }
 
 namespace {

@@ -1,9 +1,10 @@
 #pragma once
 // Writes to a text file ("Player.log" in the persistent data folder by default), one
 // flushed line per call, so the file is complete up to the last line if the process dies.
-// Each enabling starts a new file; the file stays open for the life of the asset.
+// Each enabling starts a new file (a new file renamed over the old one: a link planted at the
+// name is replaced, never written through); the file stays open for the life of the asset.
 
-#include <fstream>
+#include <cstdio>
 #include <memory>
 
 #include "Platform/Logger.h"
@@ -36,7 +37,10 @@ protected:
 private:
     void WriteLine(const std::string& line);
 
-    std::unique_ptr<std::ofstream> streamWriter;
+    struct CloseFile {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, CloseFile> streamWriter;
     std::string _fullPath;
 };
 

@@ -14,7 +14,7 @@ RONDO_REGISTER(SceneEvents);
 namespace {
 
 void TraceEvent(const char* event, const engine::Scene& scene, const char* key,
-                engine::TraceRecord value) {
+                engine::TraceValue value) {
     if (!engine::Trace::enabled()) return;
     engine::TraceRecord r;
     r["kind"] = "sceneEvent";

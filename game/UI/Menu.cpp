@@ -4,6 +4,7 @@
 
 #include "Game/Transition/NextLevelButton.h"
 #include "Game/Transition/SceneTransition.h"
+#include "Game/Video/VideoPlayerState.h"
 #include "SceneManagement/SceneEvents.h"
 #include "SceneManagement/SceneExtensions.h"
 #include "SceneManagement/SceneList.h"
@@ -216,6 +217,7 @@ void Menu::SceneChanged() {
     SetWait(!_isLevel);
     SetReload(false);
     SetLevelSelect(false);
+    _clipEnded = false;
     _tracing = true;
     TracePage();
 }
@@ -236,7 +238,33 @@ void Menu::Update() {
             SetParam(CAN_SKIP_HASH, canSkip);
         }
     }
+    if (_isLevel) {
+        if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) Back();
+        return;
+    }
     if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) ActivateIfPossible();
+    // Outside a level the prompt always has a way on: the keys a player presses to go on, and
+    // the end of the scene's video when it does not loop.
+    if (engine::Input::GetKeyDown(engine::KeyCode::Return) ||
+        engine::Input::GetKeyDown(engine::KeyCode::Space))
+        BackgroundClicked();
+    VideoPlayerState* video = VideoPlayerState::Instance();
+    if (!swapping && !_clipEnded && video && video->Ended()) {
+        _clipEnded = true;
+        if (!_continue) SetContinue(true);
+        onContinue.Invoke();
+    }
+}
+
+void Menu::Back() {
+    if (QuitConfirm())
+        SetQuitConfirm(false);
+    else if (LevelSelect())
+        SetLevelSelect(false);
+    else if (Active())
+        SetActive(false);
+    else
+        ActivateIfPossible();
 }
 
 void Menu::ActivateIfPossible() {
@@ -331,7 +359,19 @@ void Menu::GoToScene(std::string name) {
 }
 
 void Menu::Quit() {
-    engine::Application::Quit();
+    if (engine::Application::canQuit()) {
+        engine::Application::Quit();
+        return;
+    }
+    // A browser page cannot close itself: the player goes back to the title instead of being
+    // left on a page that has stopped.
+    SetActive(false);
+    if (SceneTransition* transition = SceneTransition::Instance()) {
+        transition->Restart();
+        return;
+    }
+    SceneLoader* loader = SceneLoader::Instance();
+    if (loader && !loader->IsLoading()) loader->LoadScene(loader->InitialSceneIndex(), false);
 }
 
 // ---- trace -------------------------------------------------------------------------------

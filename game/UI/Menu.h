@@ -4,11 +4,15 @@
 // bool parameters, which the menu's clips read to show its pages.
 //
 // In a level: Escape (the back key on a phone), the pause control, losing focus or being
-// paused by the system opens it; a tap on the background closes it; its buttons toggle the
-// sound, restart the level, open the level selection and quit (after a confirmation).
+// paused by the system opens it; a tap on the background, Continue or Escape again closes it
+// (Escape on the level selection or the quit question goes back to the pause page); its
+// buttons toggle the sound, restart the level, open the level selection and quit (after a
+// confirmation).
 // Outside levels it is the continue prompt: after each scene change it waits `continueTimeout`
 // seconds of unscaled time (or what the scene's ContinueTimeoutOverride says), or for a tap,
-// then shows that the game can go on; a further tap invokes `onContinue`.
+// then shows that the game can go on; a further tap invokes `onContinue`. Return and Space do
+// what a tap does, and a scene video that plays to its end (one that does not loop) goes on by
+// itself.
 //
 // The menu owns the global mute: sound off sets the mixer's master volume to -80 dB (silence)
 // and stores it in Settings.dat, so the next run starts muted.
@@ -82,6 +86,9 @@ public:
 
     // Opens the menu unless it is open, disabled, waiting or showing the continue prompt.
     void ActivateIfPossible();
+    // Escape or the back key in a level: from a page of the menu back to the pause page, from
+    // the pause page out of the menu, and into it when it is closed.
+    void Back();
     // A tap outside the buttons.
     void BackgroundClicked();
     void OnReload() { onReload.Invoke(); }
@@ -94,6 +101,7 @@ public:
     void ContinueToNextScene();
     // Goes to the scene of the build list with this name (the credits).
     void GoToScene(std::string name);
+    // Ends the game; where it cannot end itself (a browser page), goes back to the title.
     void Quit();
 
     // Every scene change the menu asks for goes through here.
@@ -124,6 +132,7 @@ private:
     double _continueTimeoutStart = std::numeric_limits<double>::infinity();
     bool _wait = false, _continue = false, _audio = true;
     bool _canSkip = false;
+    bool _clipEnded = false;  // the scene's video played out and the prompt went on
     std::string _tracedPage = "closed";
     bool _tracing = true;
     engine::Subscription _typeChanged, _sceneChanged;

@@ -16,11 +16,16 @@ expect() {
   "$rondo" "$@" >"$tmp/out" 2>"$tmp/err"
   local code=$?
   set -e
-  if [ "$code" -ne "$want" ] || [ "$(wc -l <"$tmp/err")" -ne 1 ] || [ -s "$tmp/out" ]; then
+  # The line is UTF-8 whatever the arguments held.
+  if [ "$code" -ne "$want" ] || [ "$(wc -l <"$tmp/err")" -ne 1 ] || [ -s "$tmp/out" ] ||
+     ! iconv -f UTF-8 -t UTF-8 "$tmp/err" >/dev/null 2>&1; then
     echo "expected one line and exit $want for: $*"; echo "got ($code):"; cat "$tmp/err" "$tmp/out"; exit 1
   fi
 }
 h=(--headless --content "$content" --data-dir "$tmp/data")
+# Paths longer than the system allows: one name too long, and a path too long in all.
+long=$(printf 'a%.0s' {1..5000})
+deep=$tmp$(printf '/%0200d' {1..30})
 while IFS='|' read -r args; do
   # shellcheck disable=SC2086
   eval "expect 2 \"\${h[@]}\" $args"
@@ -66,6 +71,19 @@ done <<'CASES'
 --trace "$tmp"
 --bogus
 --scene $'two\nlines'
+--content "$long"
+--content "$deep"
+--scene "$long"
+--scene "$deep"
+--input "$deep"
+--trace "$deep"
+--wav "$tmp/$long.wav"
+--content $'\xff\xfe'
+--scene $'L\xffx'
+--input $'/tmp/\xff.json'
+--wav $'/no/such/\xff.wav'
+--language $'\xff'
+$'--\xff'
 CASES
 
 # Identity, not only the name: a symlink and a hard link to the input are the input.

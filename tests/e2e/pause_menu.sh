@@ -4,7 +4,8 @@
 # on), Restart reloads Level 2, the back key opens the menu again, Levels lists Level 1 and 2 and
 # Level 1 is picked. The next run on the same folder starts muted. The same in German and
 # Japanese, with no missing text; the menu also fits an upright and a phone screen. Last, Quit
-# asks first, and Yes ends the run.
+# asks first, and Yes ends the run (in a browser page, which cannot close itself, it goes back to
+# the title).
 set -euo pipefail
 rondo="$1"
 src="$2"
@@ -109,6 +110,33 @@ for size in ("720x1280", "390x844"):
     if buttons[0] == 0 or buttons[-1] == w - 1:
         sys.exit(f"FAIL: the menu reaches a side at {size}")
 PY
+# Continue closes the menu and the pause control (top right) opens it again, as often as the
+# player likes; Escape and the back key open and close it after that too, and Escape on the
+# level selection goes back to the pause page.
+cat > "$tmp/resume.json" <<'JSON'
+[{"time": 1.0, "kind": "key", "key": "escape"},
+ {"time": 1.5, "kind": "tap", "screen": [640, 187]},
+ {"time": 2.0, "kind": "tap", "screen": [1226, 54]},
+ {"time": 2.5, "kind": "tap", "screen": [640, 187]},
+ {"time": 3.0, "kind": "key", "key": "escape"},
+ {"time": 3.5, "kind": "key", "key": "escape"},
+ {"time": 4.0, "kind": "key", "key": "back"},
+ {"time": 4.5, "kind": "tap", "screen": [640, 415]},
+ {"time": 5.0, "kind": "key", "key": "escape"},
+ {"time": 5.5, "kind": "key", "key": "back"}]
+JSON
+"$rondo" --headless --scene Level1 --seconds 6 --data-dir "$tmp/resume" --content "$src/content" \
+  --input "$tmp/resume.json" --trace "$tmp/resume.jsonl" 2>"$tmp/resume.log" \
+  || { cat "$tmp/resume.log"; exit 1; }
+python3 - "$tmp/resume.jsonl" <<'PY'
+import json, sys
+states = [(r["state"], round(r["time"], 1)) for r in map(json.loads, open(sys.argv[1]))
+          if r["kind"] == "menu" and "state" in r]
+want = [("paused", 1.0), ("closed", 1.5), ("paused", 2.0), ("closed", 2.5), ("paused", 3.0),
+        ("closed", 3.5), ("paused", 4.0), ("levelSelect", 4.5), ("paused", 5.0), ("closed", 5.5)]
+if states != want:
+    sys.exit(f"FAIL: Continue, the pause control and Escape: {states}")
+PY
 # Quit asks first: No goes back to the menu, Yes ends the run (long before its 20 s).
 cat > "$tmp/quit.json" <<'JSON'
 [{"time": 1.5, "kind": "key", "key": "escape"},
@@ -131,4 +159,23 @@ rate, peaks = wav_peaks(sys.argv[2])
 if len(peaks) / rate > 4:
     sys.exit(f"FAIL: the run went on after Yes (until {len(peaks) / rate:.2f} s)")
 PY
-echo "pause menu: flow, mute, restart, level selection in three languages; fits 720x1280 and 390x844; quit asks first"
+# A browser page cannot close itself: there Yes goes back to the title, whose Play goes on.
+cat > "$tmp/pagequit.json" <<'JSON'
+[{"time": 1.5, "kind": "key", "key": "escape"},
+ {"time": 2.0, "kind": "tap", "screen": [640, 567]},
+ {"time": 2.5, "kind": "tap", "screen": [640, 350]},
+ {"time": 6.0, "kind": "tap", "world": [3, 2]}]
+JSON
+"$rondo" --headless --no-quit --scene Level1 --seconds 10 --data-dir "$tmp/pagequit" \
+  --content "$src/content" --input "$tmp/pagequit.json" --trace "$tmp/pagequit.jsonl" \
+  2>"$tmp/pagequit.log" || { cat "$tmp/pagequit.log"; exit 1; }
+python3 - "$tmp/pagequit.jsonl" <<'PY'
+import json, sys
+rows = [json.loads(l) for l in open(sys.argv[1])]
+got = [r["name"] for r in rows if r["kind"] == "scene" and r["event"] == "loaded"
+       and r["name"] not in ("Start", "Meta")]
+# The title, then the Play tapped on it 3.5 s later: the page still runs.
+if got != ["Level1", "Title", "Level1"]:
+    sys.exit(f"FAIL: Quit in a page: scenes {got}")
+PY
+echo "pause menu: flow, mute, restart, level selection in three languages; fits 720x1280 and 390x844; Continue, the pause control and Escape; quit asks first, and in a page goes back to the title"

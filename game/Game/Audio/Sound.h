@@ -17,6 +17,9 @@ public:
 
     // The clip to play now, or null. For a random pool every read is a draw.
     virtual std::shared_ptr<engine::AudioClip> Clip() = 0;
+    // Whether a play would find a clip. Never a draw: asking before a play leaves the draw to
+    // the play itself.
+    virtual bool HasClip() { return Clip() != nullptr; }
     virtual std::shared_ptr<engine::AudioMixerGroup> MixerGroup() const { return mixerGroup; }
     virtual float Volume() const { return volume; }
 

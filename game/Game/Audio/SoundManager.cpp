@@ -22,7 +22,26 @@ void SoundManager::PlaySound(Sound& sound, float volume, float pan) {
     PlayUnique(sound, Time(), volume, pan);
 }
 
-void SoundManager::CancelSound(Sound&) {}
+template <class F>
+void SoundManager::Withdraw(Sound& sound, F which) {
+    const double mixed = DspClockSource::MixerNow();
+    const int32_t hash = sound.GetHashCode();
+    ForEachQueued([&](PooledSound& voice) {
+        const TimedObject& key = voice.TimedObject();
+        if (!voice.InUse() || key.hash() != hash || key.time() <= mixed || !which(key.time()))
+            return;
+        Unmark(key);
+        voice.Reset();  // no longer in use: its release below forgets no other voice's key
+    });
+}
+
+void SoundManager::CancelSound(Sound& sound) {
+    Withdraw(sound, [](double) { return true; });
+}
+
+void SoundManager::CancelSound(Sound& sound, double clock) {
+    Withdraw(sound, [clock](double time) { return time == clock; });
+}
 
 bool SoundManager::IsPlaying(const TimedObject& key) const {
     return std::binary_search(currentlyplaying.begin(), currentlyplaying.end(), key);
@@ -59,7 +78,7 @@ void SoundManager::Initialize(PooledSound& voice, PooledInitParameters parameter
 
 bool SoundManager::Ended(PooledSound& voice) {
     if (voice.IsPlaying() && !voice.IsVirtual()) return false;
-    Unmark(voice.TimedObject());
+    if (voice.InUse()) Unmark(voice.TimedObject());
     voice.Reset();
     return true;
 }

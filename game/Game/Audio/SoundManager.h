@@ -47,8 +47,11 @@ public:
     void PlaySound(Sound& sound, double clock, float volume = 1, float pan = 0);
     // Plays `sound` now.
     void PlaySound(Sound& sound, float volume = 1, float pan = 0);
-    // A scheduled sound is never withdrawn: this does nothing.
+    // Withdraws every voice of `sound` that the mixer has not started yet (one that sounds plays
+    // out): the emission sound booked for the coming beat when the last emitter goes off.
     void CancelSound(Sound& sound);
+    // The same for the voice of `sound` booked for DSP time `clock` only.
+    void CancelSound(Sound& sound, double clock);
 
     // Keys of the voices started and not yet released.
     size_t PlayingCount() const { return currentlyplaying.size(); }
@@ -69,6 +72,9 @@ protected:
 
 private:
     void PlayUnique(Sound& sound, double dspTime, float volume, float pan);
+    // Stops and forgets the voices of `sound` not yet started whose time `which` accepts.
+    template <class F>
+    void Withdraw(Sound& sound, F which);
     // False when the key was already there.
     bool MarkPlaying(const TimedObject& key);
     void Unmark(const TimedObject& key);

@@ -82,7 +82,7 @@ const engine::ParticleSystem* SoundPlayer::VisualEffect() const {
 bool SoundPlayer::IsPlayable() {
     if (!isActiveAndEnabled()) return false;
     ::Sound* sound = Sound();
-    return sound && sound->Clip();
+    return sound && sound->HasClip();
 }
 
 void SoundPlayer::Play(double clock) {
@@ -118,6 +118,18 @@ void SoundPlayer::PlayNow(float volume) {
     manager->PlaySound(*Sound(), volume, StereoPan());
     if (!IsVisualEffect()) return;
     if (PositionedParticles* particles = Particles(*this)) particles->Play(transform());
+}
+
+void SoundPlayer::Stop() {
+    ::Sound* sound = Sound();
+    SoundManager* manager = SoundManager::Instance();
+    if (sound && manager) manager->CancelSound(*sound);
+}
+
+void SoundPlayer::Stop(double clock) {
+    ::Sound* sound = Sound();
+    SoundManager* manager = SoundManager::Instance();
+    if (sound && manager) manager->CancelSound(*sound, clock);
 }
 
 void SoundPlayer::Start() {

@@ -24,7 +24,8 @@ public:
     // The particle system each play fires a copy of, or null.
     const engine::ParticleSystem* VisualEffect() const;
     bool IsVisualEffect() const { return VisualEffect() != nullptr; }
-    // Active, enabled, with a sound that yields a clip. For a random pool this is a draw.
+    // Active, enabled, with a sound that has a clip. Not a draw: a random pool draws once per
+    // play, in the play itself, so that it does not repeat itself.
     bool IsPlayable();
     // The sound this player plays, or null.
     virtual ::Sound* Sound() const = 0;
@@ -38,9 +39,10 @@ public:
     float StereoPan() const;
     static constexpr float MAX_PAN = 0.6f;
 
-    // Scheduled sounds are never withdrawn: these do nothing.
-    void Stop() {}
-    void Stop(double) {}
+    // Withdraws this player's sound booked for later and not yet started (for `clock` only):
+    // a piece whose meeting was called off takes its note back. A sound already heard plays on.
+    void Stop();
+    void Stop(double clock);
 
     void Start() override;
     void OnDestroy() override;

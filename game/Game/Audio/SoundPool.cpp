@@ -1,5 +1,7 @@
 #include "Game/Audio/SoundPool.h"
 
+#include <algorithm>
+
 #include "engine/core/Application.h"
 
 RONDO_REGISTER(SoundPool);
@@ -19,6 +21,10 @@ std::shared_ptr<engine::AudioClip> SoundPool::Clip() {
     }
     lastIndex = a;
     return pool[static_cast<size_t>(a)];
+}
+
+bool SoundPool::HasClip() {
+    return std::any_of(pool.begin(), pool.end(), [](const auto& clip) { return clip != nullptr; });
 }
 
 void SoundPool::Reflect(engine::TypeBuilder& t) {

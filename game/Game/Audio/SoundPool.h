@@ -23,6 +23,8 @@ public:
 
     // A draw: null for an empty pool.
     std::shared_ptr<engine::AudioClip> Clip() override;
+    // Some clip of the pool is there; nothing is drawn.
+    bool HasClip() override;
 
     static void Reflect(engine::TypeBuilder& t);
 };

@@ -16,6 +16,11 @@ std::shared_ptr<engine::AudioClip> SoundSet::Clip() {
     return current ? current->Clip() : nullptr;
 }
 
+bool SoundSet::HasClip() {
+    Sound* current = Current();
+    return current && current->HasClip();
+}
+
 std::shared_ptr<engine::AudioMixerGroup> SoundSet::MixerGroup() const {
     if (mixerGroup) return mixerGroup;
     Sound* current = Current();

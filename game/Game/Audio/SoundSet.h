@@ -16,6 +16,7 @@ public:
     // The selected member, or null when the set is empty.
     Sound* Current() const;
     std::shared_ptr<engine::AudioClip> Clip() override;
+    bool HasClip() override;
     // The set's own group when it has one, else the member's.
     std::shared_ptr<engine::AudioMixerGroup> MixerGroup() const override;
     // Volume is the set's own, never the member's.

@@ -20,6 +20,7 @@ void PositionedParticles::Awake() {
     playQueue.reserve(EXPECTED_REQUESTS);
     _dueParticles.reserve(EXPECTED_REQUESTS);
     _toRemove.reserve(EXPECTED_REQUESTS);
+    _retiring.reserve(EXPECTED_REQUESTS);
 }
 
 // Bursts are drawn: they follow the drawn clock, which waits for the sound to be heard.
@@ -38,7 +39,13 @@ void PositionedParticles::Register(engine::Transform& anchor,
 
 void PositionedParticles::Unregister(engine::Transform& anchor) {
     const int hash = anchor.GetHashCode();
-    if (particleSystems.erase(hash) == 0) return;
+    auto found = particleSystems.find(hash);
+    if (found == particleSystems.end()) return;
+    if (engine::ParticleSystem* system = found->second.system.get()) {
+        system->Stop(includeChildren, false);  // what it shows fades as it would
+        _retiring.push_back(found->second.system);
+    }
+    particleSystems.erase(found);
     for (const Request& r : playQueue)
         if (r.first.hash() == hash) _toRemove.push_back(r.first);
     for (const TimedObject& key : _toRemove) EraseKey(key);
@@ -64,7 +71,17 @@ void PositionedParticles::Play(engine::Transform& anchor, double clock) {
     playQueue.insert(at, Request{key, engine::Ref<engine::Transform>(&anchor)});
 }
 
+void PositionedParticles::DestroyFinished() {
+    std::erase_if(_retiring, [](const engine::Ref<engine::ParticleSystem>& r) {
+        engine::ParticleSystem* system = r.get();
+        if (system && system->isPlaying()) return false;
+        if (system) engine::Destroy(&system->gameObject());
+        return true;
+    });
+}
+
 void PositionedParticles::Update() {
+    if (!_retiring.empty()) DestroyFinished();
     for (const Request& r : playQueue) {
         if (r.first.time() > Now()) break;
         _dueParticles.push_back(r);

@@ -32,7 +32,9 @@ public:
     // Gives `anchor` its own copy of `particlesTemplate` as a child, keeping the template's
     // local placement. A second registration of the same anchor does nothing.
     void Register(engine::Transform& anchor, const engine::ParticleSystem& particlesTemplate);
-    // Forgets the anchor's system and withdraws its queued requests.
+    // Forgets the anchor's system and withdraws its queued requests. The copy stops emitting and
+    // is destroyed once the particles it shows have gone, so that registering and unregistering
+    // again (an emitter switched on and off) leaves no idle copies behind.
     void Unregister(engine::Transform& anchor);
     bool IsRegistered(const engine::Transform& anchor) const;
     // Plays the anchor's system now.
@@ -60,9 +62,12 @@ private:
     void PlayRegistered(int hash, const engine::Object* anchor);
     std::vector<Request>::iterator LowerBound(const TimedObject& key);
     void EraseKey(const TimedObject& key);
+    // Destroys the unregistered copies whose particles have all gone.
+    void DestroyFinished();
 
     std::unordered_map<int, Registered> particleSystems;  // by the anchor's hash
     std::vector<Request> playQueue;                       // sorted by key, keys unique
     std::vector<Request> _dueParticles;
     std::vector<TimedObject> _toRemove;
+    std::vector<engine::Ref<engine::ParticleSystem>> _retiring;  // unregistered, still showing
 };

@@ -29,7 +29,7 @@ namespace {
 constexpr float DEGREES_TO_RADIANS = 3.14159265358979f / 180.0f;
 constexpr size_t DROP_SPOTS_CAPACITY = 9;
 
-engine::TraceRecord Cell(Vector3 p) {
+engine::TraceValue Cell(Vector3 p) {
     return {static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y))};
 }
 }  // namespace

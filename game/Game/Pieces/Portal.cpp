@@ -23,6 +23,7 @@ void Portal::Reflect(engine::TypeBuilder& t) {
 
 void Portal::Awake() {
     _teleportedBalls.reserve(TELEPORTED_RESERVE);
+    _bookedSounds.reserve(TELEPORTED_RESERVE);
     HalfBlock::Awake();
 }
 
@@ -67,18 +68,38 @@ const char* Portal::CollisionDecision(const Ball::Collision& collision) const {
 void Portal::PrepareCollision(Ball::Collision collision) {
     HalfBlock::PrepareCollision(collision);
     if (!Crosses(collision) || !collision.config || !other) return;
-    if (SoundPlayer* player = teleportSound.get())
-        player->Play(collision.clock + 0.25 * collision.config->UnitDuration());
+    SoundPlayer* player = teleportSound.get();
+    if (!player) return;
+    double leave = collision.clock + 0.25 * collision.config->UnitDuration();
+    player->Play(leave);
+    // Balls that left without telling (back in the pool) hold no booking any more.
+    std::erase_if(_bookedSounds, [](const Booking& b) {
+        const Ball* live = b.ball.get();
+        return !live || !live->Active();
+    });
+    _bookedSounds.push_back({engine::Ref<Ball>(collision.ball.get()), leave});
 }
 
 bool Portal::ResolveCollision(Ball::Collision collision) {
-    if (!Crosses(collision)) return HalfBlock::ResolveCollision(collision);
+    if (!Crosses(collision)) {
+        SettleBooking(collision.ball.get(), true);
+        return HalfBlock::ResolveCollision(collision);
+    }
     Ball* ball = collision.ball.get();
     if (!ball || !collision.config) return true;
     double leave = collision.clock + 0.25 * collision.config->UnitDuration();
     if (ball->metronome().Clock() < leave) return false;
+    SettleBooking(ball, false);
     Teleport(collision, leave);
     return true;
+}
+
+void Portal::SettleBooking(const Ball* ball, bool withdraw) {
+    auto it = std::find_if(_bookedSounds.begin(), _bookedSounds.end(),
+                           [ball](const Booking& b) { return b.ball.get() == ball; });
+    if (it == _bookedSounds.end()) return;
+    if (SoundPlayer* player = teleportSound.get(); player && withdraw) player->Stop(it->leave);
+    _bookedSounds.erase(it);
 }
 
 void Portal::Teleport(const Ball::Collision& collision, double leave) {

@@ -34,7 +34,7 @@ public:
     bool WillCollideInternal(const Ball::Collision& collision) const override;
     // The teleport's sound is asked for here, for the instant the ball goes through, so it
     // sounds on the collision grid like every note rather than in whichever fixed step the
-    // teleport is carried out.
+    // teleport is carried out. A tap that turns the portal before then takes it back.
     void PrepareCollision(Ball::Collision collision) override;
     bool ResolveCollision(Ball::Collision collision) override;
     const char* CollisionDecision(const Ball::Collision& collision) const override;
@@ -47,6 +47,16 @@ private:
     bool Crosses(const Ball::Collision& collision) const;
     // Hands the ball over to the partner portal, which sends it on at `leave` (DSP clock).
     void Teleport(const Ball::Collision& collision, double leave);
+    // The teleport sound booked for `ball`: forgotten, and withdrawn when `withdraw` is set
+    // (a tap turned the portal while the ball was on its way in).
+    void SettleBooking(const Ball* ball, bool withdraw);
+
+    // Balls whose teleport sound is booked, with the instant it is booked for.
+    struct Booking {
+        engine::Ref<Ball> ball;
+        double leave = 0;
+    };
+    std::vector<Booking> _bookedSounds;
 
     // Balls that have just come out of this portal: their first contact with it is ignored.
     // The approach test is a query, but forgetting the ball is part of answering it.

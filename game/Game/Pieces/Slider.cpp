@@ -32,7 +32,7 @@ int Sign(float v) {
     return v > 0 ? 1 : (v < 0 ? -1 : 0);
 }
 
-engine::TraceRecord Cell(Vector2 p) {
+engine::TraceValue Cell(Vector2 p) {
     return {static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y))};
 }
 }  // namespace

@@ -50,6 +50,14 @@ protected:
     // when done (the derived pool resets the object here).
     virtual bool Ended(T& pooled) = 0;
 
+    // Calls `f` with every object given back and not yet released, in release order. `f` must
+    // not give objects back or release them.
+    template <class F>
+    void ForEachQueued(F&& f) {
+        for (const Entry& e : putDelayed)
+            if (T* object = e.second.get()) f(*object);
+    }
+
     // A destroyed object leaves the free set and the queue.
     void Remove(T& pooled) override {
         PoolBase::Remove(pooled);

@@ -92,7 +92,6 @@ public:
     bool FullyActive() const { return _activeStateProgression == TOP_STAGE; }
     bool Ascending() const { return _ascending; }
     bool Moving() const { return activeCurve != nullptr; }
-    bool Dirty() const { return _dirty; }
     double LastProgression() const { return _lastProgression; }
     // The slice group of the present level size, or null.
     engine::GameObject* SliceContainer() const;

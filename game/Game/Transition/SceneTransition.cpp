@@ -162,6 +162,8 @@ void SceneTransition::ResetToInitialState() {
     }
     _load = {};
     _videoStarted = {};
+    _fadeBack = false;
+    _restartQueued = false;
     WriteTrace();
 }
 
@@ -233,8 +235,10 @@ void SceneTransition::Request(bool toForward, bool onlyLevel) {
     if (_state == State::Out || _state == State::Prepare) {
         int target = StepLevel(loadSceneIndex, toForward);
         if (target >= 0) {
+            bool wasFading = FadeAudio();
             SetTarget(target);
             ShowTargetNumber();
+            FadeBackIfRetargeted(wasFading);
         }
     }
     nextStageTime = std::max(nextStageTime, now + skipLoadDelay);
@@ -373,6 +377,35 @@ void SceneTransition::ApplyFades(float t, float T) {
     SetChannel(videoChannelVolume, gain(Channel::Video));
 }
 
+void SceneTransition::FadeBackIfRetargeted(bool wasFading) {
+    if (!wasFading || FadeAudio()) return;
+    _fadeBack = true;
+    double whole = std::max(2.0 * duration + minLoadDuration, 1e-6);
+    _fadeBackFrom = static_cast<float>((Now() - transitionStartTime) / whole);
+    musicFade = {ReadChannel(musicChannelVolume), originalMusicVolume};
+    ambienceFade = {ReadChannel(ambienceChannelVolume), originalAmbienceVolume};
+    videoFade = {ReadChannel(videoChannelVolume), originalVideoVolume};
+}
+
+void SceneTransition::ApplyFadeBack(float T) {
+    float rest = 1 - _fadeBackFrom;
+    float p = rest > 0 ? engine::Mathf::Clamp01((T - _fadeBackFrom) / rest) : 1.0f;
+    auto gain = [p](std::pair<float, float> fade) {
+        return fade.first + (fade.second - fade.first) * p;
+    };
+    SetChannel(musicChannelVolume, gain(musicFade));
+    SetChannel(ambienceChannelVolume, gain(ambienceFade));
+    SetChannel(videoChannelVolume, gain(videoFade));
+}
+
+void SceneTransition::EndFadeBack() {
+    if (!_fadeBack) return;
+    _fadeBack = false;
+    SetChannel(musicChannelVolume, originalMusicVolume);
+    SetChannel(ambienceChannelVolume, originalAmbienceVolume);
+    SetChannel(videoChannelVolume, originalVideoVolume);
+}
+
 void SceneTransition::StepState() {
     _state = _state == State::Done ? State::None : static_cast<State>(static_cast<int>(_state) + 1);
     double now = Now();
@@ -380,6 +413,7 @@ void SceneTransition::StepState() {
     if (_state != State::None) WriteTrace();
     switch (_state) {
         case State::Out:
+            _fadeBack = false;
             ComputeTargets();
             startPosition = origin;
             targetPosition = forward ? targets[1] : targets[0];
@@ -445,7 +479,12 @@ void SceneTransition::StepState() {
             UpdateSkipButtons();
             transitionDone.Invoke();
             if (engine::GameObject* group = loadingGroup.get()) group->SetActive(false);
+            EndFadeBack();
             _state = State::None;
+            if (_restartQueued) {
+                _restartQueued = false;
+                RestartScene();
+            }
             break;
         case State::None:
             break;
@@ -472,7 +511,10 @@ void SceneTransition::LateUpdate() {
             engine::Vector3::Lerp(startPosition, targetPosition, movement.Evaluate(t));
         transform().SetPosition(at);
     }
-    if (FadeAudio()) ApplyFades(t, T);
+    if (FadeAudio())
+        ApplyFades(t, T);
+    else if (_fadeBack)
+        ApplyFadeBack(T);
     if (_state == State::Prepare && cam) {
         float blend = minLoadDuration > 0
                           ? static_cast<float>((now - stageStartTime) / minLoadDuration)
@@ -495,7 +537,12 @@ void SceneTransition::Restart() {
 
 void SceneTransition::RestartScene() {
     SceneLoader* loader = Loader();
-    if (!loader || _state != State::None) return;
+    if (!loader) return;
+    if (_state == State::Loaded || _state == State::In) {
+        _restartQueued = true;  // the scene to restart is the one sliding in
+        return;
+    }
+    if (_state != State::None) return;
     int current = loader->CurrentSceneIndex();
     if (current < loader->InitialSceneIndex()) return;
     loader->LoadScene(current, false);

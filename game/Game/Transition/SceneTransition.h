@@ -6,8 +6,9 @@
 // slides in from the other side (`In`). While it leaves the title or enters or leaves an
 // intermission, the music, ambience and video channels of the mixer cross-fade. During `Out`
 // and `Prepare` the skip buttons step the target level by level; every press holds the
-// transition for `skipLoadDelay` more. All of it runs on unscaled time, so it also runs while
-// the game is paused.
+// transition for `skipLoadDelay` more. A press that skips past an intermission turns its
+// fades round: the channels return to their own levels by the end of the slide in. All of it runs
+// on unscaled time, so it also runs while the game is paused.
 //
 //   {"type": "SceneTransition", "sceneLoader": {"ref": 3}, "loadingGroup": {"ref": 20},
 //    "loadingIndicator": {"ref": 21}, "levelNumber": {"ref": 22}, "previousButton": {"ref": 23},
@@ -93,9 +94,11 @@ public:
     // Back to the initial scene without saving progress; the camera slides in as at start.
     // Ignored while a scene loads.
     void Restart();
-    // Reloads the current content scene without a transition and without saving progress;
-    // only when no transition runs.
+    // Reloads the current content scene without a transition and without saving progress.
+    // Asked while the new scene slides in (or while its video is awaited), it runs as soon as
+    // the slide ends; asked while the old scene is left, it is dropped.
     void RestartScene();
+    bool RestartQueued() const { return _restartQueued; }
     // The content scene moved the camera to its own view (SceneCamera): the slide ends there.
     void ViewChanged();
 
@@ -145,6 +148,11 @@ private:
     void StepState();
     void SetFadeRanges();
     void ApplyFades(float t, float T);
+    // After a skip press moved the target from an intermission to a level: the channels go back
+    // from where the fades left them to their own levels.
+    void FadeBackIfRetargeted(bool wasFading);
+    void ApplyFadeBack(float T);
+    void EndFadeBack();
     void SetChannel(const std::string& parameter, float gain);
     float ReadChannel(const std::string& parameter) const;
     void WriteTrace() const;
@@ -171,6 +179,9 @@ private:
     std::pair<float, float> musicFade{1, 1};
     std::pair<float, float> ambienceFade{1, 1};
     std::pair<float, float> videoFade{1, 1};
+    bool _fadeBack = false;
+    float _fadeBackFrom = 0;  // the whole transition's progress T when the fade back began
+    bool _restartQueued = false;
     engine::Color originalColor;
     engine::Color currentColor;
     engine::Color targetColor;

@@ -32,6 +32,12 @@ void VideoPlayerState::CallOnVideoStartedPlaying(std::function<void()> callback)
     initialized.push_back(std::move(callback));
 }
 
+bool VideoPlayerState::Ended() const {
+    const engine::VideoPlayer* video = videoPlayer.get();
+    return _playing && video && !video->isPlaying() && video->Length() > 0 &&
+           video->time() >= video->Length();
+}
+
 void VideoPlayerState::Update() {
     engine::VideoPlayer* video = videoPlayer.get();
     if (_playing || !video) return;

@@ -33,6 +33,8 @@ public:
     // straight!"), else once when it starts ("CallOnVideoLoaded: waiting for prepare!").
     void CallOnVideoStartedPlaying(std::function<void()> callback);
     bool playing() const { return _playing; }
+    // The video was started here and has played to its end (it does not loop).
+    bool Ended() const;
 
     void Awake() override;
     void Update() override;

@@ -3,8 +3,10 @@
 // "Load Game: " warning and no text, a failed write a "Save Game: " warning.
 //
 // A write never touches the old file until the new content is safely on disk: it goes to
-// a temporary file beside it, is flushed and synced, and then renamed over the old one. A
-// crash or a full disk midway leaves the old file as it was.
+// a new temporary file beside it under a name of its own (created exclusively, never through
+// a link), is flushed and synced, and then renamed over the old one. A crash or a full disk
+// midway leaves the old file as it was; two processes saving at once never share a temporary
+// file. A read of a file in the data folder follows no link out of it.
 
 #include <istream>
 #include <ostream>
@@ -18,9 +20,6 @@ class FileManagerNative : public FileManager {
 public:
     std::string SavePath() const override;
 
-    // The temporary file a write goes through before it replaces `fullPath`.
-    static std::string TemporaryPath(const std::string& fullPath) { return fullPath + ".tmp"; }
-
 protected:
     // Everything left in `stream`.
     static std::string ReadAll(std::istream& stream);
@@ -31,6 +30,9 @@ protected:
 
     // False for a file in a data folder that cannot be used (warned about once).
     bool Usable(const std::string& fullPath) const;
+    // False with `error` for a path in the data folder that a link leads out of it (through its
+    // folders only, or also through its own name when `ownName`).
+    bool Confined(const std::string& fullPath, bool ownName, std::string& error) const;
 
     // The encoding on an open stream. Bad content throws Platform::Exception.
     virtual std::string ReadStream(std::istream& stream) = 0;

@@ -259,6 +259,8 @@ TEST_F(AudioContentTest, BadAudioReferencesAreClearErrorsNamingTheField) {
                   std::string(R"({"name": "Voice", "components": [{"type": "AudioSource", ")") +
                       c.field + "\": " + c.value + "}]}");
         std::vector<std::string> errors;
+        // Each case as in a scene of its own: a failed asset is reported once a scene.
+        eng().assets().ForgetFailures();
         eng().assets().LoadPrefab(name, &errors);
         ASSERT_FALSE(errors.empty()) << c.value;
         EXPECT_NE(errors.front().find(c.field), std::string::npos) << errors.front();

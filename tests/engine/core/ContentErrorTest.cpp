@@ -46,6 +46,30 @@ const BadCase CASES[] = {
      R"({"objects": [{"name": "User", "components": [{"type": "ConfigUser", "config": "assets/Bad.asset.json"}]}]})",
      "assets/Bad.asset.json: object 'TestConfig', field 'TestConfig.tuning.gain': expected a "
      "number"},
+    // An event's operation must belong to one component of its target: the object's own
+    // operations (SetActive) are not in reach of content.
+    {"EventOperationOfTheObject",
+     R"({"objects": [{"id": 1, "name": "Ball", "components": [{"type": "Recorder",
+         "onPoke": [{"target": {"ref": 1}, "operation": "SetActive", "arg": false}]}]}]})",
+     "bad.scene.json: object 'Ball', field 'Recorder.onPoke[0]': no component of object 'Ball' "
+     "has an operation 'SetActive'"},
+    {"EventComponentMissing",
+     R"({"objects": [{"id": 1, "name": "Ball", "components": [{"type": "Recorder",
+         "onPoke": [{"target": {"ref": 1}, "component": "ConfigUser", "operation": "Poke"}]}]}]})",
+     "field 'Recorder.onPoke[0]': object 'Ball' has no component 'ConfigUser'"},
+    {"EventComponentWithoutTheOperation",
+     R"({"objects": [{"id": 1, "name": "Ball", "components": [{"type": "Recorder",
+         "onPoke": [{"target": {"ref": 1}, "component": "Recorder", "operation": "Spin"}]}]}]})",
+     "field 'Recorder.onPoke[0]': component 'Recorder' of object 'Ball' has no operation 'Spin'"},
+    {"EventReceiverNotTold",
+     R"({"objects": [{"id": 1, "name": "Ball", "components": [{"type": "ConfigUser"},
+         {"type": "Recorder", "onPoke": [{"target": {"ref": 1}, "operation": "SetEnabled"}]}]}]})",
+     "field 'Recorder.onPoke[0]': components 'ConfigUser' and 'Recorder' of object 'Ball' both "
+     "have an operation 'SetEnabled'; name one in \"component\""},
+    {"EventComponentTargetWithoutTheOperation",
+     R"({"objects": [{"name": "Ball", "components": [{"type": "Recorder", "id": 2,
+         "onPoke": [{"target": {"ref": 2}, "operation": "SetActive"}]}]}]})",
+     "field 'Recorder.onPoke[0]': Recorder has no operation 'SetActive'"},
     {"NotJson", R"({"objects": [)", "bad.scene.json: not valid JSON"},
     {"NoObjects", R"({"things": []})", "bad.scene.json: a scene file needs {\"objects\": [...]}"},
 };

@@ -22,6 +22,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Canvas.h"
 #include "support/EngineFixture.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 
@@ -206,6 +207,26 @@ TEST(EngineIsolation, ALogHandlerSetDuringARunEndsWithIt) {
     EXPECT_FALSE(has(inner, "second run")) << "the first run's handler ended with it";
     EXPECT_TRUE(has(outer, "second run"));
     EXPECT_FALSE(has(outer, "first run"));
+}
+
+TEST(EngineIsolation, AHandlerThatGoesAwayIsForgottenWhereverItWasSet) {
+    {
+        // Set around the runs, taken back and destroyed during one (as a test's recorder
+        // does when its test ends before the engine does).
+        testsupport::LogRecorder recorder;
+        auto e = StartIsolated(IsolationOptions(0));
+        Debug::Log("heard");
+        ASSERT_EQ(recorder.lines.size(), 1u);
+    }
+    EXPECT_EQ(&Debug::logHandler(), &Debug::defaultLogHandler());
+    {
+        auto e = StartIsolated(IsolationOptions(0));
+        EXPECT_EQ(&Debug::logHandler(), &Debug::defaultLogHandler()) << "the next run";
+        auto inner = std::make_unique<testsupport::LogRecorder>();
+        inner.reset();
+        EXPECT_EQ(&Debug::logHandler(), &Debug::defaultLogHandler()) << "inside a run";
+        Debug::Log("after it went");  // to the engine's own handler
+    }
 }
 
 TEST(EngineIsolation, DeviceClocksPauseAndCountsStartOverInEveryRun) {

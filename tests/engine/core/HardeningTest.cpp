@@ -185,6 +185,23 @@ TEST(HostileFiles, SymbolicLinksOutOfTheFolderAreRefusedAndLinksWithinFollowed) 
     EXPECT_EQ(in->bpm, 77);
 }
 
+// The project settings and the build list are content files like any other: a link that leads
+// out of the folder is refused before anything is read through it.
+TEST(HostileFiles, SettingsFilesLinkedOutOfTheFolderAreRefused) {
+    fs::path outside = testsupport::PerTestPath("rondo-outside");
+    fs::create_directories(outside);
+    std::ofstream(outside / "secret.json") << R"({"scenes": ["scenes/Secret99.scene.json"]})";
+    for (const char* file : {"project.json", "build.json"}) {
+        fs::path dir = ContentDir({{"scenes/A.scene.json", R"({"objects": []})"}});
+        fs::create_symlink(outside / "secret.json", dir / file);
+        Engine e(testsupport::TestOptions(false, dir.string()));
+        std::string error;
+        EXPECT_FALSE(e.Initialize(error)) << file << " was read through the link";
+        EXPECT_NE(error.find("leads outside the content folder"), std::string::npos) << error;
+        EXPECT_EQ(error.find("Secret99"), std::string::npos) << error;
+    }
+}
+
 TEST(HostileFiles, AFifoOrAFolderInPlaceOfAFileIsNotReadAndDoesNotBlock) {
     fs::path dir = ContentDir({{"project.json", "{}"}});
     fs::create_directories(dir / "scenes");

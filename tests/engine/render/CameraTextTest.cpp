@@ -5,6 +5,7 @@
 #include "engine/input/ScreenMapping.h"
 #include "engine/render/Screen.h"
 #include "engine/render/TextMesh.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 using rendertest::Near;
@@ -85,6 +86,20 @@ TEST_F(CameraTest, DepthOnlyCameraDrawsOverTheFirstWithoutClearing) {
     front.clearFlags = CameraClearFlags::SolidColor;
     Step();
     EXPECT_TRUE(Near(PixelAt({0, 0}), Color(1, 0, 0)));
+}
+
+// Every camera draws the whole scene, so a scene of thousands would freeze each frame: only the
+// first MAX_CAMERAS_DRAWN by depth are drawn, with one warning for the run.
+TEST_F(CameraTest, ThousandsOfCamerasDrawOnlyTheFirstFewAndWarnOnce) {
+    testsupport::LogCapture warnings{LogType::Warning};
+    for (int i = 0; i < RenderSystem::MAX_CAMERAS_DRAWN; ++i) MakeCamera(Color(0, 0, 1)).depth = 0;
+    for (int i = 0; i < 2000; ++i) MakeCamera(Color(1, 0, 0)).depth = 1;  // would clear red
+    Step();
+    Step();
+    EXPECT_TRUE(Near(RenderSystem::Instance()->ReadPixel(10, 10), Color(0, 0, 1)));
+    ASSERT_EQ(warnings.texts.size(), 1u);
+    EXPECT_NE(warnings.texts[0].find("only the first 32 by depth are drawn"), std::string::npos)
+        << warnings.texts[0];
 }
 
 TEST_F(CameraTest, ResizingKeepsTheWorldCentredAndTheHeightFixed) {

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "RenderFixture.h"
 
 #include "engine/core/Content.h"
@@ -146,6 +148,35 @@ TEST(AssetDatabaseForget, ReadsOnlyTheForgottenPathsAgain) {
     EXPECT_NE(again, prefab);
     EXPECT_EQ(again->root().name(), "Second");
     EXPECT_EQ(db.Load("sprites/dot.sprite.json"), sprite);
+}
+
+// A font is read like every outside file: a FIFO in its place must not block the game, and a
+// link out of the content folder is not followed.
+class HostileFontTest : public testsupport::EngineTest {};
+
+TEST_F(HostileFontTest, AFontThatIsAFifoOrLinksOutIsNotAvailableAndNothingBlocks) {
+    namespace fs = std::filesystem;
+    fs::path dir = testsupport::PerTestPath("rondo-fonts");
+    fs::remove_all(dir);
+    fs::create_directories(dir / "fonts");
+    fs::copy_file(fs::path(RONDO_CONTENT_DIR) / "fonts/RondoCJK.ttf", dir / "fonts/Real.ttf");
+    ASSERT_EQ(::mkfifo((dir / "fonts/Pipe.ttf").c_str(), 0600), 0);
+    fs::create_symlink(fs::absolute(fs::path(RONDO_CONTENT_DIR) / "fonts/RondoCJK.ttf"),
+                       dir / "fonts/Out.ttf");
+    Start(testsupport::TestOptions(true, dir.string()));
+    testsupport::LogCapture errors{LogType::Error};
+    RenderContext* context = RenderSystem::Instance()->context();
+    ASSERT_NE(context, nullptr);
+    struct Case {
+        const char* font;
+        bool available;
+    };
+    for (const Case& c : {Case{"fonts/Real.ttf", true}, Case{"fonts/Pipe.ttf", false},
+                          Case{"fonts/Out.ttf", false}}) {
+        EXPECT_EQ(context->GetFont(c.font, 20) != nullptr, c.available) << c.font;
+        EXPECT_EQ(context->GetFont(c.font, 30) != nullptr, c.available) << c.font << " at 30";
+    }
+    EXPECT_EQ(errors.texts.size(), 2u) << "one error per missing font, not one per size";
 }
 
 }  // namespace

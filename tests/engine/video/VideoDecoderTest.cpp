@@ -139,6 +139,51 @@ TEST(VideoDecoder, DamagedOrWrongFilesGiveOneLineErrors) {
     }
 }
 
+// Containers that name other files or addresses, saved under a clip's name. Each points at the
+// committed clip (which would play), by absolute URL or relative to the working folder; none may
+// be followed: only the Matroska reader looks at the bytes, and nothing else is ever opened.
+TEST(VideoDecoder, ContainersThatReachForOtherFilesOrTheNetworkAreRefused) {
+    if (!VideoDecoder::Available()) GTEST_SKIP() << "this build decodes no video";
+    const std::string folder = std::filesystem::canonical(Fixture()).string();
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"DASH manifest with a file:// base",
+         "<?xml version=\"1.0\"?>\n<MPD xmlns=\"urn:mpeg:dash:schema:mpd:2011\" type=\"static\" "
+         "mediaPresentationDuration=\"PT1S\" minBufferTime=\"PT1S\" "
+         "profiles=\"urn:mpeg:dash:profile:isoff-on-demand:2011\">\n<BaseURL>file://" +
+             folder +
+             "/</BaseURL>\n<Period><AdaptationSet mimeType=\"video/webm\" codecs=\"vp9\">"
+             "<Representation id=\"1\" bandwidth=\"100000\" width=\"64\" height=\"36\">"
+             "<BaseURL>clip.webm</BaseURL></Representation></AdaptationSet></Period></MPD>\n"},
+        {"ffconcat script, relative name", "ffconcat version 1.0\nfile 'clip.webm'\n"},
+        {"ffconcat script, file: URL",
+         "ffconcat version 1.0\nfile 'file:" + folder + "/clip.webm'\n"},
+        {"HLS playlist",
+         "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\nfile://" + folder +
+             "/clip.webm\n#EXT-X-ENDLIST\n"},
+        {"HLS playlist, relative name",
+         "#EXTM3U\n#EXT-X-TARGETDURATION:1\n#EXTINF:1.0,\nclip.webm\n#EXT-X-ENDLIST\n"},
+        {"SDP session on a multicast group",
+         "v=0\no=- 0 0 IN IP4 127.0.0.1\ns=clip\nc=IN IP4 239.255.0.1/1\nt=0 0\n"
+         "m=video 5004 RTP/AVP 96\na=rtpmap:96 VP9/90000\n"},
+    };
+    // Relative names in a script would be taken from the working folder: make that the clip's.
+    const auto before = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    for (const Case& c : cases) {
+        VideoDecoder d;
+        std::string error;
+        EXPECT_FALSE(d.Open(c.bytes, 48000, error)) << c.name << " played another file";
+        EXPECT_TRUE(error.starts_with("not a video file")) << c.name << ": " << error;
+        EXPECT_EQ(error.find(folder), std::string::npos) << c.name << ": " << error;
+        EXPECT_FALSE(d.isOpen()) << c.name;
+    }
+    std::filesystem::current_path(before);
+}
+
 class VideoPlayerTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {

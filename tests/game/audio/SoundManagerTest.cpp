@@ -149,6 +149,35 @@ TEST_F(SoundManagerTest, VolumeIsTheSoundsTimesTheCallersAndASetKeepsItsOwn) {
     EXPECT_EQ(Voice(0).Source()->clip(), member->clip);
 }
 
+TEST_F(SoundManagerTest, ACancelWithdrawsTheVoicesNotYetStartedAndLetsTheSoundingOnesPlayOut) {
+    StartAudio();
+    auto s = MakeSound(Clip(2 * RATE)), other = MakeSound(Clip(RATE));
+    Step();
+    const double now = engine::DspClock::time();
+    manager->PlaySound(*s);             // sounding from now
+    manager->PlaySound(*s, now + 0.5);  // the coming beat
+    manager->PlaySound(*s, now + 1.0);  // the one after
+    manager->PlaySound(*other, now + 0.5);
+    Step();
+    PooledSound &sounding = Voice(0), &coming = Voice(1), &later = Voice(2), &kept = Voice(3);
+    manager->CancelSound(*s, now + 1.0);
+    EXPECT_FALSE(manager->IsPlaying(TimedObject(now + 1.0, *s))) << "that instant only";
+    EXPECT_TRUE(manager->IsPlaying(TimedObject(now + 0.5, *s)));
+    manager->CancelSound(*s);
+    EXPECT_EQ(manager->PlayingCount(), 2u) << "the sounding voice and the other sound";
+    RunUntil(now + 1.2);
+    EXPECT_TRUE(sounding.IsPlaying()) << "a voice already heard plays out";
+    EXPECT_FALSE(coming.IsPlaying());
+    EXPECT_FALSE(later.IsPlaying());
+    EXPECT_TRUE(kept.IsPlaying()) << "another sound at the same instant is not touched";
+    // The instant can be booked again, and the withdrawn voices come back to the pool.
+    manager->PlaySound(*s, now + 1.5);
+    EXPECT_TRUE(manager->IsPlaying(TimedObject(now + 1.5, *s)));
+    RunUntil(now + 3.8);
+    EXPECT_EQ(manager->PlayingCount(), 0u);
+    EXPECT_EQ(manager->QueuedCount(), 0u);
+}
+
 TEST_F(SoundManagerTest, DestroyingAQueuedVoiceForgetsItsKey) {
     StartAudio();
     auto s = MakeSound(Clip(RATE));

@@ -163,7 +163,7 @@ TEST_F(SoundPlayersTest, AScheduledPlayFiresItsEffectOnTheSameInstant) {
     EXPECT_TRUE(fx->isPlaying());
 }
 
-TEST_F(SoundPlayersTest, APoolPlayerDrawsOnceToCheckAndOnceToPlay) {
+TEST_F(SoundPlayersTest, APoolPlayerDrawsOnlyToPlaySoItNeverRepeatsItself) {
     auto pool = std::make_shared<SoundPool>();
     pool->pool = {Clip(100), Clip(100), Clip(100)};
     auto& p = MakePlayer<ClipPlayer>("Pool");
@@ -175,6 +175,22 @@ TEST_F(SoundPlayersTest, APoolPlayerDrawsOnceToCheckAndOnceToPlay) {
     EXPECT_EQ(voice->GetComponent<PooledSound>()->Source()->clip(),
               pool->pool[static_cast<size_t>(pool->lastIndex)])
         << "the voice plays the latest draw";
+
+    // Two clips that must not repeat: the plays alternate, whichever comes first.
+    auto pair = std::make_shared<SoundPool>();
+    pair->pool = {Clip(100), Clip(100)};
+    auto& q = MakePlayer<ClipPlayer>("Pair");
+    q.sound = pair;
+    std::vector<std::shared_ptr<engine::AudioClip>> heard;
+    for (int i = 0; i < 6; ++i) {
+        q.Play(2.0 + i);
+        heard.push_back(GameObject::Find("Voice " + std::to_string(i + 1))
+                            ->GetComponent<PooledSound>()
+                            ->Source()
+                            ->clip());
+    }
+    for (size_t i = 1; i < heard.size(); ++i)
+        EXPECT_NE(heard[i], heard[i - 1]) << "play " << i << " repeats the one before";
 }
 
 TEST_F(SoundPlayersTest, ChordNotesFollowSortIdOrderAndWrap) {

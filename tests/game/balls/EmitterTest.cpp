@@ -110,7 +110,22 @@ TEST_F(EmitterTest, SwitchingOnAsksForTheComingInstantOnlyForTheFirstEmitter) {
     }
     EXPECT_DOUBLE_EQ(manager->nextEmitClock, instant) << "all within one interval";
     EXPECT_TRUE(sounds->IsPlaying(TimedObject(instant, *manager->emitSounds)))
-        << "the sound for the coming instant stays scheduled: a cancel withdraws nothing";
+        << "the sound for the coming instant is booked again";
+}
+
+TEST_F(EmitterTest, TheLastEmitterOffTakesBackTheSoundOfTheComingBeat) {
+    Emitter& emitter = MakeEmitter({1, 0.5f}, Orientation::NE);
+    emitter.SetEmitting(true);
+    double first = manager->nextEmitClock;
+    StepUntil(first);
+    const double coming = manager->nextEmitClock;
+    const TimedObject sound(coming, *manager->emitSounds);
+    ASSERT_TRUE(sounds->IsPlaying(sound));
+    StepUntil(first + config->Interval() / 2);
+    emitter.SetEmitting(false);
+    EXPECT_FALSE(sounds->IsPlaying(sound)) << "no emission sound on a beat without a ball";
+    StepUntil(coming + 0.1);
+    EXPECT_TRUE(LiveBalls().size() == 1u) << "only the ball of the first beat";
 }
 
 TEST_F(EmitterTest, LaunchDirectionFollowsTheOrientation) {

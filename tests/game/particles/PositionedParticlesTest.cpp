@@ -109,7 +109,7 @@ TEST_F(PositionedParticlesTest, UnregisteringWithdrawsTheAnchorsQueuedRequestsOn
     testsupport::LogRecorder log;
     Transform& gone = Anchor("Gone");
     Transform& kept = Anchor("Kept");
-    ParticleSystem& goneSystem = SystemOf(gone);
+    engine::Ref<ParticleSystem> goneSystem(&SystemOf(gone));
     service->Play(gone, 1.0);
     service->Play(gone, 1.25);
     service->Play(kept, 1.0);
@@ -118,12 +118,41 @@ TEST_F(PositionedParticlesTest, UnregisteringWithdrawsTheAnchorsQueuedRequestsOn
     EXPECT_EQ(service->QueuedCount(), 1u);
     EXPECT_FALSE(service->IsRegistered(gone));
     FrameAt(2.0);
-    EXPECT_FALSE(goneSystem.isPlaying());
+    EXPECT_FALSE(goneSystem.get()) << "its idle copy is destroyed, not left behind";
     EXPECT_TRUE(SystemOf(kept).isPlaying());
     EXPECT_TRUE(log.Errors().empty()) << "a withdrawn request never comes due";
     service->Play(gone);
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_EQ(log.Errors()[0].context, &gone);
+}
+
+TEST_F(PositionedParticlesTest, SwitchingOnAndOffLeavesOneCopyAndABurstShownFadesOutFirst) {
+    templ->GetComponent<ParticleSystem>()->main.startLifetime = 0.5f;
+    Transform& emitter = Anchor("Emitter", false);
+    for (int i = 0; i < 5; ++i) {
+        service->Register(emitter, *templ->GetComponent<ParticleSystem>());
+        Step();
+        service->Unregister(emitter);
+        Step();
+    }
+    Step();
+    EXPECT_EQ(emitter.childCount(), 0) << "no idle copy per switch-on";
+
+    // A burst that is showing when the anchor goes keeps showing until its particles die.
+    service->Register(emitter, *templ->GetComponent<ParticleSystem>());
+    engine::Ref<ParticleSystem> copy(&SystemOf(emitter));
+    copy->Emit(3);
+    service->Unregister(emitter);
+    Step();
+    ASSERT_TRUE(copy.get());
+    EXPECT_EQ(copy->particleCount(), 3) << "the burst is not cut off";
+    // No render system here: the particles' time is moved on by hand.
+    for (int i = 0; i < 40 && copy.get(); ++i) {
+        copy->Advance(1.0 / 60);
+        Step();
+    }
+    EXPECT_FALSE(copy.get()) << "destroyed once its particles are gone";
+    EXPECT_EQ(emitter.childCount(), 0);
 }
 
 }  // namespace

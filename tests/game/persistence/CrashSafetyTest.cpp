@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <random>
 #include <thread>
 
@@ -83,6 +85,34 @@ TEST_F(CrashSafetyTest, KilledSaverNeverLeavesAnEmptyOrPartialFile) {
         StoredLevel(copy);
     }
     EXPECT_GT(saves, 10) << "the saver was killed before it saved often enough to show anything";
+}
+
+// Two game processes on one data folder, each saving its own progress as fast as it can: no
+// save may fail (they once shared one temporary file), and the progress of the one that went
+// further is what stays, whichever wrote last.
+TEST_F(CrashSafetyTest, TwoProcessesSavingAtOnceNeverFailAndNeverLoseProgress) {
+    const int reach[] = {300, 200};
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] != 0) continue;
+        Progression p;
+        p.Sync(nullptr);
+        for (int level = 1; level <= reach[c]; ++level) p.SetCurrentLevel(level);
+        // The exit code says how many warnings (failed saves) the child saw.
+        std::_Exit(static_cast<int>(std::min<size_t>(EngineLines("Warning").size(), 100)));
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "warnings in a saving process (a failed save)";
+    }
+    EXPECT_EQ(StoredLevel(InData("Progression.dat")), 300);
+    EXPECT_EQ(StoredLevel(InData("CloudStoreLocal/Progression.dat")), 300);
+    for (auto& f : std::filesystem::directory_iterator(DataPath()))
+        EXPECT_FALSE(f.path().string().ends_with(".tmp")) << "left behind: " << f.path();
 }
 
 }  // namespace

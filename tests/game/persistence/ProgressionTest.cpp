@@ -6,6 +6,7 @@
 #include "Platform/CloudStoreNull.h"
 #include "Platform/Native/FileManagerNativeText.h"
 #include "game/platform/ServiceFixture.h"
+#include "support/DiskFull.h"
 
 using platformtest::ServiceTest;
 
@@ -166,16 +167,15 @@ TEST_F(ProgressionTest, AFailedSaveKeepsTheProgressInMemoryAndTheNextSaveWritesI
     Progression p;
     p.Sync(nullptr);
     ASSERT_EQ(p.LevelUnlocked(), 5);
-    // The file manager writes beside the file and renames: a folder there makes every write fail,
-    // as a full or read-only disk would.
-    std::filesystem::create_directories(InData("Progression.dat.tmp"));
-    p.SetCurrentLevel(7);
+    {
+        testsupport::DiskFull full;
+        p.SetCurrentLevel(7);
+    }
     EXPECT_EQ(p.LevelUnlocked(), 7);
     EXPECT_EQ(p.CurrentLevel(), 7);
     EXPECT_EQ(Local(), ProgressText(5, 5));
     EXPECT_FALSE(EngineLines("Warning").empty());
 
-    std::filesystem::remove_all(InData("Progression.dat.tmp"));
     p.Save();
     EXPECT_EQ(Local(), ProgressText(7, 7));
 }

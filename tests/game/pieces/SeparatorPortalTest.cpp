@@ -266,4 +266,31 @@ TEST_F(SeparatorPortalTest, FacesReflectAndBounceBackTheOpenHalfTeleports) {
     EXPECT_FALSE(ball.Active()) << "teleported instead of reflected";
 }
 
+TEST_F(SeparatorPortalTest, ATapThatCallsOffATeleportTakesItsSoundBack) {
+    std::shared_ptr<Sound> teleportNote = passNote;
+    for (bool tapped : {false, true}) {
+        SCOPED_TRACE(tapped ? "tapped" : "not tapped");
+        Portal& a = MakePortal({1.5f, 1.5f}, Orientation::NE);
+        Portal& b = MakePortal({4.5f, 1.5f}, Orientation::NE);
+        a.other = &b;
+        b.other = &a;
+        a.teleportSound = &AddPlayer(a.gameObject(), teleportNote);
+        double c = NextInstant();
+        Ball& ball = Approach(a, {1, 1.5f}, {1, -1}, c);  // on its way through the open half
+        Steps(1);
+        const TimedObject teleport(c + UNIT / 4, *teleportNote);
+        ASSERT_TRUE(sounds->IsPlaying(teleport)) << "booked for the portal point";
+        StepUntil(c);
+        if (tapped) a.Rotate(static_cast<int>(a.Rotation()));  // NE to SW: the way is shut
+        StepUntil(c + UNIT / 4);
+        Steps(1);
+        EXPECT_EQ(sounds->IsPlaying(teleport), !tapped);
+        EXPECT_EQ(ball.Active(), tapped) << "turned back by the face, not teleported";
+        ball.Remove();
+        engine::DestroyImmediate(&a.gameObject());
+        engine::DestroyImmediate(&b.gameObject());
+        Steps(2);
+    }
+}
+
 }  // namespace

@@ -166,52 +166,64 @@ INSTANTIATE_TEST_SUITE_P(
                       SwipeCase{false, 0, -30, 0}, SwipeCase{false, 0, 29, -1},
                       SwipeCase{false, 40, 10, -1}));
 
-TEST_F(SliderTest, ABlockHalfwayStopsTheSlideInTheMiddleOfItsCellAndTheNextTapGoesBack) {
-    auto& rail = MakeRail({0.5f, 0.5f}, {5.5f, 0.5f});
-    Slider& slider = AddSlider(rail, {0.5f, 0.5f});
-    MakeBlock({3.5f, 0.5f});
+// Every rule that stops a slide, on a horizontal rail and on a vertical one: a position along
+// the rail is `along` on x or on y, with the other coordinate in the first row or column.
+class SliderStops : public SliderTest, public ::testing::WithParamInterface<bool> {
+protected:
+    static bool Horizontal() { return GetParam(); }
+    static Vector2 At(float along) {
+        return Horizontal() ? Vector2{along, 0.5f} : Vector2{0.5f, along};
+    }
+    static float Along(const Slider& s) { return Horizontal() ? X(s) : Y(s); }
+    engine::GameObject& Rail(float from, float to) { return MakeRail(At(from), At(to)); }
+};
+
+TEST_P(SliderStops, ABlockHalfwayStopsTheSlideInTheMiddleOfItsCellAndTheNextTapGoesBack) {
+    auto& rail = Rail(0.5f, 5.5f);
+    Slider& slider = AddSlider(rail, At(0.5f));
+    MakeBlock(At(3.5f));
     Steps(2);
     Tap(slider);
-    EXPECT_NEAR(X(slider), 2.5f, 1e-4f) << "back at the middle of the cell it was in";
+    EXPECT_NEAR(Along(slider), 2.5f, 1e-4f) << "back at the middle of the cell it was in";
     EXPECT_EQ(slider.nextTargetIndex, 0) << "not at an end: the next slide goes back";
     Tap(slider);
-    EXPECT_NEAR(X(slider), 0.5f, 1e-4f);
+    EXPECT_NEAR(Along(slider), 0.5f, 1e-4f);
     EXPECT_EQ(slider.nextTargetIndex, 1);
 }
 
-TEST_F(SliderTest, ABlockRightInFrontKeepsItInPlaceAndTurnsItsNextSlideAround) {
-    auto& rail = MakeRail({0.5f, 0.5f}, {4.5f, 0.5f});
-    Slider& slider = AddSlider(rail, {1.5f, 0.5f});
-    MakeBlock({2.5f, 0.5f});
+TEST_P(SliderStops, ABlockRightInFrontKeepsItInPlaceAndTurnsItsNextSlideAround) {
+    auto& rail = Rail(0.5f, 4.5f);
+    Slider& slider = AddSlider(rail, At(1.5f));
+    MakeBlock(At(2.5f));
     Steps(2);
     Tap(slider);
-    EXPECT_NEAR(X(slider), 1.5f, 1e-4f);
+    EXPECT_NEAR(Along(slider), 1.5f, 1e-4f);
     EXPECT_EQ(slider.nextTargetIndex, 0);
     Tap(slider);
-    EXPECT_NEAR(X(slider), 0.5f, 1e-4f);
+    EXPECT_NEAR(Along(slider), 0.5f, 1e-4f);
 }
 
-TEST_F(SliderTest, AnEndNextToAWallIsReachedWithoutTouchingTheWall) {
+TEST_P(SliderStops, AnEndNextToAWallIsReachedWithoutTouchingTheWall) {
     // The last step lands on the end instead of passing it into the wall's cell.
-    auto& rail = MakeRail({0.5f, 0.5f}, {3.5f, 0.5f});
-    Slider& slider = AddSlider(rail, {0.5f, 0.5f});
-    MakeBlock({4.5f, 0.5f});
+    auto& rail = Rail(0.5f, 3.5f);
+    Slider& slider = AddSlider(rail, At(0.5f));
+    MakeBlock(At(4.5f));
     Steps(2);
     float furthest = 0;
     engine::PointerEventData e;
     slider.OnPointerClick(e);
     for (int i = 0; i < 100 && slider.IsSliding(); ++i) {
         Step(0.02);
-        furthest = std::max(furthest, X(slider));
+        furthest = std::max(furthest, Along(slider));
     }
-    EXPECT_NEAR(X(slider), 3.5f, 1e-4f);
+    EXPECT_NEAR(Along(slider), 3.5f, 1e-4f);
     EXPECT_LE(furthest, 3.5f + 1e-4f);
 }
 
-TEST_F(SliderTest, SlidersOfOneOrientationThatMeetBothStopInTheirCells) {
-    auto& rail = MakeRail({0.5f, 0.5f}, {6.5f, 0.5f});
-    Slider& a = AddSlider(rail, {0.5f, 0.5f}, "A");
-    Slider& b = AddSlider(rail, {6.5f, 0.5f}, "B");
+TEST_P(SliderStops, SlidersOfOneOrientationThatMeetBothStopInTheirCells) {
+    auto& rail = Rail(0.5f, 6.5f);
+    Slider& a = AddSlider(rail, At(0.5f), "A");
+    Slider& b = AddSlider(rail, At(6.5f), "B");
     Steps(2);
     engine::PointerEventData e;
     a.OnPointerClick(e);
@@ -219,10 +231,26 @@ TEST_F(SliderTest, SlidersOfOneOrientationThatMeetBothStopInTheirCells) {
     for (int i = 0; i < 150 && (a.IsSliding() || b.IsSliding()); ++i) Step(0.02);
     EXPECT_FALSE(a.IsSliding() || b.IsSliding());
     for (const Slider* s : {&a, &b})
-        EXPECT_NEAR(X(*s) - std::floor(X(*s)), 0.5f, 1e-4f) << "a cell middle";
-    EXPECT_GE(X(b) - X(a), 1 - 1e-4f) << "they stop in cells of their own";
-    EXPECT_LT(X(b) - X(a), 6) << "and neither reached its end";
+        EXPECT_NEAR(Along(*s) - std::floor(Along(*s)), 0.5f, 1e-4f) << "a cell middle";
+    EXPECT_GE(Along(b) - Along(a), 1 - 1e-4f) << "they stop in cells of their own";
+    EXPECT_LT(Along(b) - Along(a), 6) << "and neither reached its end";
 }
+
+TEST_P(SliderStops, AnOccupiedSpotAheadStopsTheSlideInTheCellBeforeIt) {
+    auto& rail = Rail(0.5f, 5.5f);
+    Slider& slider = AddSlider(rail, At(0.5f));
+    Spot& held = MakeSpot(At(4.5f));
+    auto& someone = engine::GameObject::Create("Someone");
+    held.SetOccupant(&someone.AddComponent<Character>());
+    Steps(2);
+    Tap(slider);
+    EXPECT_NEAR(Along(slider), 3.5f, 1e-4f);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothRails, SliderStops, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& rail) {
+                             return rail.param ? "Horizontal" : "Vertical";
+                         });
 
 TEST_F(SliderTest, OfTwoCrossingSlidersTheOneFurtherFromTheOtherStops) {
     auto& across = MakeRail({0.5f, 3.5f}, {6.5f, 3.5f});

@@ -3,11 +3,14 @@
 
 #include <sys/stat.h>
 
+#include <fstream>
+
 #include "Platform/FileManagerNull.h"
 #include "Platform/Native/FileManagerNativeBinary.h"
 #include "Platform/Native/FileManagerNativeText.h"
 #include "Platform/Native/FileManagerObfuscator.h"
 #include "ServiceFixture.h"
+#include "support/DiskFull.h"
 
 using namespace Platform;
 using namespace Platform::Native;
@@ -197,11 +200,13 @@ TEST_F(FileManagerTest, NullManagerStoresNothingAndReadsEmpty) {
 TEST_F(FileManagerTest, FailedWriteKeepsTheOldFileAndWarns) {
     FileManagerNativeBinary files;
     files.Write("keep.dat", "old progress");
-    // A folder where the temporary file must go makes the write fail before the rename.
-    std::filesystem::create_directories(FileManagerNative::TemporaryPath(InData("keep.dat")) +
-                                        "/blocker");
-    files.Write("keep.dat", "new progress");
+    {
+        testsupport::DiskFull full;
+        files.Write("keep.dat", "new progress");
+    }
     EXPECT_EQ(files.Read("keep.dat"), "old progress");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(InData("")), {}), 1)
+        << "the temporary file of the failed write is gone";
     EXPECT_TRUE(EngineLogHas("Warning", "Save Game: "));
 }
 
@@ -217,7 +222,45 @@ TEST_F(FileManagerTest, WriteReplacesAndLeavesNoTemporaryFile) {
     files.Write("p.dat", "first, longer text");
     files.Write("p.dat", "second");
     EXPECT_EQ(files.Read("p.dat"), "second");
-    EXPECT_FALSE(std::filesystem::exists(FileManagerNative::TemporaryPath(InData("p.dat"))));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(InData("")), {}), 1)
+        << "only p.dat is left in the data folder";
+}
+
+// Links planted in the data folder, pointing at a file outside it: the game never reads that
+// file through them, and a save replaces the link instead of writing through it.
+TEST_F(FileManagerTest, LinksPlantedInTheDataFolderAreNeverFollowedOut) {
+    struct Case {
+        const char* name;
+        const char* link;  // where the link is planted, in the data folder
+        const char* file;  // what the game reads and writes
+    };
+    const Case cases[] = {
+        {"the save file itself", "Settings.dat", "Settings.dat"},
+        {"the old temporary name", "Settings.dat.tmp", "Settings.dat"},
+        {"a cloud copy", "CloudStoreLocal/Progression.dat", "CloudStoreLocal/Progression.dat"},
+        {"a folder on the way", "CloudStoreLocal", "CloudStoreLocal/Progression.dat"},
+    };
+    const std::filesystem::path outside = testsupport::PerTestPath("rondo-outside");
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(DataPath());
+        std::filesystem::create_directories(std::filesystem::path(InData(c.link)).parent_path());
+        std::filesystem::remove_all(outside);
+        std::filesystem::create_directories(outside);
+        FileManagerNativeText files;
+        const std::filesystem::path secret = outside / std::filesystem::path(c.file).filename();
+        std::ofstream(secret) << "{\"secret\":1}";
+        const bool folder = std::string(c.link) == "CloudStoreLocal";
+        std::filesystem::create_symlink(folder ? outside : secret, InData(c.link));
+
+        if (std::string(c.link) == c.file || folder) {
+            EXPECT_EQ(files.Read(c.file), std::nullopt) << c.name << ": read through the link";
+        }
+        files.Write(c.file, "{\"muted\":true}");
+        EXPECT_EQ(ReadBytes(secret.string()), "{\"secret\":1}") << c.name << ": written through";
+        if (!folder) {
+            EXPECT_EQ(files.Read(c.file), "{\"muted\":true}") << c.name;
+        }
+    }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "Game/Audio/ClipPlayer.h"
 #include "Game/Effects/AssetSwap.h"
 #include "Game/Effects/PositionedParticles.h"
@@ -458,7 +460,7 @@ TEST_F(TotemSceneChangeTest, FromASolvedLevelTheNextStartsAtStageZeroWithoutASou
     std::vector<std::pair<int, int>> stages;
     std::ifstream in(trace);
     for (std::string line; std::getline(in, line);) {
-        auto j = engine::TraceRecord::parse(line);
+        auto j = nlohmann::ordered_json::parse(line);
         if (j["kind"] == "totem")
             stages.emplace_back(j["stage"].get<int>(), j["target"].get<int>());
     }

@@ -6,6 +6,7 @@
 #include "SceneFlowFixture.h"
 #include "SceneManagement/SceneEvents.h"
 #include "SceneManagement/SceneExtensions.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -132,17 +133,18 @@ TEST_F(SceneEventsTest, ActivatingTheMetaSceneOrTheOnlySceneIsIgnored) {
 
 TEST_F(SceneEventsTest, ContentBoundListenersGetTheLevelAndTheKind) {
     auto& target = GameObject::Create("Switched");
+    auto& source = target.AddComponent<AudioSource>();
     auto call = [&](ContentEvent& e, const char* op) {
         ContentEvent::Call c;
         c.target = Ref<Object>(&target);
         c.operation = op;
         e.calls().push_back(c);
     };
-    call(events->onTypeChanged, "SetActive");  // no "arg": receives isLevel
+    call(events->onTypeChanged, "SetEnabled");  // no "arg": receives isLevel
     Activate("Title");
-    EXPECT_FALSE(target.activeSelf());
+    EXPECT_FALSE(source.enabled());
     Activate("Level1");
-    EXPECT_TRUE(target.activeSelf());
+    EXPECT_TRUE(source.enabled());
 }
 
 TEST_F(SceneEventsTest, PauseStopsGameTimeAndAudioButNotRealTime) {

@@ -2,7 +2,8 @@
 // Intermission1 with a video held for 0.5 s, Level3; Level2 frames the camera elsewhere): its
 // stage lengths, the slide onto a scene's own view, the target it picks,
 // the skip presses and buttons, the mixer fades into and out of the title and the video,
-// Restart and RestartScene, and a transition while the game is paused.
+// Restart and RestartScene (queued while a scene slides in), a skip past an intermission, and
+// a transition while the game is paused.
 
 #include <cmath>
 #include <filesystem>
@@ -336,6 +337,52 @@ TEST_F(SceneTransitionTest,
     T().RestartScene();
     ASSERT_TRUE(StepUntil(State::None));
     EXPECT_EQ(Loader().CurrentSceneIndex(), 4);
+}
+
+TEST_F(SceneTransitionTest, ARestartAskedWhileTheSceneSlidesInRunsWhenTheSlideEnds) {
+    StartGame();
+    GoTo(3);
+    int changes = 0;
+    Subscription counted = SceneEvents::Instance()->sceneChanged.Subscribe([&] { ++changes; });
+    ASSERT_TRUE(Begin(4));
+    ASSERT_TRUE(StepUntil(State::In));
+    ASSERT_EQ(changes, 1);
+    StepFor(0.3);
+    T().RestartScene();
+    EXPECT_TRUE(T().RestartQueued());
+    EXPECT_EQ(T().movementState(), State::In) << "the slide goes on";
+    ASSERT_TRUE(StepUntil(State::None));
+    for (int i = 0; i < 10; ++i) Step();
+    EXPECT_EQ(changes, 2) << "Level2 loaded again after its slide";
+    EXPECT_EQ(Loader().CurrentSceneIndex(), 4);
+    EXPECT_FALSE(T().RestartQueued());
+    EXPECT_EQ(T().movementState(), State::None) << "without a transition";
+    EXPECT_EQ(entered.count(State::Out), 1u);
+}
+
+TEST_F(SceneTransitionTest, SkippingPastAnIntermissionBringsTheChannelsBackToTheirLevels) {
+    StartGame();
+    GoTo(4);
+    // Level2 -> Intermission1, and during its loading stage a skip press to Level3.
+    ASSERT_TRUE(Begin(5));
+    StepToTransitionTime(1.5);
+    Gains before = Now();
+    ASSERT_LT(before.music, MUSIC * 0.6f) << "the music was fading towards the video";
+    T().ToNext(true);
+    ASSERT_EQ(T().LoadSceneIndex(), 6);
+    Step();
+    EXPECT_NEAR(Now().music, before.music, 0.01f) << "no jump at the press";
+    float lastMusic = Now().music;
+    while (T().movementState() != State::None) {
+        Step();
+        ASSERT_GE(Now().music, lastMusic - 1e-6f) << "the music only rises again";
+        lastMusic = Now().music;
+    }
+    EXPECT_EQ(Loader().CurrentSceneIndex(), 6);
+    EXPECT_GAINS(Now(), MUSIC, AMBIENCE, VIDEO);
+    // The next transition between two levels leaves them there.
+    GoTo(3);
+    EXPECT_GAINS(Now(), MUSIC, AMBIENCE, VIDEO);
 }
 
 TEST_F(SceneTransitionTest, WhilePausedATransitionStillCompletes) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "Game/Video/VideoPlayerState.h"
 #include "Platform/Locator.h"
 #include "Platform/Native/FileManagerNativeText.h"
 #include "SceneManagement/SceneEvents.h"
@@ -24,6 +25,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/video/VideoPlayer.h"
 #include "support/EngineFixture.h"
 
 using engine::GameObject;
@@ -64,18 +66,20 @@ protected:
         events->typeChanged.Invoke(level);
         events->sceneChanged.Invoke();
     }
-    void Push(engine::RawInputEvent::Kind kind, bool value = false) {
+    void Push(engine::RawInputEvent::Kind kind, bool value = false,
+              engine::KeyCode key = engine::KeyCode::Escape) {
         engine::RawInputEvent e;
         e.kind = kind;
-        e.key = engine::KeyCode::Escape;
+        e.key = key;
         e.value = value;
         engine::InputSystem::Current()->Push(e);
         Step();
     }
-    void Escape() {
-        Push(engine::RawInputEvent::Kind::KeyDown);
-        Push(engine::RawInputEvent::Kind::KeyUp);
+    void Press(engine::KeyCode key) {
+        Push(engine::RawInputEvent::Kind::KeyDown, false, key);
+        Push(engine::RawInputEvent::Kind::KeyUp, false, key);
     }
+    void Escape() { Press(engine::KeyCode::Escape); }
     // Frames of unscaled time until `seconds` after now.
     void Wait(double seconds) { RunUntil(engine::Time::unscaledTime() + seconds); }
     float MasterVolume() {
@@ -119,6 +123,75 @@ TEST_F(MenuTest, EscapeFocusLossAndSystemPauseOpenItInALevelOnly) {
     menu->SetDisabled(true);
     Escape();
     EXPECT_FALSE(menu->Active()) << "disabled";
+}
+
+TEST_F(MenuTest, EscapeClosesWhatItOpenedAndStepsBackFromThePages) {
+    Enter(true);
+    // The page opened over the pause page (none, the level selection, the quit question) and
+    // whether the menu is open after each following Escape.
+    struct Case {
+        const char* name;
+        void (Menu::*open)(bool);
+        std::vector<bool> activeAfterEachEscape;
+    };
+    const Case cases[] = {
+        {"pause page", nullptr, {false, true, false}},
+        {"level selection", &Menu::SetLevelSelect, {true, false, true}},
+        {"quit question", &Menu::SetQuitConfirm, {true, false, true}},
+    };
+    for (const Case& c : cases) {
+        menu->SetActive(false);
+        Escape();
+        ASSERT_TRUE(menu->Active()) << c.name;
+        if (c.open) (menu->*c.open)(true);
+        std::vector<bool> got;
+        for (size_t i = 0; i < c.activeAfterEachEscape.size(); ++i) {
+            Escape();
+            got.push_back(menu->Active());
+            EXPECT_FALSE(menu->LevelSelect() || menu->QuitConfirm()) << c.name;
+        }
+        EXPECT_EQ(got, c.activeAfterEachEscape) << c.name;
+    }
+}
+
+TEST_F(MenuTest, OutsideALevelReturnAndSpaceGoOnAsATapDoes) {
+    for (engine::KeyCode key : {engine::KeyCode::Return, engine::KeyCode::Space}) {
+        continued = 0;
+        Enter(false);
+        Wait(1);
+        Press(key);
+        EXPECT_TRUE(menu->Continue()) << "the first press shows the prompt";
+        EXPECT_EQ(continued, 0);
+        Press(key);
+        EXPECT_EQ(continued, 1) << "the second goes on";
+    }
+    // In a level they do nothing to the menu.
+    Enter(true);
+    Press(engine::KeyCode::Return);
+    Press(engine::KeyCode::Space);
+    EXPECT_FALSE(menu->Active());
+    EXPECT_EQ(continued, 1);
+}
+
+TEST_F(MenuTest, AnIntermissionGoesOnWhenItsVideoPlaysOutButNotWhileItLoops) {
+    for (bool looping : {false, true}) {
+        continued = 0;
+        auto& go = GameObject::Create("Screen");
+        go.SetActive(false);
+        auto& video = go.AddComponent<engine::VideoPlayer>();
+        video.length = 2;
+        video.isLooping = looping;
+        go.AddComponent<VideoPlayerState>();
+        go.SetActive(true);
+        Enter(false);
+        Wait(2.5);
+        EXPECT_EQ(continued, looping ? 0 : 1) << "looping " << looping;
+        EXPECT_EQ(menu->Continue(), !looping) << "looping " << looping;
+        Wait(10);
+        EXPECT_EQ(continued, looping ? 0 : 1) << "once, looping " << looping;
+        EXPECT_TRUE(menu->Continue()) << "the prompt after its timeout, looping " << looping;
+        engine::DestroyImmediate(&go);
+    }
 }
 
 TEST_F(MenuTest, TheContinuePromptComesAfterFiveUnscaledSecondsAlsoWhilePaused) {
