@@ -167,8 +167,8 @@ void SceneCamera::TraceFrame() const {
     auto rect = [&](engine::Rect world) {
         engine::Vector2 lo = f.ToScreen({world.x, world.yMax()}, s);
         engine::Vector2 hi = f.ToScreen({world.xMax(), world.y}, s);
-        return engine::TraceRecord::array({std::round(lo.x), std::round(s.height - lo.y),
-                                           std::round(hi.x - lo.x), std::round(lo.y - hi.y)});
+        return engine::TraceValue({std::round(lo.x), std::round(s.height - lo.y),
+                                   std::round(hi.x - lo.x), std::round(lo.y - hi.y)});
     };
     engine::TraceRecord record = {{"kind", "frame"},
                                   {"scene", gameObject().scene().name()},
