@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # A million structurally mutated scenes, prefabs, settings, input scripts and save files through
-# the loaders (and a few frames of play), under AddressSanitizer and UndefinedBehaviorSanitizer,
+# the loaders (and a few frames of play), with as many hostile video containers and as many
+# planted links read through paths of every shape (the ContentFuzz generators), under AddressSanitizer and UndefinedBehaviorSanitizer,
 # split over the machine's cores in chunks of 2000 inputs, each with its own seed; every chunk
 # done is counted in build/fuzz/fuzz-content.done. The "fuzz" preset is the sanitizer build
 # with -O1 (asserts kept), which runs the inputs about twice as fast as the -O0 one.
@@ -21,7 +22,7 @@ worker() {
   for (( c = w; c < chunks; c += cores )); do
     if ! RONDO_FUZZ_INPUTS=$chunk RONDO_FUZZ_SEED=$((0xC0DE0000 + c)) ASAN_OPTIONS=detect_leaks=0 \
         UBSAN_OPTIONS=print_stacktrace=1 \
-        ./build/fuzz/tests/test_engine_content --gtest_filter='ContentFuzz.MutatedFilesNeverCrash' \
+        ./build/fuzz/tests/test_engine_content --gtest_filter='ContentFuzz.*' \
         > "build/fuzz/fuzz-content-$c.log" 2>&1; then
       echo "chunk $c (seed $((0xC0DE0000 + c))) failed; see build/fuzz/fuzz-content-$c.log"
       return 1

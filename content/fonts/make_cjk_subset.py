@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Writes RondoCJK.ttf next to this script: the glyphs of WenQuanYi Zen Hei (Debian's
 fonts-wqy-zenhei) that the game's texts in Japanese, Chinese and Korean use, plus printable
-ASCII, so that the shipped font stays a few kilobytes instead of 16 MB. Run it again whenever
-content/ui/Localization.asset.json gains characters in those languages
-(tests/game/ui checks that the font covers every one).
+ASCII, so that the shipped font stays a few kilobytes instead of 16 MB: every character of the
+database's columns in those languages, and of the prefabs' texts drawn in this font (the language
+page names each language in its own script). Run it again whenever
+content/ui/Localization.asset.json or such a text gains characters (tests/game/ui checks that
+the font covers every one).
 
     python3 content/fonts/make_cjk_subset.py        # needs python3-fonttools, fonts-wqy-zenhei
 """
@@ -20,6 +22,17 @@ OUT = HERE / "RondoCJK.ttf"
 COLUMNS = ("ja_JA", "zh_HS", "zh_HT", "ko_KO")
 
 
+def prefab_text(node):
+    """The characters of every UIText in `node` (a prefab's object tree) drawn in this font."""
+    found = set()
+    for c in node.get("components", []):
+        if c.get("type") == "UIText" and c.get("font") == "fonts/" + OUT.name:
+            found.update(c.get("text", ""))
+    for child in node.get("children", []):
+        found |= prefab_text(child)
+    return found
+
+
 def main():
     if not SOURCE.exists():
         sys.exit(f"{SOURCE} is missing: apt-get install fonts-wqy-zenhei (scripts/install-deps.sh)")
@@ -28,6 +41,8 @@ def main():
     for row in rows:
         for column in COLUMNS:
             chars.update(row.get(column, ""))
+    for prefab in sorted((HERE.parent / "prefabs").glob("*.prefab.json")):
+        chars.update(prefab_text(json.loads(prefab.read_text(encoding="utf-8"))))
     chars.discard("\n")
     unicodes = ",".join(f"U+{ord(c):04X}" for c in sorted(chars))
     # Debian's fonttools lives in the system Python, which may not be the first python3 found.

@@ -35,19 +35,23 @@ PAUSE_BUTTONS = [
 ]
 QUIT_BUTTONS = [("Menu.Yes", "Quit", None), ("Menu.No", "SetQuitConfirm", False)]
 # The row of small option buttons under the pause page's column: (name, label id, the
-# component that does the work, its operation, whether it shows an on/off indicator). At
-# 1280 x 720 they sit at screen y 650, x 490, 640 and 790.
+# component that does the work, its operation, whether it shows an on/off indicator). The row
+# (OptionRow) centres the buttons on show: Vibration only where something can vibrate. At
+# 1280 x 720 they sit at screen y 650; on a desktop Timing, Symbols and Language at x 508, 640
+# and 772, on a phone Timing, Symbols, Vibration and Language at x 442, 574, 706 and 838.
 OPTION_BUTTONS = [
     ("Timing", "Options.Timing", {"type": "OpenPage", "page": "prefabs/Calibration.prefab.json"}, "Open", False),
     ("Symbols", "Options.Symbols", {"type": "OptionSwitch", "option": "ColorBlind"}, "Toggle", True),
     ("Vibration", "Options.Vibration", {"type": "OptionSwitch", "option": "Haptics"}, "Toggle", True),
+    ("Language", "Options.Language", {"type": "OpenPage", "page": "prefabs/Language.prefab.json"}, "Open", False),
 ]
-OPTION_W, OPTION_H, OPTION_STEP = 140, 54, 150
+OPTION_W, OPTION_H, OPTION_STEP = 122, 54, 132
 
-# The level on whose entry the player is asked (once) for a rating.
-RATING_LEVEL = 3
+# The player is asked (once) for a rating in the intermission after the first chapter: between
+# levels, never over one being played.
+RATING_INTERMISSION = 1
 
-PANEL_COLOR = "#182234f0"
+PANEL_COLOR = "#182234"  # opaque: nothing of the board shows through a page
 BUTTON_COLOR = "#2f4a6e"
 TEXT_COLOR = "#f4efe0"
 BUTTON_W, BUTTON_H, BUTTON_STEP = 440, 62, 76
@@ -149,9 +153,12 @@ def pause_panel():
         pos = (0, top - i * BUTTON_STEP)
         kids.append(sound_button(pos) if op == "ToggleAudio" else button(label.split(".")[-1], label, op, arg, pos))
     row_y = top - len(PAUSE_BUTTONS) * BUTTON_STEP - 7
-    for i, (name, label, worker, op, indicator) in enumerate(OPTION_BUTTONS):
-        x = (i - (len(OPTION_BUTTONS) - 1) / 2) * OPTION_STEP
-        kids.append(option_button(name, label, worker, op, indicator, x, row_y))
+    row = {"id": new_id(), "name": "Options",
+           "components": [rect((OPTION_STEP * len(OPTION_BUTTONS), OPTION_H), (0, row_y)),
+                          {"type": "OptionRow", "spacing": OPTION_STEP}],
+           "children": [option_button(name, label, worker, op, indicator, 0, 0)
+                        for name, label, worker, op, indicator in OPTION_BUTTONS]}
+    kids.append(row)
     p = panel("Pause Panel", "Menu.Paused", (560, height), kids)
     p["components"][0]["anchoredPosition"] = [0, offset]
     p["children"][0]["components"][0]["anchoredPosition"] = [0, top + 68]  # the heading
@@ -159,16 +166,33 @@ def pause_panel():
 
 
 def level_panel():
-    container = {"id": new_id(), "name": "Levels", "components": [rect((640, 380), (0, 10))]}
+    """One chapter a page: its title between two arrows that turn the page, its levels in rows,
+    the film that opens it (seen again as a detour) and Back. LevelSelection fills it in and
+    wires the arrows and the film."""
+    container = {"id": new_id(), "name": "Levels", "components": [rect((640, 300), (0, 30))]}
     template = button("Level Button", "Level.Number", "SetActive", False, (0, 0), size=(150, 62))
     template["active"] = False
     # Its click comes from the level selection, which sets the label too.
     template["components"][2] = {"type": "Button"}
     template["children"][0]["components"] = template["children"][0]["components"][:2]
+    title = text("Chapter", "Menu.Chapter", 32, (0, 222), (420, 56), localized=False)
+    title_text = title["components"][1]
+    title_text["id"] = new_id()
+    arrows = []
+    for name, glyph, x in (("Previous Chapter", "<", -270), ("Next Chapter", ">", 270)):
+        b = button(name, None, None, None, (x, 222), size=(80, 62), children=[
+            text("Label", glyph, 34, box=(80, 62), localized=False)])
+        b["components"][2] = {"type": "Button", "id": new_id()}
+        arrows.append(b)
+    film = button("Intermission", "Menu.Intermission", None, None, (0, -200), size=(360, 62))
+    film["components"][2] = {"type": "Button", "id": new_id()}
     back = button("Back", "Menu.Back", "SetLevelSelect", False, (0, -290))
-    p = panel("Level Select Panel", "Menu.LevelSelect", (680, 680), [container, template, back])
+    p = panel("Level Select Panel", "Menu.LevelSelect", (680, 680), [title] + arrows + [container, film, template, back])
     p["components"].append({"type": "LevelSelection", "buttonTemplate": {"ref": template["id"]},
-                            "container": {"ref": container["id"]}, "localization": LOC,
+                            "container": {"ref": container["id"]}, "chapterTitle": {"ref": title_text["id"]},
+                            "previousChapter": {"ref": arrows[0]["components"][2]["id"]},
+                            "nextChapter": {"ref": arrows[1]["components"][2]["id"]},
+                            "intermission": {"ref": film["components"][2]["id"]}, "localization": LOC,
                             "columns": 4, "spacing": [160, 76]})
     return p
 
@@ -178,9 +202,9 @@ def quit_panel():
 
 
 def rating_panel():
-    """The rating request (RequestRating shows it once, on entering its level): a small card in
-    the top left corner, clear of the board at any screen shape, that takes no taps but on its
-    two buttons, so the level can be played while it shows."""
+    """The rating request (RequestRating shows it once, in the intermission after the first
+    chapter): a small card in the top left corner, over everything else of the menu, that takes
+    no taps but on its two buttons, so a tap elsewhere still goes on to the next scene."""
     size = (330, 190)
     buttons = [button(label.split(".")[-1], label, op, None, (0, y), size=(300, 48))
                for (label, op), y in ((("Rating.Rate", "Rate"), -12), (("Rating.Later", "Later"), -68))]
@@ -283,10 +307,11 @@ def prefab():
                  "screenMatchMode": "Expand"},
                 {"type": "Animator", "controller": "ui/Menu.controller.json", "updateMode": "UnscaledTime"},
                 {"type": "Menu", "mixer": "audio/Main.mixer.json", "onContinue": [call("ContinueToNextScene")]},
-                {"type": "RequestRating", "requestLevel": RATING_LEVEL, "prompt": {"ref": rating["id"]}},
+                {"type": "RequestRating", "requestLevel": -1, "requestIntermission": RATING_INTERMISSION,
+                 "prompt": {"ref": rating["id"]}},
                 {"type": "CornerControl", "control": {"ref": PAUSE_ID}}],
-            "children": [rating, background, dim, pause_control(), pause_panel(), level_panel(), quit_panel(),
-                         prompt]}
+            "children": [background, dim, pause_control(), pause_panel(), level_panel(), quit_panel(),
+                         prompt, rating]}
 
 
 def main():

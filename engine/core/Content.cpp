@@ -150,13 +150,11 @@ bool AssetDatabase::Resolve(std::string_view relative, std::string& full,
             return false;
         }
     fs::path joined = (fs::path(_root) / p).lexically_normal();
-    std::string outside;
-    if (!StaysInside(_root, joined.string(), outside)) {
-        error = outside.find("symbolic link") != std::string::npos
-                    ? "'" + std::string(relative) +
-                          "': leads outside the content folder through a symbolic link"
-                    : "'" + std::string(relative) + "': " +
-                          outside.substr(std::min(outside.size(), joined.string().size() + 2));
+    std::string reason;
+    if (!StaysInside(_root, joined.string(), reason)) {
+        if (reason == OUTSIDE_THROUGH_LINK)
+            reason = "leads outside the content folder through a symbolic link";
+        error = "'" + std::string(relative) + "': " + reason;
         return false;
     }
     full = joined.string();
@@ -183,7 +181,8 @@ bool AssetDatabase::HasFailed(std::string_view path) const {
 }
 
 void AssetDatabase::Forget(std::string_view prefix) {
-    std::erase_if(_failed, [&](const std::string& p) { return p.starts_with(prefix); });
+    for (auto it = _failed.lower_bound(prefix); it != _failed.end() && it->starts_with(prefix);)
+        it = _failed.erase(it);
     for (auto it = _cache.begin(); it != _cache.end();) {
         if (std::string_view(it->first).substr(0, prefix.size()) != prefix) {
             ++it;

@@ -75,23 +75,23 @@ bool ReadInputFile(const std::string& path, std::string& out, std::string& error
     return true;
 }
 
-bool StaysInside(const std::string& root, const std::string& path, std::string& error) {
+bool StaysInside(const std::string& root, const std::string& path, std::string& reason) {
     namespace fs = std::filesystem;
     std::error_code ec;
     fs::path base = fs::canonical(root, ec);
     if (ec) {
-        error = "the folder '" + root + "' cannot be opened (" + ec.message() + ")";
+        reason = "its folder '" + root + "' cannot be opened (" + ec.message() + ")";
         return false;
     }
     fs::path real = fs::weakly_canonical(path, ec);
     if (ec) {
-        error = path + ": cannot be resolved (" + ec.message() + ")";
+        reason = "cannot be resolved (" + ec.message() + ")";
         return false;
     }
     auto r = base.begin(), f = real.begin();
     for (; r != base.end(); ++r, ++f)
         if (f == real.end() || *f != *r) {
-            error = path + ": leads outside its folder through a symbolic link";
+            reason = OUTSIDE_THROUGH_LINK;
             return false;
         }
     return true;

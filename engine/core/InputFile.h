@@ -27,9 +27,10 @@ bool CheckInputFile(const std::string& path, std::string& error,
                     size_t maxBytes = MAX_INPUT_FILE_BYTES);
 
 // True when `path`, followed through every symbolic link, stays inside the folder `root` (links
-// within it are followed); false with `error` ("<path>: leads outside ... through a symbolic
-// link") otherwise. A path that does not exist yet is judged by the part that does.
-bool StaysInside(const std::string& root, const std::string& path, std::string& error);
+// within it are followed); false with `reason` (OUTSIDE_THROUGH_LINK, or why it cannot be told)
+// otherwise. A path that does not exist yet is judged by the part that does.
+constexpr const char* OUTSIDE_THROUGH_LINK = "leads outside its folder through a symbolic link";
+bool StaysInside(const std::string& root, const std::string& path, std::string& reason);
 
 // Parses JSON (comments allowed when `comments`) nested at most MAX_JSON_DEPTH deep. Every
 // fault (syntax, a number too large, too deep) is false with a one-line `error` that does not

@@ -20,6 +20,10 @@ bool IsSpecialFile(const std::string& path);
 // exclusively, never through a link. Its descriptor, or -1 with errno set.
 int CreateTemporaryBeside(const std::string& path, std::string& temporary, mode_t mode = 0666);
 
+// Removes the temporary files of `path` that a process killed while writing left behind (their
+// writer is gone); those of running writers stay.
+void RemoveStaleTemporaries(const std::string& path);
+
 // Puts `bytes` in the file at `path`: written whole into a temporary file beside it, then
 // renamed over it, so the old content stays until the new is complete. `durable` syncs the new
 // file before and the folder after the rename. "" on success, else the failure naming the file.

@@ -113,7 +113,7 @@ long long Rumble::requests() {
     return Engine::HasCurrent() ? Engine::Current().Local<RumbleRequests>().count : 0;
 }
 
-bool Rumble::Available() {
+bool Rumble::CanVibrate() {
     if (!TouchPlatform()) return false;
     if (_backend) return _backend->Available();
     if (Engine::HasCurrent() && Engine::Current().options().headless) return true;

@@ -15,7 +15,7 @@ public:
     virtual ~IRumbleBackend() = default;
     // Plays one vibration; false when there is no motor.
     virtual bool Play(float strength, int milliseconds) = 0;
-    // Whether a motor is there to play anything.
+    // Whether there is a motor to play on.
     virtual bool Available() { return true; }
 };
 
@@ -24,10 +24,11 @@ public:
     // Asks for a vibration of `strength` (0..1) for `milliseconds` (1..1000); false when none
     // plays (a desktop platform, no motor).
     static bool Play(float strength, int milliseconds);
-    // Whether something here can vibrate: the options offer vibration only then. A desktop
-    // never can; a phone when it has a motor (a headless run of a touch platform: yes, its
-    // requests are traced); the browser where navigator.vibrate exists on a touch screen.
-    static bool Available();
+    // Whether a vibration can be felt on this device: never on desktop; on a touch platform
+    // when the backend put in has a motor, or SDL finds one (a headless run of a touch platform
+    // stands in for a phone: it traces its requests, so it says yes); in the browser where
+    // navigator.vibrate exists on a touch screen. Options that vibrate show only when this holds.
+    static bool CanVibrate();
     // Replaces SDL's backend until called again with nullptr. Not owned.
     static void SetBackend(IRumbleBackend* backend);
     // Requests made on a touch platform in this run (the running engine's count).

@@ -11,15 +11,25 @@ void UIText::Reflect(TypeBuilder& t) {
         .Field("font", &UIText::font)
         .Field("fontSize", &UIText::fontSize)
         .Field("alignment", &UIText::alignment)
-        .Field("lineSpacing", &UIText::lineSpacing);
+        .Field("lineSpacing", &UIText::lineSpacing)
+        .Field("wrap", &UIText::wrap);
 }
 
 void UIText::DrawUI(RenderContext& ctx, const Canvas& canvas, const Rect& rect) {
     Color c = drawColor();
     if (text.empty() || c.a <= 0 || fontSize <= 0) return;
     const float scale = canvas.scaleFactor();
-    TTF_Font* f = ctx.GetFont(font, static_cast<int>(std::lround(fontSize * scale)));
+    const int pixelSize = static_cast<int>(std::lround(fontSize * scale));
+    TTF_Font* f = ctx.GetFont(font, pixelSize);
     if (!f) return;
+    const float width = rect.width * scale;
+    if (wrap && (_wrappedFrom != text || _wrappedSize != pixelSize || _wrappedWidth != width)) {
+        _wrappedFrom = text;
+        _wrappedSize = pixelSize;
+        _wrappedWidth = width;
+        _wrapped = ctx.WrapText(f, text, width);
+    }
+    const std::string& shown = wrap ? _wrapped : text;
     const int column = static_cast<int>(alignment) % 3, row = static_cast<int>(alignment) / 3;
     Vector2 anchor{column == 0   ? rect.x
                    : column == 1 ? rect.center().x
@@ -30,7 +40,7 @@ void UIText::DrawUI(RenderContext& ctx, const Canvas& canvas, const Rect& rect) 
     const Vector2 origin = canvas.CanvasToScreen(anchor);
     const SDL_Color tint = RenderContext::ToSdl(c);
     const SDL_FPoint uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-    ctx.LayoutText(f, text, alignment, lineSpacing, [&](const Glyph& g, float x, float y) {
+    ctx.LayoutText(f, shown, alignment, lineSpacing, [&](const Glyph& g, float x, float y) {
         // Whole pixels keep glyphs crisp on screen.
         float x0 = std::round(origin.x + x), y0 = std::round(origin.y + y);
         float x1 = x0 + static_cast<float>(g.width), y1 = y0 + static_cast<float>(g.height);

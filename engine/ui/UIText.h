@@ -1,6 +1,8 @@
 #pragma once
 // Text in a UI rectangle, aligned by `alignment` (a corner, an edge middle or the centre of
-// the rectangle), rasterised at its on-screen size. `fontSize` is in canvas units.
+// the rectangle), rasterised at its on-screen size. `fontSize` is in canvas units. With `wrap`
+// lines break to the rectangle's width (at spaces, or between characters in texts without
+// them), so a long text keeps its size on a narrow screen.
 // (Named UIText because engine::Text holds the text encodings.)
 
 #include <string>
@@ -20,9 +22,16 @@ public:
     float fontSize = 24;
     TextAnchor alignment = TextAnchor::UpperLeft;
     float lineSpacing = 1;
+    bool wrap = false;
 
     void DrawUI(RenderContext& ctx, const Canvas& canvas, const Rect& rect) override;
     static void Reflect(TypeBuilder& t);
+
+private:
+    // The wrapped text of the last frame, made again when the text, size or width changes.
+    std::string _wrapped, _wrappedFrom;
+    int _wrappedSize = 0;
+    float _wrappedWidth = -1;
 };
 
 }  // namespace engine

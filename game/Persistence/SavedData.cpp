@@ -103,6 +103,15 @@ void SavedData::ReadField(const Json& in, const char* key, int32_t& field) const
         ReportField(key, "a 32-bit integer", *it);
 }
 
+void SavedData::ReadField(const Json& in, const char* key, std::string& field) const {
+    auto it = in.find(key);
+    if (it == in.end()) return;
+    if (it->is_string())
+        field = it->get<std::string>();
+    else
+        ReportField(key, "a text", *it);
+}
+
 void SavedData::ReadField(const Json& in, const char* key, int64_t& field) const {
     auto it = in.find(key);
     if (it == in.end()) return;

@@ -44,6 +44,7 @@ protected:
     void ReadField(const Json& in, const char* key, bool& field) const;
     void ReadField(const Json& in, const char* key, int32_t& field) const;
     void ReadField(const Json& in, const char* key, int64_t& field) const;
+    void ReadField(const Json& in, const char* key, std::string& field) const;
 
 private:
     void ReportField(const char* key, const char* expected, const Json& got) const;

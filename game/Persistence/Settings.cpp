@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "Platform/LanguageChoice.h"
 #include "engine/core/Log.h"
 
 void Settings::SetMuted(bool value) {
@@ -27,11 +28,22 @@ void Settings::SetHaptics(bool value) {
     SaveChange([&] { haptics = value; });
 }
 
+void Settings::SetLanguage(const std::string& value) {
+    Platform::Language parsed;
+    if (!value.empty() && !Platform::LanguageChoice::Parse(value, parsed)) {
+        engine::Debug::LogWarning("Settings: there is no language '" + value + "'");
+        return;
+    }
+    if (value == language) return;
+    SaveChange([&] { language = value; });
+}
+
 void Settings::WriteFields(OrderedJson& out) const {
     out["muted"] = muted;
     if (audioOffsetMs != 0) out["audioOffsetMs"] = audioOffsetMs;
     if (colorBlind) out["colorBlind"] = colorBlind;
     if (!haptics) out["haptics"] = haptics;
+    if (!language.empty()) out["language"] = language;
 }
 
 void Settings::ReadFields(const Json& in) {
@@ -48,4 +60,13 @@ void Settings::ReadFields(const Json& in) {
     }
     ReadField(in, "colorBlind", colorBlind);
     ReadField(in, "haptics", haptics);
+    std::string chosen = language;
+    ReadField(in, "language", chosen);
+    Platform::Language parsed;
+    if (chosen.empty() || Platform::LanguageChoice::Parse(chosen, parsed))
+        language = chosen;
+    else
+        engine::Debug::LogWarning("Load Game: '" + SavePath() +
+                                  "': field 'language' names no language ('" + chosen +
+                                  "'); the field keeps its value");
 }

@@ -3,7 +3,8 @@
 // found by the latency calibration, the colour-blind symbols and haptic feedback.
 //
 // A fresh install writes {"muted":false}. The options are written only once they differ from
-// their defaults (`audioOffsetMs` 0, `colorBlind` false, `haptics` true), so files from before
+// their defaults (`audioOffsetMs` 0, `colorBlind` false, `haptics` true, `language` empty), so
+// files from before
 // them and files of players who never changed them look the same, and both load.
 //
 // Several users may keep their own object over the one file (the menu, the calibration page):
@@ -11,6 +12,7 @@
 // never written over with another object's stale copy.
 
 #include <cstdint>
+#include <string>
 
 #include "Persistence/SingletonFile.h"
 
@@ -32,12 +34,17 @@ public:
     void SetColorBlind(bool value);
     bool Haptics() const { return haptics; }
     void SetHaptics(bool value);
+    // The language the player chose ("de_DE", a name of the Language enumeration), empty for
+    // the device's. A name outside the enumeration is refused (the choice stays as it was).
+    const std::string& Language() const { return language; }
+    void SetLanguage(const std::string& value);
 
     void Initialize() override {
         muted = false;
         audioOffsetMs = 0;
         colorBlind = false;
         haptics = true;
+        language.clear();
     }
 
 protected:
@@ -57,4 +64,5 @@ private:
     int32_t audioOffsetMs = 0;
     bool colorBlind = false;
     bool haptics = true;
+    std::string language;
 };

@@ -1,6 +1,6 @@
 #include "Platform/Localization.h"
 
-#include "Platform/Locator.h"
+#include "Platform/LanguageChoice.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 
@@ -54,11 +54,6 @@ const std::string& EmptyText() {
     return empty;
 }
 
-const char* LanguageName(Language language) {
-    for (auto& [name, value] : *engine::EnumNames<Language>::Table())
-        if (value == language) return name;
-    return "?";
-}
 }  // namespace
 
 const Localization::FontOverride Localization::FontOverride::def{};
@@ -140,7 +135,7 @@ const Localization::Entry* Localization::Find(const std::string& id) const {
 }
 
 std::string Localization::Localize(const std::string& id) const {
-    return Localize(id, Locator::Locale().GetLanguage());
+    return Localize(id, LanguageChoice::Current());
 }
 
 std::string Localization::Localize(const std::string& id, Language language) const {
@@ -151,14 +146,14 @@ std::string Localization::Localize(const std::string& id, Language language) con
     if (_reported.insert(id).second) {
         engine::Debug::LogWarning(
             entry ? engine::Format("Localization: '{0}' has no text in {1}", id,
-                                   LanguageName(language))
+                                   LanguageChoice::Name(language))
                   : engine::Format("Localization: no text with the id '{0}'", id));
     }
     return id;
 }
 
 Localization::FontOverride Localization::GetFontOverride() const {
-    return GetFontOverride(Locator::Locale().GetLanguage());
+    return GetFontOverride(LanguageChoice::Current());
 }
 
 Localization::FontOverride Localization::GetFontOverride(Language language) const {

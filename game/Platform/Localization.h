@@ -8,7 +8,8 @@
 //    starten", ...}], "fontMapping": {"ja_JA": {"font": "fonts/RondoCJK.ttf", "scaleFactor": 0.9},
 //    ...}}
 //
-// The language is the locale service's (Locator::Locale). An identifier without a row, or
+// The language is the player's choice, else the locale service's (LanguageChoice::Current,
+// Locator::Locale). An identifier without a row, or
 // whose text for the language is empty, shows as itself, and is reported once as a warning.
 
 #include <set>

@@ -34,10 +34,11 @@ void LoggerFile::OnEnable() {
     Debug::Log(engine::Format("Logging to '{0}'", _fullPath));
 
     std::string why;
-    // A log in the data folder stays in it: no absolute name, no "..", no link out.
+    // A log in the data folder stays in it: no absolute name, no "..", no folder linked out (a
+    // link at its own name is replaced by the new file).
     const bool confined =
-        !persistentFolder ||
-        engine::StaysInside(engine::Application::persistentDataPath(), full.string(), why);
+        !persistentFolder || engine::StaysInside(engine::Application::persistentDataPath(),
+                                                 full.parent_path().string(), why);
     int fd = confined ? engine::CreateOutputFile(full.string(), why, 0644) : -1;
     if (!confined) errno = EACCES;
     std::FILE* stream = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;

@@ -5,7 +5,9 @@
 
 #include "Game/Timing/DspClockSource.h"
 #include "Persistence/Settings.h"
+#include "Platform/LanguageChoice.h"
 #include "SceneManagement/SceneLoader.h"
+#include "UI/Menu.h"
 #include "UI/PlayerOptions.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
@@ -27,6 +29,7 @@ void LatencyCalibration::Reflect(engine::TypeBuilder& t) {
         .Field("status", &LatencyCalibration::status)
         .Field("choices", &LatencyCalibration::choices)
         .Field("closeObject", &LatencyCalibration::closeObject)
+        .Field("mutedNotice", &LatencyCalibration::mutedNotice)
         .Field("leaveToTitle", &LatencyCalibration::leaveToTitle)
         .Field("bpm", &LatencyCalibration::bpm)
         .Field("tapsNeeded", &LatencyCalibration::tapsNeeded)
@@ -36,7 +39,8 @@ void LatencyCalibration::Reflect(engine::TypeBuilder& t) {
         .Operation("Again", &LatencyCalibration::Again)
         .Operation("NudgeEarlier", &LatencyCalibration::NudgeEarlier)
         .Operation("NudgeLater", &LatencyCalibration::NudgeLater)
-        .Operation("Leave", &LatencyCalibration::Leave);
+        .Operation("Leave", &LatencyCalibration::Leave)
+        .Operation("SoundOn", &LatencyCalibration::SoundOn);
 }
 
 // Each opening starts a new measurement on a new beat grid.
@@ -56,15 +60,18 @@ void LatencyCalibration::OnEnable() {
     _clicks = 0;
     _state = State::Listening;
     ShowStatus();
+    _languageChanged = Platform::LanguageChoice::changed().Subscribe([this] { ShowStatus(); });
 }
 
 void LatencyCalibration::OnDisable() {
+    _languageChanged.Unsubscribe();
     // Leaving without a choice keeps what was stored.
     if (_state == State::Result) Cancel();
 }
 
 void LatencyCalibration::Update() {
     if (_statusDirty) RenderStatus();
+    ShowMutedNotice();
     // The status text's LocalizeText may have put its template back after the page opened.
     if (engine::UIText* t = status.get(); t && t->text != _text) t->text = _text;
     const double beat = BeatDuration();
@@ -192,6 +199,23 @@ void LatencyCalibration::Leave() {
     loader->LoadScene(loader->InitialSceneIndex(), false);
 }
 
+bool LatencyCalibration::Muted() {
+    const Menu* menu = Menu::Instance();
+    return menu && !menu->Audio();
+}
+
+void LatencyCalibration::SoundOn() {
+    if (Menu* menu = Menu::Instance()) menu->SetAudio(true);
+    ShowMutedNotice();
+}
+
+void LatencyCalibration::ShowMutedNotice() {
+    engine::GameObject* notice = mutedNotice.get();
+    if (!notice || notice->activeSelf() == Muted()) return;
+    notice->SetActive(Muted());
+    TraceEvent(Muted() ? "muted" : "unmuted");
+}
+
 void LatencyCalibration::ShowStatus() {
     _statusDirty = true;
     if (engine::GameObject* c = choices.get()) c->SetActive(_state == State::Result);
@@ -202,13 +226,9 @@ void LatencyCalibration::RenderStatus() {
     _statusDirty = false;
     switch (_state) {
         case State::Listening:
-            if (_result.verdict != LatencyEstimate::Verdict::Ok &&
-                _result.used + _result.rejected > 0)
-                SetText(engine::Format(
-                    Localized(
-                        "Calibration.Uneven",
-                        "Those taps were too uneven ({0} of {1} near the others): tap along again"),
-                    _result.used, _result.used + _result.rejected));
+            // The last refusal stays in view until the next tap starts a new count.
+            if (_estimate.Taps() == 0 && !RefusalText().empty())
+                SetText(RefusalText());
             else
                 SetText(engine::Format(Localized("Calibration.Tapping",
                                                  "Tap anywhere along with the click: {0} of {1}"),
@@ -236,6 +256,26 @@ void LatencyCalibration::RenderStatus() {
                                ms));
             return;
         }
+    }
+}
+
+std::string LatencyCalibration::RefusalText() const {
+    const int taps = _result.used + _result.rejected;
+    switch (_result.verdict) {
+        case LatencyEstimate::Verdict::TooManyLeftOut:
+            return engine::Format(
+                Localized("Calibration.LeftOut",
+                          "{0} of your {1} taps were far from the others: tap along again"),
+                _result.rejected, taps);
+        case LatencyEstimate::Verdict::TooSpread:
+            return engine::Format(
+                Localized("Calibration.Spread",
+                          "Your taps wandered by {0} ms around the click (a steady beat stays "
+                          "within {1} ms): tap along again"),
+                static_cast<int>(std::lround(_result.spread * 1000)),
+                static_cast<int>(std::lround(LatencyEstimate::MAX_SPREAD * 1000)));
+        default:
+            return {};
     }
 }
 

@@ -5,6 +5,9 @@
 // should now flash with the click (the -5 / +5 ms buttons move it by eye). Keep stores it
 // (PlayerOptions, the settings file), Cancel goes back to the offset there was, Again starts over.
 // A tap counts at the instant it happened (Input::pressDspTime), not at the frame that saw it.
+// A refused measurement says why (taps far from the others, or spread too wide). While the
+// menu has the sound off the click cannot be heard: `mutedNotice` says so and offers to switch
+// the sound on (SoundOn).
 //
 //   {"type": "LatencyCalibration", "click": {"ref": 3}, "beatLight": {"ref": 5},
 //    "status": {"ref": 6}, "choices": {"ref": 7}, "bpm": 100, "tapsNeeded": 16}
@@ -18,6 +21,7 @@
 #include "Game/Audio/SoundPlayer.h"
 #include "Platform/Localization.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/PointerEventData.h"
 #include "engine/ui/Graphic.h"
@@ -31,6 +35,7 @@ public:
     engine::Ref<engine::UIText> status;
     engine::Ref<engine::GameObject> choices;      // Keep / Cancel, shown while a result waits
     engine::Ref<engine::GameObject> closeObject;  // hidden by Back (the page's root)
+    engine::Ref<engine::GameObject> mutedNotice;  // shown while the sound is off
     bool leaveToTitle = false;  // Back loads the title instead (the page as a scene of its own)
     float bpm = 100;
     int tapsNeeded = 16;
@@ -59,6 +64,12 @@ public:
     static constexpr int NUDGE_MS = 5;
     // Closes the page (or, as a scene of its own, goes back to the title).
     void Leave();
+    // Switches the game's sound on (the menu's switch), so that the click can be heard.
+    void SoundOn();
+    // Whether the game's sound is off (the menu's switch).
+    static bool Muted();
+    // The status line of a refused measurement, or empty when it was not refused.
+    std::string RefusalText() const;
 
     void OnEnable() override;
     void Update() override;
@@ -72,6 +83,7 @@ private:
     void Try(int ms);
     void ShowStatus();
     void RenderStatus();
+    void ShowMutedNotice();
     void SetText(const std::string& text);
     std::string Localized(const char* id, const char* english) const;
     void TraceEvent(const char* event, double clock = -1);
@@ -88,4 +100,5 @@ private:
     int _resultMs = 0;       // the offset on trial
     int _startOffsetMs = 0;  // the stored offset when the page opened or last kept
     std::string _text;
+    engine::Subscription _languageChanged;  // the status line is made again in the new language
 };

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "Platform/LanguageChoice.h"
 #include "Platform/Locator.h"
 #include "engine/core/GameObject.h"
 
@@ -43,7 +44,22 @@ bool LocalizeText::LocaleReady() const {
 }
 
 void LocalizeText::Awake() {
+    _languageChanged = Platform::LanguageChoice::changed().Subscribe([this] { Relocalize(); });
     if (LocaleReady()) Localize();
+}
+
+void LocalizeText::Relocalize() {
+    if (!_localized || !_captured || !localization) return;
+    if (engine::UIText* ui = UIText()) {
+        ui->text = _id;
+        ui->font = _authoredFont;
+        ui->fontSize = _authoredSize;
+    } else if (engine::TextMesh* world = WorldText()) {
+        world->text = _id;
+        world->font = _authoredFont;
+        world->characterSize = _authoredSize;
+    }
+    Localize();
 }
 
 void LocalizeText::Update() {
@@ -64,6 +80,7 @@ void LocalizeText::SetText(const std::string& id) {
         ui->text = id;
     else if (engine::TextMesh* world = WorldText())
         world->text = id;
+    _id = id;
     _localized = false;
     if (LocaleReady()) Localize();
 }
@@ -80,6 +97,12 @@ const std::string& LocalizeText::Localize() {
     if (!localization) {
         _text = *text;
         return _text;
+    }
+    if (!_captured) {
+        _captured = true;
+        if (_id.empty()) _id = *text;
+        _authoredFont = ui ? ui->font : world->font;
+        _authoredSize = ui ? ui->fontSize : world->characterSize;
     }
     if (ui) {
         ApplyFontOverride(*localization, *ui);

@@ -3,7 +3,8 @@
 // when the game's locator is not up yet, as soon as it is): the
 // authored text is an identifier of the Localization asset. The language's font override
 // gives the text its font (when it names one) and scales its size. Without a Localization the
-// text stays as authored.
+// text stays as authored. When the player chooses another language (LanguageChoice) the text
+// shows it at once: the identifier is localized again from the authored font and size.
 //
 //   {"type": "UIText", "text": "Menu.Reload"}, {"type": "LocalizeText",
 //    "localization": "ui/Localization.asset.json"}
@@ -38,14 +39,23 @@ public:
 
     void Awake() override;
     void Update() override;
+    // The identifier shown: as authored, or as last given to SetText.
+    const std::string& Id() const { return _id; }
     static void Reflect(engine::TypeBuilder& t);
 
 private:
     bool LocaleReady() const;
     const std::string& Localize();
+    // The language changed: back to the identifier, font and size as authored, then localized.
+    void Relocalize();
     engine::Ref<engine::UIText> _uiTtext;
     engine::Ref<engine::TextMesh> _worldText;
     bool _lookedUp = false;
     bool _localized = false;
     std::string _text;
+    // What the first localization found, to localize again from.
+    bool _captured = false;
+    std::string _id, _authoredFont;
+    float _authoredSize = 0;
+    engine::Subscription _languageChanged;
 };

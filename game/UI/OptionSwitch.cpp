@@ -3,9 +3,11 @@
 #include "UI/PlayerOptions.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/ui/RectTransform.h"
 
 RONDO_REGISTER(OptionSwitch);
 RONDO_REGISTER(OpenPage);
+RONDO_REGISTER(OptionRow);
 
 const std::vector<std::pair<const char*, OptionSwitch::Option>>*
 engine::EnumNames<OptionSwitch::Option>::Table() {
@@ -25,6 +27,10 @@ void OptionSwitch::Reflect(engine::TypeBuilder& t) {
 
 bool OptionSwitch::On() const {
     return option == Option::ColorBlind ? PlayerOptions::ColorBlind() : PlayerOptions::Haptics();
+}
+
+bool OptionSwitch::Available() const {
+    return option != Option::Haptics || PlayerOptions::CanVibrate();
 }
 
 void OptionSwitch::Toggle() {
@@ -64,4 +70,28 @@ void OpenPage::Open() {
     }
     _opened = &engine::Instantiate(page->root());
     _opened->SetActive(true);
+}
+
+void OptionRow::Reflect(engine::TypeBuilder& t) {
+    t.Field("spacing", &OptionRow::spacing).Operation("Layout", &OptionRow::Layout);
+}
+
+void OptionRow::OnEnable() {
+    Layout();
+}
+
+void OptionRow::Layout() {
+    engine::Transform& row = transform();
+    std::vector<engine::RectTransform*> shown;
+    for (int i = 0; i < row.childCount(); ++i) {
+        engine::GameObject& child = row.GetChild(i).gameObject();
+        if (const OptionSwitch* option = child.GetComponent<OptionSwitch>();
+            option && !option->Available())
+            child.SetActive(false);
+        if (!child.activeSelf()) continue;
+        if (auto* rect = child.GetComponent<engine::RectTransform>()) shown.push_back(rect);
+    }
+    const float middle = static_cast<float>(shown.size() - 1) / 2;
+    for (size_t i = 0; i < shown.size(); ++i)
+        shown[i]->anchoredPosition.x = (static_cast<float>(i) - middle) * spacing;
 }

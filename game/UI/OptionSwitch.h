@@ -21,6 +21,8 @@ public:
 
     bool On() const;
     void Toggle();
+    // Whether the option means anything here: vibration only where something can vibrate.
+    bool Available() const;
 
     void OnEnable() override;
     void Update() override;
@@ -52,4 +54,19 @@ public:
 
 private:
     engine::Ref<engine::GameObject> _opened;
+};
+
+// A row of option buttons, centred: the children on show `spacing` apart (canvas units), each
+// keeping its height. Options that mean nothing here (OptionSwitch::Available: Vibration on a
+// desktop) are hidden first, so the row closes up.
+//   {"type": "OptionRow", "spacing": 132}
+class OptionRow : public engine::Behaviour {
+    RONDO_OBJECT(OptionRow, engine::Behaviour)
+public:
+    float spacing = 150;
+
+    void Layout();
+    void OnEnable() override;
+
+    static void Reflect(engine::TypeBuilder& t);
 };

@@ -2,8 +2,11 @@
 
 #include <cmath>
 
+#include "Platform/LanguageChoice.h"
+#include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/core/VisualClock.h"
+#include "engine/platform/Rumble.h"
 
 RONDO_REGISTER(PlayerOptions);
 
@@ -11,7 +14,8 @@ void PlayerOptions::Reflect(engine::TypeBuilder& t) {
     t.Operation("ToggleColorBlind", &PlayerOptions::ToggleColorBlind)
         .Operation("ToggleHaptics", &PlayerOptions::ToggleHaptics)
         .Operation("SetColorBlind", &PlayerOptions::SetColorBlind)
-        .Operation("SetHaptics", &PlayerOptions::SetHaptics);
+        .Operation("SetHaptics", &PlayerOptions::SetHaptics)
+        .Operation("SetLanguage", &PlayerOptions::SetLanguage);
 }
 
 engine::Event<bool>& PlayerOptions::colorBlindChanged() {
@@ -30,6 +34,9 @@ void PlayerOptions::Start() {
     _audioOffsetMs = s.AudioOffsetMs();
     engine::VisualClock::SetPlayerOffset(_audioOffsetMs / 1000.0);
     _haptics = s.Haptics();
+    Platform::Language chosen;
+    if (Platform::LanguageChoice::Parse(s.Language(), chosen))
+        Platform::LanguageChoice::Choose(chosen);
     if (s.ColorBlind() != _colorBlind) {
         _colorBlind = s.ColorBlind();
         colorBlindChanged().Invoke(_colorBlind);
@@ -42,6 +49,7 @@ void PlayerOptions::OnDestroy() {
     engine::VisualClock::SetPlayerOffset(0);
     _colorBlind = false;
     _haptics = true;
+    Platform::LanguageChoice::Choose(std::nullopt);
 }
 
 void PlayerOptions::SetAudioOffsetMs(int value) {
@@ -74,4 +82,19 @@ void PlayerOptions::SetHaptics(bool value) {
     settings().SetHaptics(value);
     _haptics = value;
     if (engine::Trace::enabled()) engine::Trace::Write({{"kind", "options"}, {"haptics", value}});
+}
+
+void PlayerOptions::SetLanguage(std::string name) {
+    Platform::Language language;
+    if (!name.empty() && !Platform::LanguageChoice::Parse(name, language)) {
+        engine::Debug::LogWarning("PlayerOptions: there is no language '" + name + "'", this);
+        return;
+    }
+    settings().SetLanguage(name);
+    if (engine::Trace::enabled()) engine::Trace::Write({{"kind", "options"}, {"language", name}});
+    Platform::LanguageChoice::Choose(name.empty() ? std::nullopt : std::optional(language));
+}
+
+bool PlayerOptions::CanVibrate() {
+    return engine::Rumble::CanVibrate();
 }

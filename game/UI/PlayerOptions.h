@@ -1,11 +1,13 @@
 #pragma once
 // The player's options, applied from the settings file when the game starts and changed through
 // here by the menu and the calibration page: the audio offset (how long the picture waits for
-// the sound beyond what the device reports, engine::VisualClock), the colour-blind symbols and
-// haptic feedback. One lives in the meta scene.
+// the sound beyond what the device reports, engine::VisualClock), the colour-blind symbols,
+// haptic feedback and the language (Platform::LanguageChoice, applied at once to every text on
+// show). One lives in the meta scene.
 //   {"type": "PlayerOptions"}
 
 #include <memory>
+#include <string>
 
 #include "Framework/SingletonBehavior.h"
 #include "Persistence/Settings.h"
@@ -27,6 +29,12 @@ public:
     void SetHaptics(bool value);
     void ToggleColorBlind() { SetColorBlind(!_colorBlind); }
     void ToggleHaptics() { SetHaptics(!_haptics); }
+    // A language of the Language enumeration by name ("ko_KO"), or empty for the device's:
+    // stored and shown at once. An unknown name is refused with a warning.
+    void SetLanguage(std::string name);
+    // Whether a vibration can be felt here (the platform's answer); the Vibration switch shows
+    // only then.
+    static bool CanVibrate();
 
     // What every piece reads: the options in force (the defaults before any PlayerOptions).
     static bool ColorBlind() { return _colorBlind; }

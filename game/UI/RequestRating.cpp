@@ -1,8 +1,10 @@
 #include "UI/RequestRating.h"
 
 #include "SceneManagement/SceneEvents.h"
+#include "SceneManagement/SceneExtensions.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Trace.h"
 
 RONDO_REGISTER(RequestRating);
@@ -14,12 +16,14 @@ void TraceRating(const char* event, int level) {
     r["kind"] = "rating";
     r["event"] = event;
     r["level"] = level;
+    r["scene"] = engine::SceneManager::GetActiveScene().name();
     engine::Trace::Write(r);
 }
 }  // namespace
 
 void RequestRating::Reflect(engine::TypeBuilder& t) {
     t.Field("requestLevel", &RequestRating::requestLevel)
+        .Field("requestIntermission", &RequestRating::requestIntermission)
         .Field("prompt", &RequestRating::prompt)
         .Operation("Request", &RequestRating::Request)
         .Operation("Rate", &RequestRating::Rate)
@@ -40,25 +44,53 @@ void RequestRating::Start() {
 }
 
 void RequestRating::Subscribe() {
-    // As soon as the scene events exist, so that the first level of the run is heard too (the
-    // scene events announce it before the first frame). The subscription goes with this
+    // As soon as the scene events exist, so that the first scene of the run is heard too (the
+    // scene events announce it before the first frame). The subscriptions go with this
     // object, so the scene events never call a destroyed one.
     if (_levelChanged.active()) return;
-    if (SceneEvents* events = SceneEvents::Instance())
-        _levelChanged = events->levelChanged.Subscribe([this](int level) {
-            _level = level;
-            if (level == requestLevel) Request();
-        });
+    SceneEvents* events = SceneEvents::Instance();
+    if (!events) return;
+    // Of one activation the kind comes first, then the level, then the scene itself.
+    _typeChanged = events->typeChanged.Subscribe([this](bool level) { _inLevel = level; });
+    _levelChanged = events->levelChanged.Subscribe([this](int level) {
+        _level = level;
+        if (level == requestLevel) Request();
+    });
+    _sceneChanged = events->sceneChanged.Subscribe([this] { SceneChanged(); });
+}
+
+void RequestRating::SceneChanged() {
+    if (_inLevel) {
+        if (Showing()) Hide("dismissed");
+        return;
+    }
+    const int intermission =
+        SceneExtensions::GetIntermissionNumber(engine::SceneManager::GetActiveScene());
+    if (_pending || (requestIntermission >= 0 && intermission == requestIntermission)) Request();
 }
 
 void RequestRating::Request() {
+    if (_inLevel) {
+        _pending = true;
+        return;
+    }
+    _pending = false;
+    Show();
+}
+
+void RequestRating::Show() {
     PlatformSettings& settings = GetSettings();
     settings.Load();  // another run may have asked since this one started
-    if (settings.RequestedReview()) return;
+    if (settings.RequestedReview() || Showing()) return;
     settings.SetRequestedReview(true);
     ++_asked;
     if (engine::GameObject* p = prompt.get()) p->SetActive(true);
     TraceRating("asked", _level);
+}
+
+bool RequestRating::Showing() const {
+    const engine::GameObject* p = prompt.get();
+    return p && p->activeSelf();
 }
 
 void RequestRating::Rate() {

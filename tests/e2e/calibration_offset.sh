@@ -23,8 +23,8 @@ for i in range(16):
         good += 1
     taps.append({"time": round(t, 6), "kind": "tap", "screen": [640, 300]})
 end = 18 * beat + 0.3
-json.dump(taps + [{"time": end, "kind": "tap", "screen": [510, 550]}], open(f"{tmp}/keep.json", "w"))
-json.dump(taps + [{"time": end, "kind": "tap", "screen": [770, 550]}], open(f"{tmp}/cancel.json", "w"))
+json.dump(taps + [{"time": end, "kind": "tap", "screen": [510, 495]}], open(f"{tmp}/keep.json", "w"))
+json.dump(taps + [{"time": end, "kind": "tap", "screen": [770, 495]}], open(f"{tmp}/cancel.json", "w"))
 PY
 
 settings() {  # the JSON text of DIR/Settings.dat (length, then UTF-16 BE Base64 of UTF-16 BE)

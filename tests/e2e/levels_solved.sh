@@ -134,9 +134,13 @@ def check(level):
     # retired: the same notes one bar apart.
     first = grid.floor(seconds - 0.5, bar) - 2 * bar
     if first < t3: fail(level, f"stage 3 at {t3} comes too late to hear two whole bars of it")
+    # The solved moment's chimes are played once, not by the balls.
+    chimes = {(round(t, 9), sound) for r in a if r["kind"] == "solvedMoment" and r["event"] == "scheduled"
+              for t, sound in r["notes"]}
     def phrase(start):
         return sorted((round((s["time"] - start) * rate), s["sound"]) for s in sounds
-                      if start - 1e-6 <= s["time"] < start + bar - 1e-6)
+                      if start - 1e-6 <= s["time"] < start + bar - 1e-6
+                      and (round(s["time"], 9), s["sound"]) not in chimes)
     one, two = phrase(first), phrase(first + bar)
     if not one: fail(level, f"no note in the bar from {first}")
     if one != two:

@@ -2,7 +2,7 @@
 # The pause menu as a player uses it, headless, at 1280x720 on a fresh data folder: Play, Next to
 # Level 2, Escape opens the menu, Sound switches the sound off (the WAV is silent from that frame
 # on), Restart reloads Level 2, the back key opens the menu again, Levels lists Level 1 and 2 and
-# Level 1 is picked. The next run on the same folder starts muted. The same in German and
+# Level 1 is picked (aimed at through its traced rectangle: the page lays out one chapter). The next run on the same folder starts muted. The same in German and
 # Japanese, with no missing text; the menu also fits an upright and a phone screen. Last, Quit
 # asks first, and Yes ends the run (in a browser page, which cannot close itself, it goes back to
 # the title).
@@ -17,18 +17,18 @@ trap 'rm -rf "$tmp"' EXIT
 # Play is at (3, 2) on the title; Level 1's Next control is tapped wherever its frame put it.
 cat > "$tmp/play.json" <<JSON
 [{"time": 1.5, "kind": "tap", "world": [3, 2]},
- {"time": 5.0, "kind": "tap", "object": "Next"},
+ {"time": 5.0, "kind": "tap", "control": "Next"},
  {"time": 8.5, "kind": "key", "key": "escape"},
  {"time": 9.0, "kind": "tap", "screen": [640, 263]},
  {"time": 9.5, "kind": "tap", "screen": [640, 339]},
  {"time": 10.5, "kind": "key", "key": "back"},
  {"time": 11.0, "kind": "tap", "screen": [640, 415]},
- {"time": 11.5, "kind": "tap", "screen": [560, 350]}]
+ {"time": 11.5, "kind": "tap", "control": "Level 1"}]
 JSON
 # The next run only plays on: Play, then Next.
 cat > "$tmp/replay.json" <<JSON
 [{"time": 1.5, "kind": "tap", "world": [3, 2]},
- {"time": 5.0, "kind": "tap", "object": "Next"}]
+ {"time": 5.0, "kind": "tap", "control": "Next"}]
 JSON
 run() {  # run NAME DATA INPUT [ARGS...]
   "$rondo" --headless --seconds 15 --data-dir "$tmp/$2" --content "$src/content" --input "$tmp/$3.json" \
@@ -61,6 +61,13 @@ for run in ("english", "german", "japanese"):
             got.append(f"audio {r['audio']}")
     if got != want:
         sys.exit(f"FAIL: {run}: menu flow {got}")
+
+# The title says what Play does: a first start begins, the next run (the progress at Level 1)
+# starts where the player left off.
+for run, want in (("english", "Title.HintNew"), ("again", "Title.Hint")):
+    hints = [r["text"] for r in rows(run) if r["kind"] == "titleHint"]
+    if hints != [want]:
+        sys.exit(f"FAIL: {run}: the title's hint was {hints}, expected {want}")
 
 # The WAV is silent from the frame the sound went off; there was sound before it.
 rate, peaks = wav_peaks(tmp / "english.wav")
@@ -137,6 +144,21 @@ want = [("paused", 1.0), ("closed", 1.5), ("paused", 2.0), ("closed", 2.5), ("pa
 if states != want:
     sys.exit(f"FAIL: Continue, the pause control and Escape: {states}")
 PY
+# An intermission goes on by keys as by taps: Return shows "tap to continue", Space goes on.
+cat > "$tmp/keys.json" <<'JSON'
+[{"time": 1.0, "kind": "key", "key": "return"},
+ {"time": 1.5, "kind": "key", "key": "space"}]
+JSON
+"$rondo" --headless --scene Intermission1 --seconds 5 --data-dir "$tmp/keys" --content "$src/content" \
+  --input "$tmp/keys.json" --trace "$tmp/keys.jsonl" 2>"$tmp/keys.log" || { cat "$tmp/keys.log"; exit 1; }
+python3 - "$tmp/keys.jsonl" <<'PY'
+import json, sys
+rows = [json.loads(l) for l in open(sys.argv[1])]
+states = [(r["state"], round(r["time"], 1)) for r in rows if r["kind"] == "menu" and "state" in r]
+scenes = [r["name"] for r in rows if r["kind"] == "scene" and r["event"] == "loaded"]
+if states[:2] != [("wait", 0.0), ("continue", 1.0)] or scenes[-1] != "Level6":
+    sys.exit(f"FAIL: keys on an intermission: {states} {scenes}")
+PY
 # Quit asks first: No goes back to the menu, Yes ends the run (long before its 20 s).
 cat > "$tmp/quit.json" <<'JSON'
 [{"time": 1.5, "kind": "key", "key": "escape"},
@@ -178,4 +200,4 @@ got = [r["name"] for r in rows if r["kind"] == "scene" and r["event"] == "loaded
 if got != ["Level1", "Title", "Level1"]:
     sys.exit(f"FAIL: Quit in a page: scenes {got}")
 PY
-echo "pause menu: flow, mute, restart, level selection in three languages; fits 720x1280 and 390x844; Continue, the pause control and Escape; quit asks first, and in a page goes back to the title"
+echo "pause menu: flow, mute, restart, level selection in three languages; fits 720x1280 and 390x844; Continue, the pause control and Escape; keys on an intermission; quit asks first, and in a page goes back to the title"

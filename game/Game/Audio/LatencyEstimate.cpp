@@ -53,10 +53,10 @@ LatencyEstimate::Result LatencyEstimate::Estimate() const {
     r.offset = sum / r.used;  // the median itself is always used
     r.spread = std::sqrt(std::max(0.0, squares / r.used - r.offset * r.offset));
     // A steady tapper leaves few taps out; many outliers mean there was no beat to follow.
-    if (r.used < MIN_TAPS)
-        r.verdict = Verdict::TooFewTaps;
-    else if (r.rejected * 4 > n || r.spread > MAX_SPREAD)
-        r.verdict = Verdict::TooUneven;
+    if (r.used < MIN_TAPS || r.rejected * 4 > n)
+        r.verdict = Verdict::TooManyLeftOut;
+    else if (r.spread > MAX_SPREAD)
+        r.verdict = Verdict::TooSpread;
     else
         r.verdict = Verdict::Ok;
     return r;

@@ -5,7 +5,7 @@
 // (a stumble, a double tap) are left out: farther from the median than three times the taps'
 // median absolute deviation (scaled to a standard deviation), and never closer than
 // OUTLIER_FLOOR. Too few taps, too many left out or the rest spread wider than MAX_SPREAD (no
-// beat was followed) give no estimate.
+// beat was followed) give no estimate, and the verdict says which.
 
 #include <cstddef>
 #include <vector>
@@ -17,7 +17,10 @@ public:
     static constexpr double OUTLIER_FLOOR = 0.03;  // seconds: taps this close always count
     static constexpr double MAX_SPREAD = 0.06;     // seconds: taps spread wider follow no beat
 
-    enum class Verdict { Ok, TooFewTaps, TooUneven };
+    // Why there is no estimate: fewer than MIN_TAPS taps; more than a quarter of them (or all
+    // but fewer than MIN_TAPS) far from the others; or the taps kept spread wider than
+    // MAX_SPREAD.
+    enum class Verdict { Ok, TooFewTaps, TooManyLeftOut, TooSpread };
     struct Result {
         Verdict verdict = Verdict::TooFewTaps;
         double offset = 0;  // seconds the taps come after the beat (negative: before)

@@ -218,6 +218,14 @@ void Totem::ActivateGoal(Goal& goal, double activateClock) {
     }
     SetActiveState(requested);
     if (_activeStateProgression != previous) _lastProgression = activateClock;
+    CheckSolved(activateClock);
+}
+
+void Totem::CheckSolved(double clock) {
+    if (_solved || _dirty || !_inLevel || !FullyActive()) return;
+    _solved = true;
+    if (engine::Trace::enabled()) engine::Trace::Write({{"kind", "solved"}, {"clock", clock}});
+    solved.Invoke(clock);
 }
 
 void Totem::DeactivateGoal(Goal& goal) {
@@ -263,6 +271,7 @@ void Totem::SetNumSlices(int value) {
 
 void Totem::ProgressActiveState() {
     SetActiveState(_activeState);
+    CheckSolved(DspClockSource::Now());
 }
 
 void Totem::SetActiveState(int value) {
@@ -349,6 +358,7 @@ void Totem::Initialize() {
     }
     activeGoals.clear();
     _lastProgression = -1;
+    _solved = false;
     if (_inLevel) {
         // Every level starts from nothing, and its trace says so: stage 0, target 0.
         _activeStateProgression = -1;

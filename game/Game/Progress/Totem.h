@@ -13,6 +13,11 @@
 // Goals call in: AddGoal at their start, RemoveGoal when destroyed, PlaySoundEffect when a
 // catch is scheduled, ActivateGoal once the catch's instant is reached, DeactivateGoal when a
 // goal has gone a bar without a catch.
+//
+// `solved` is raised once per level, the first time its stage reaches the top, with the DSP
+// instant of the catch that took it there: the solved moment (LevelSolved) and the next-level
+// control answer it. Falling back and rising again does not raise it again; the next level
+// (any scene change) starts unsolved.
 
 #include <utility>
 #include <vector>
@@ -72,6 +77,11 @@ public:
     // Entry k-1 serves a level with k goals.
     std::vector<TotemSound> progressionSounds;
 
+    // The level reached its top stage for the first time: the catch's DSP instant.
+    engine::Event<double> solved;
+    // Whether the level shown reached its top stage since it arrived.
+    bool Solved() const { return _solved; }
+
     // The goal calls.
     void AddGoal(Goal& goal);
     void RemoveGoal(Goal& goal);
@@ -129,6 +139,8 @@ private:
     void FrameActiveScene();
     void FollowFrame();
     void TraceStage() const;
+    // Raises `solved` when the top stage is reached for the first time in this level.
+    void CheckSolved(double clock);
     // The key of a goal: clockwise from straight below `origin`.
     float GoalKey(const Goal& goal) const;
 
@@ -151,6 +163,7 @@ private:
     std::vector<std::pair<engine::Ref<Goal>, engine::Ref<TotemSlice>>> slices;
     bool _dirty = true;
     int _frameRevision = -1;  // of the view's frame the totem stands in
+    bool _solved = false;
     double _lastProgression = -1;
     engine::Ref<engine::Animator> animator;
     // The particles service the pulse effect is registered with, and the copy it made.

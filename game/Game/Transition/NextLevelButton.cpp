@@ -1,21 +1,59 @@
 #include "Game/Transition/NextLevelButton.h"
 
+#include <cmath>
+
 #include "Game/Progress/Totem.h"
 #include "Game/Transition/SceneTransition.h"
 #include "SceneManagement/SceneCamera.h"
 #include "SceneManagement/SceneEvents.h"
 #include "SceneManagement/SceneLoader.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
 
 RONDO_REGISTER(NextLevelButton);
 
 void NextLevelButton::Reflect(engine::TypeBuilder& t) {
-    t.Field("transition", &NextLevelButton::transition);
+    t.Field("transition", &NextLevelButton::transition)
+        .Field("solvedColor", &NextLevelButton::solvedColor)
+        .Field("pulse", &NextLevelButton::pulse)
+        .Field("pulsePeriod", &NextLevelButton::pulsePeriod);
 }
 
 void NextLevelButton::Start() {
     if (SceneEvents* events = SceneEvents::Instance())
         _levelChanged = events->levelChanged.Subscribe([this](int) { SetEnabled(true); });
+    _picture = GetComponent<engine::SpriteRenderer>();
+    if (Totem* totem = Totem::Instance()) {
+        _totemSolved = totem->solved.Subscribe([this](double) { ShowSolved(); });
+        if (totem->Solved()) ShowSolved();
+    }
+}
+
+void NextLevelButton::ShowSolved() {
+    if (_solved) return;
+    _solved = true;
+    _solvedAt = engine::Time::unscaledTime();
+    if (engine::SpriteRenderer* picture = _picture.get()) picture->color = solvedColor;
+    if (engine::Trace::enabled())
+        engine::Trace::Write(
+            {{"kind", "next"}, {"event", "solved"}, {"control", gameObject().name()}});
+}
+
+void NextLevelButton::Update() {
+    engine::SpriteRenderer* picture = _picture.get();
+    if (!_solved || !picture || !(pulsePeriod > 0)) return;
+    const double phase = (engine::Time::unscaledTime() - _solvedAt) / pulsePeriod;
+    // From its own colour towards white and back: a breath per period.
+    const auto glow =
+        static_cast<float>(0.5 - 0.5 * std::cos(2 * 3.14159265358979 * phase)) * pulse;
+    engine::Color c = solvedColor;
+    c.r += (1 - c.r) * glow;
+    c.g += (1 - c.g) * glow;
+    c.b += (1 - c.b) * glow;
+    picture->color = c;
 }
 
 void NextLevelButton::LateUpdate() {

@@ -38,8 +38,12 @@ bool FileManagerNative::Confined(const std::string& fullPath, bool ownName,
                                  std::string& error) const {
     const std::string folder = SavePath();
     if (folder.empty() || !fullPath.starts_with(folder)) return true;  // the caller's own path
-    return engine::StaysInside(
-        folder, ownName ? fullPath : fs::path(fullPath).parent_path().string(), error);
+    std::string reason;
+    if (engine::StaysInside(folder, ownName ? fullPath : fs::path(fullPath).parent_path().string(),
+                            reason))
+        return true;
+    error = "'" + fullPath + "': " + reason;
+    return false;
 }
 
 std::optional<std::string> FileManagerNative::ReadFile(const std::string& fullPath) {
@@ -71,6 +75,7 @@ void FileManagerNative::WriteFile(const std::string& fullPath, const std::string
             std::ostringstream encoded(std::ios::binary);
             WriteStream(encoded, content);
             error = engine::ReplaceFileContent(fullPath, encoded.str(), true);
+            if (error.empty()) engine::RemoveStaleTemporaries(fullPath);
         } catch (const std::exception& e) {
             error = "'" + fullPath + "': " + e.what();
         }

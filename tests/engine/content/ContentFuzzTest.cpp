@@ -8,6 +8,8 @@
 // and RONDO_FUZZ_SEED the seed, so that a long run can be split over processes;
 // scripts/fuzz-content.sh runs a million inputs that way on the sanitizer build.
 
+#include <sys/stat.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -18,12 +20,15 @@
 #include <gtest/gtest.h>
 
 #include "Persistence/Progression.h"
+#include "Platform/Native/FileManagerNativeText.h"
 #include "engine/core/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/InputFile.h"
 #include "engine/core/Log.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/video/VideoDecoder.h"
 #include "support/EngineFixture.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -368,6 +373,243 @@ TEST(ContentFuzz, MutatedFilesNeverCrash) {
     std::printf("%llu inputs; the slowest, input %llu, took %.3f s\n",
                 static_cast<unsigned long long>(inputs),
                 static_cast<unsigned long long>(slowestInput), slowest);
+}
+
+// ---- videos that reach out, links that lead out ----------------------------------------------
+
+// Sockets this process has open (none, unless something reached for the network).
+int OpenSockets() {
+    int n = 0;
+    std::error_code ec;
+    for (auto it = fs::directory_iterator("/proc/self/fd", ec);
+         !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        std::error_code readError;
+        fs::path target = fs::read_symlink(it->path(), readError);
+        if (!readError && target.string().starts_with("socket:")) ++n;
+    }
+    return n;
+}
+
+// A container that names other files or addresses (a manifest, a playlist, a concat script, a
+// session description), a Matroska start with such text after it, or the real clip mutated.
+// Only the last may ever open; nothing may open a socket or another file.
+std::string HostileVideo(Mutator& m, const std::string& clip, const std::string& folder,
+                         bool& mayOpen) {
+    const std::string targets[] = {"file://" + folder + "/clip.webm",
+                                   folder + "/clip.webm",
+                                   "clip.webm",
+                                   "file:clip.webm",
+                                   "http://127.0.0.1:9/clip.webm",
+                                   "tcp://127.0.0.1:9",
+                                   "udp://239.255.0.1:5004",
+                                   "rtp://127.0.0.1:5004",
+                                   "rtsp://127.0.0.1:9/clip",
+                                   "data:video/webm;base64,GkXfow==",
+                                   "concat:clip.webm|clip.webm",
+                                   "subfile,,start,0,end,0,,:clip.webm",
+                                   "../../../../etc/hostname",
+                                   "/dev/zero"};
+    const std::string& to = targets[m.Pick(std::size(targets))];
+    std::string text;
+    mayOpen = false;
+    switch (m.Pick(7)) {
+        case 0:
+            text =
+                "<?xml version=\"1.0\"?><MPD xmlns=\"urn:mpeg:dash:schema:mpd:2011\" "
+                "type=\"static\" mediaPresentationDuration=\"PT1S\" minBufferTime=\"PT1S\">"
+                "<BaseURL>" +
+                to +
+                "</BaseURL><Period><AdaptationSet mimeType=\"video/webm\">"
+                "<Representation id=\"1\" bandwidth=\"1000\"><BaseURL>" +
+                to + "</BaseURL></Representation></AdaptationSet></Period></MPD>";
+            break;
+        case 1:
+            text = "#EXTM3U\n#EXT-X-TARGETDURATION:1\n" +
+                   std::string(m.Pick(2) ? "#EXT-X-MAP:URI=\"" + to + "\"\n" : "") +
+                   "#EXTINF:1.0,\n" + to + "\n#EXT-X-ENDLIST\n";
+            break;
+        case 2:
+            text = "ffconcat version 1.0\nfile '" + to + "'\n";
+            break;
+        case 3:
+            text = "v=0\no=- 0 0 IN IP4 127.0.0.1\ns=x\nc=IN IP4 " +
+                   std::string(m.Pick(2) ? "239.255.0.1/1" : "0.0.0.0") + "\nt=0 0\nm=video " +
+                   std::to_string(1024 + m.Pick(60000)) + " RTP/AVP 96\na=rtpmap:96 VP9/90000\n" +
+                   (m.Pick(2) ? "a=control:" + to + "\n" : "");
+            break;
+        case 4: {  // the clip's first bytes, then a script
+            text = clip.substr(0, 16 + m.Pick(200)) + "ffconcat version 1.0\nfile '" + to + "'\n";
+            break;
+        }
+        default: {  // the real clip, damaged
+            text = clip;
+            mayOpen = true;
+            for (size_t k = 0, n = 1 + m.Pick(8); k < n; ++k) {
+                size_t at = m.Pick(text.size());
+                switch (m.Pick(4)) {
+                    case 0:
+                        text[at] = static_cast<char>(m.Pick(256));
+                        break;
+                    case 1:
+                        text.resize(at);
+                        break;
+                    case 2:
+                        text.insert(at, text.substr(m.Pick(text.size()), m.Pick(64)));
+                        break;
+                    default:
+                        text.insert(at, std::string(m.Pick(16), static_cast<char>(0xff)));
+                        break;
+                }
+                if (text.empty()) break;
+            }
+            return text;
+        }
+    }
+    if (m.Pick(4) == 0 && !text.empty()) text[m.Pick(text.size())] = static_cast<char>(m.Pick(256));
+    return text;
+}
+
+TEST(ContentFuzz, VideoContainersNeverReachOutside) {
+    if (!VideoDecoder::Available()) GTEST_SKIP() << "this build decodes no video";
+    const uint64_t inputs = EnvNumber("RONDO_FUZZ_INPUTS", 300);
+    const uint64_t seed = EnvNumber("RONDO_FUZZ_SEED", 0x21);
+    const std::string folder = fs::canonical(std::string(RONDO_FIXTURES_DIR) + "/video").string();
+    std::string clip, error;
+    ASSERT_TRUE(ReadInputFile(folder + "/clip.webm", clip, error)) << error;
+    // Relative names in a script would be taken from the working folder: make that the clip's.
+    const fs::path before = fs::current_path();
+    fs::current_path(folder);
+    const int sockets = OpenSockets();
+    Mutator m(seed);
+    Watchdog watchdog(120);
+    for (uint64_t i = 0; i < inputs && !::testing::Test::HasFailure(); ++i) {
+        watchdog.Feed(i);
+        bool mayOpen = false;
+        std::string bytes = HostileVideo(m, clip, folder, mayOpen);
+        VideoDecoder d;
+        std::string why;
+        bool opened = d.Open(bytes, 48000, why);
+        EXPECT_TRUE(mayOpen || !opened) << "input " << i << " opened: " << bytes.substr(0, 200);
+        if (opened)
+            for (int64_t f = 0; f < d.frameCount(); ++f) d.DecodeTo(f, 0);
+        EXPECT_EQ(OpenSockets(), sockets) << "input " << i << " opened a socket";
+        EXPECT_EQ(why.find('\n'), std::string::npos) << why;
+    }
+    fs::current_path(before);
+}
+
+// Content and data folders whose files are links to anywhere (out of the folder, to a device,
+// to themselves, to nothing), read through paths of every shape: nothing outside either folder
+// is ever read or written.
+TEST(ContentFuzz, PathsAndLinksStayInTheirFolders) {
+    const uint64_t inputs = EnvNumber("RONDO_FUZZ_INPUTS", 300);
+    const uint64_t seed = EnvNumber("RONDO_FUZZ_SEED", 0x21);
+    const fs::path root = testsupport::PerTestPath("rondo-links-" + std::to_string(seed));
+    const fs::path content = root / "content", data = root / "data", outside = root / "outside";
+    fs::remove_all(root);
+    fs::create_directories(content / "prefabs");
+    fs::create_directories(data);
+    fs::create_directories(outside / "prefabs");
+    const std::string SECRET = "Secret99";
+    auto plantOutside = [&] {
+        std::ofstream(outside / "Secret.prefab.json") << R"({"name": ")" + SECRET + R"("})";
+        std::ofstream(outside / "prefabs/In.prefab.json") << R"({"name": ")" + SECRET + R"("})";
+        std::ofstream(outside / "Settings.dat") << SECRET;
+        std::ofstream(outside / "Progression.dat") << SECRET;
+    };
+    plantOutside();
+    std::ofstream(content / "prefabs/In.prefab.json") << R"({"name": "Inside"})";
+    ASSERT_EQ(::mkfifo((content / "prefabs/Fifo.prefab.json").c_str(), 0600), 0);
+
+    const std::string links[] = {"prefabs/Out.prefab.json", "prefabs/link", "prefabs/loop",
+                                 "prefabs/loop2", "prefabs/Dev.prefab.json"};
+    const std::string dataNames[] = {"Settings.dat", "Progression.dat", "CloudStoreLocal",
+                                     "CloudStoreLocal/Progression.dat", "Settings.dat.tmp"};
+    const std::string targets[] = {(outside / "Secret.prefab.json").string(),
+                                   outside.string(),
+                                   (outside / "prefabs").string(),
+                                   (outside / "Settings.dat").string(),
+                                   "../../outside/Secret.prefab.json",
+                                   "In.prefab.json",
+                                   "loop",
+                                   "loop2",
+                                   "/dev/zero",
+                                   "/proc/self/fd/0",
+                                   (root / "missing").string(),
+                                   (content / "prefabs").string()};
+    const std::string segments[] = {"prefabs",
+                                    "..",
+                                    ".",
+                                    "",
+                                    "In.prefab.json",
+                                    "Out.prefab.json",
+                                    "link",
+                                    "loop",
+                                    "Dev.prefab.json",
+                                    "Fifo.prefab.json",
+                                    "Secret.prefab.json",
+                                    "outside",
+                                    std::string(300, 'n'),
+                                    "\xff",
+                                    "a\\b",
+                                    "~",
+                                    "\xc3\xa9"};
+    auto plant = [&](const fs::path& at, const std::string& to) {
+        std::error_code ec;
+        // Planted in a real folder: never through a link planted before.
+        if (fs::is_symlink(at.parent_path(), ec)) fs::remove(at.parent_path(), ec);
+        fs::remove_all(at, ec);
+        fs::create_directories(at.parent_path(), ec);
+        fs::create_symlink(to, at, ec);
+    };
+    auto outsideUntouched = [&] {
+        size_t files = 0;
+        for (auto& f : fs::recursive_directory_iterator(outside)) {
+            if (!f.is_regular_file()) continue;
+            ++files;
+            std::ifstream in(f.path(), std::ios::binary);
+            std::string text((std::istreambuf_iterator<char>(in)), {});
+            if (text.find(SECRET) == std::string::npos) return false;
+        }
+        return files == 4;
+    };
+
+    Debug::SetQuiet(true);
+    testsupport::LogCapture lines{LogType::Warning, LogType::Error};
+    auto options = testsupport::TestOptions(false, content.string());
+    options.dataDir = data.string();
+    Engine e(options);
+    Platform::Native::FileManagerNativeText files;
+    Mutator m(seed);
+    Watchdog watchdog(120);
+    for (uint64_t i = 0; i < inputs && !::testing::Test::HasFailure(); ++i) {
+        watchdog.Feed(i);
+        const std::string& link = links[m.Pick(std::size(links))];
+        plant(content / link, targets[m.Pick(std::size(targets))]);
+        const std::string& name = dataNames[m.Pick(std::size(dataNames))];
+        plant(data / name, targets[m.Pick(std::size(targets))]);
+
+        std::string path = m.Pick(8) == 0 ? (outside / "Secret.prefab.json").string() : "";
+        for (size_t k = 0, n = 1 + m.Pick(5); k < n; ++k)
+            path += (k || !path.empty() ? (m.Pick(6) ? "/" : "//") : "") +
+                    segments[m.Pick(std::size(segments))];
+        e.assets().Forget("");
+        std::vector<std::string> errors;
+        auto prefab = e.assets().LoadPrefab(path, &errors);
+        EXPECT_TRUE(!prefab || prefab->root().name() != SECRET) << "input " << i << ": " << path;
+        for (auto& error : errors) EXPECT_EQ(error.find(SECRET), std::string::npos) << error;
+
+        const std::string file = dataNames[m.Pick(std::size(dataNames))];
+        std::optional<std::string> text = files.Read(file);
+        EXPECT_TRUE(!text || text->find(SECRET) == std::string::npos)
+            << "input " << i << ": " << file;
+        files.Write(file, "{\"muted\":true}");
+        EXPECT_TRUE(outsideUntouched()) << "input " << i << " wrote outside through " << file;
+        if (::testing::Test::HasFailure()) plantOutside();
+    }
+    for (auto& text : lines.texts) EXPECT_EQ(text.find(SECRET), std::string::npos) << text;
+    Debug::SetQuiet(false);
+    fs::remove_all(root);
 }
 
 }  // namespace

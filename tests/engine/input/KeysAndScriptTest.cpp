@@ -22,10 +22,12 @@ class InputProbe : public Behaviour {
     RONDO_OBJECT(InputProbe, Behaviour)
 public:
     std::vector<long long> escapeFrames, mouseHeldFrames;
-    std::vector<std::string> touches, focus;
+    std::vector<std::string> touches, focus, otherKeys;
     void Update() override {
         long long f = Time::frameCount();
         if (Input::GetKeyDown(KeyCode::Escape)) escapeFrames.push_back(f);
+        if (Input::GetKeyDown(KeyCode::Return)) otherKeys.push_back("return " + std::to_string(f));
+        if (Input::GetKeyDown(KeyCode::Space)) otherKeys.push_back("space " + std::to_string(f));
         if (Input::GetMouseButton(0)) mouseHeldFrames.push_back(f);
         for (int i = 0; i < Input::touchCount(); ++i) {
             Touch t = Input::GetTouch(i);
@@ -53,11 +55,13 @@ protected:
     InputProbe* probe = nullptr;
 };
 
-TEST_F(ScriptTest, EscapeGoesDownForOneFrame) {
+TEST_F(ScriptTest, KeysGoDownForOneFrame) {
     Script(
-        R"([{"time": 0.1, "kind": "key", "key": "escape"}, {"time": 0.2, "kind": "key", "key": "back"}])");
+        R"([{"time": 0.1, "kind": "key", "key": "escape"}, {"time": 0.2, "kind": "key", "key": "back"},
+               {"time": 0.3, "kind": "key", "key": "return"}, {"time": 0.4, "kind": "key", "key": "space"}])");
     RunUntil(0.5);
     EXPECT_EQ(probe->escapeFrames, (std::vector<long long>{6, 12}));
+    EXPECT_EQ(probe->otherKeys, (std::vector<std::string>{"return 18", "space 24"}));
 }
 
 TEST_F(ScriptTest, FocusAndPauseReachBehavioursAndTheEngine) {
@@ -104,13 +108,26 @@ const BadEvent BAD_EVENTS[] = {
     {"DragWithoutDuration", R"({"time": 1, "kind": "drag", "world": [0, 0], "to": [1, 0]})",
      "field 'duration'"},
     {"UnknownKey", R"({"time": 1, "kind": "key", "key": "f1"})",
-     "field 'key': expected \"escape\", \"back\" or \"f12\""},
+     "field 'key': expected \"escape\", \"back\", \"return\", \"space\" or \"f12\""},
     {"FocusWithoutValue", R"({"time": 1, "kind": "focus"})",
      "field 'value': expected true or false"},
     {"UnknownField", R"({"time": 1, "kind": "tap", "world": [0, 0], "force": 3})",
      "field 'force': unknown field"},
     {"BadPointer", R"({"time": 1, "kind": "tap", "world": [0, 0], "pointer": -2})",
      "field 'pointer'"},
+    {"TwoPoints", R"({"time": 1, "kind": "tap", "world": [0, 0], "control": "Play"})",
+     "field 'world': expected one of"},
+    {"EmptyControl", R"({"time": 1, "kind": "tap", "control": ""})",
+     "field 'control': expected the name of a control"},
+    {"DragFromControl",
+     R"({"time": 1, "kind": "drag", "control": "Play", "to": [1, 0], "duration": 1})",
+     "field 'control': a drag starts at"},
+    {"UntilNotAnObject", R"({"until": "menu", "kind": "key", "key": "escape"})",
+     "field 'until': expected the fields of a trace line"},
+    {"UntilEmpty", R"({"until": {}, "kind": "key", "key": "escape"})", "field 'until'"},
+    {"NegativeAfter", R"({"after": -1, "kind": "key", "key": "escape"})", "field 'after'"},
+    {"EndlessWait", R"({"after": 0, "wait": 0, "kind": "key", "key": "escape"})",
+     "field 'wait': expected seconds above 0"},
 };
 
 void PrintTo(const BadEvent& c, std::ostream* os) {

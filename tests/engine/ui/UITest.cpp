@@ -4,6 +4,7 @@
 #include "engine/input/EventSystem.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/render/Camera.h"
+#include "engine/render/RenderContext.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -235,6 +236,48 @@ TEST_F(UITest, ExpandFitsTheReferenceOnAnyShapeAndShrinkCoversTheScreen) {
         r = canvas->rootRect();
         EXPECT_LE(r.width, 720 + 1e-3f);
         EXPECT_LE(r.height, 720 + 1e-3f);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Wrapping to a width: at spaces while words fit, between characters where one word alone is
+// wider (texts without spaces), and never an empty line or a break the author did not need.
+TEST_F(UITest, WrappedLinesBreakAtSpacesOrBetweenCharactersToFitTheWidth) {
+    RenderContext* ctx = RenderSystem::Instance()->context();
+    ASSERT_NE(ctx, nullptr);
+    TTF_Font* font = ctx->GetFont("DejaVuSans", 20);
+    ASSERT_NE(font, nullptr);
+    const float wide = ctx->MeasureText(font, "tap along again", 1).x;
+    struct Case {
+        const char* text;
+        float width;
+        const char* wrapped;
+    } cases[] = {
+        {"tap along again", wide + 1, "tap along again"},
+        {"tap along again", wide - 1, "tap along\nagain"},
+        {"tap along again", ctx->MeasureText(font, "along", 1).x + 1, "tap\nalong\nagain"},
+        {"one\ntwo three", wide, "one\ntwo three"},
+        {"abcdef", ctx->MeasureText(font, "abc", 1).x + 1, "abc\ndef"},
+        {"a", 1, "a"},  // one character wider than the width stays whole
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string out = ctx->WrapText(font, c.text, c.width);
+        EXPECT_EQ(out, c.wrapped);
+        size_t start = 0;
+        while (start <= out.size()) {
+            size_t end = out.find('\n', start);
+            std::string line =
+                out.substr(start, end == std::string::npos ? std::string::npos : end - start);
+            if (line.size() > 1) {
+                EXPECT_LE(ctx->MeasureText(font, line, 1).x, c.width) << line;
+            }
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
     }
 }
 

@@ -1,5 +1,5 @@
 // The latency estimate: the mean offset of taps from the nearest beat, stumbles left out, too
-// few or too uneven taps refused.
+// few taps, too many astray or too widely spread refused, each for its own reason.
 
 #include <cmath>
 #include <limits>
@@ -61,10 +61,17 @@ INSTANTIATE_TEST_SUITE_P(
         // Bluetooth: 230 ms is still within half a beat of 600 ms.
         Case{"LongLatency", std::vector<double>(12, 0.230), Verdict::Ok, 0.230, 0},
         Case{"TooFewTaps", std::vector<double>(7, 0.04), Verdict::TooFewTaps, 0, 0},
-        // Taps all over the beat: more than a quarter of them far from the rest.
+        // Taps all over the beat: none stands out from the others, as they spread far wider
+        // than taps that follow a beat.
         Case{"NoBeatFollowed",
              {0.0, 0.12, -0.2, 0.25, 0.05, -0.1, 0.18, -0.27, 0.09, 0.21, -0.05, 0.14},
-             Verdict::TooUneven,
+             Verdict::TooSpread,
+             0,
+             0},
+        // A steady tapper with a third of the taps astray: too many left out to trust the rest.
+        Case{"ManyAstray",
+             {0.04, 0.04, 0.25, 0.04, 0.04, -0.2, 0.04, 0.04, 0.22, 0.04, 0.04, -0.15},
+             Verdict::TooManyLeftOut,
              0,
              0}),
     [](const auto& param) { return std::string(param.param.name); });

@@ -12,8 +12,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Game/Balls/Ball.h"
+#include "Game/Balls/Emitter.h"
 #include "Game/Balls/EmitterManager.h"
 #include "Game/Effects/ColorSymbol.h"
+#include "Game/Pieces/Character.h"
+#include "Game/Pieces/Spot.h"
 #include "UI/PlayerOptions.h"
 #include "engine/core/SceneManager.h"
 #include "engine/render/Camera.h"
@@ -32,19 +36,63 @@ float Grey(Color c) {
 }
 
 // A w x h mask over `rect` (screen pixels, y down) of the symbol's sprite: inside where alpha
-// passes one half.
+// passes one half, read between texels as the renderer filters it.
 std::vector<bool> SpriteMask(const Sprite& s, int w, int h) {
     std::vector<bool> m(static_cast<size_t>(w * h));
     const Rect r = s.rect();
+    const Texture2D& t = *s.texture();
+    auto alpha = [&](int x, int y) {
+        return t
+            .GetPixel(std::clamp(x, static_cast<int>(r.x), static_cast<int>(r.xMax()) - 1),
+                      std::clamp(y, static_cast<int>(r.y), static_cast<int>(r.yMax()) - 1))
+            .a;
+    };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            int tx = static_cast<int>(r.x + (static_cast<float>(x) + 0.5f) * r.width /
-                                                static_cast<float>(w));
-            int ty = static_cast<int>(r.y + (static_cast<float>(y) + 0.5f) * r.height /
-                                                static_cast<float>(h));
-            m[static_cast<size_t>(y * w + x)] = s.texture()->GetPixel(tx, ty).a > 0.5f;
+            const float u =
+                r.x + (static_cast<float>(x) + 0.5f) * r.width / static_cast<float>(w) - 0.5f;
+            const float v =
+                r.y + (static_cast<float>(y) + 0.5f) * r.height / static_cast<float>(h) - 0.5f;
+            const int tx = static_cast<int>(std::floor(u)), ty = static_cast<int>(std::floor(v));
+            const float fx = u - static_cast<float>(tx), fy = v - static_cast<float>(ty);
+            const float a = (alpha(tx, ty) * (1 - fx) + alpha(tx + 1, ty) * fx) * (1 - fy) +
+                            (alpha(tx, ty + 1) * (1 - fx) + alpha(tx + 1, ty + 1) * fx) * fy;
+            m[static_cast<size_t>(y * w + x)] = a > 0.5f;
         }
     return m;
+}
+
+// The part of `mask` joined (4-neighbours) to its set pixel nearest the centre: bright parts of
+// other pieces that reach into the rectangle are not the symbol.
+std::vector<bool> CentralShape(const std::vector<bool>& mask, int w, int h) {
+    int seed = -1, bestDistance = w * w + h * h + 1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int d = (2 * x - w) * (2 * x - w) + (2 * y - h) * (2 * y - h);
+            if (mask[static_cast<size_t>(y * w + x)] && d < bestDistance) {
+                bestDistance = d;
+                seed = y * w + x;
+            }
+        }
+    std::vector<bool> out(mask.size());
+    if (seed < 0) return out;
+    std::vector<int> todo{seed};
+    out[static_cast<size_t>(seed)] = true;
+    while (!todo.empty()) {
+        const int at = todo.back();
+        todo.pop_back();
+        const int x = at % w, y = at / w;
+        const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+        for (const auto& n : next) {
+            if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h) continue;
+            const size_t i = static_cast<size_t>(n[1] * w + n[0]);
+            if (mask[i] && !out[i]) {
+                out[i] = true;
+                todo.push_back(static_cast<int>(i));
+            }
+        }
+    }
+    return out;
 }
 
 double IoU(const std::vector<bool>& a, const std::vector<bool>& b) {
@@ -102,9 +150,22 @@ TEST_P(ColorBlindLevels, EveryColouredPieceIsToldApartBySymbolInGreyscale) {
     const Camera* camera = Camera::main();
     ASSERT_NE(camera, nullptr);
 
+    struct Rectangle {
+        int x0, y0, x1, y1;
+        bool Meets(const Rectangle& o) const {
+            return x0 <= o.x1 && o.x0 <= x1 && y0 <= o.y1 && o.y0 <= y1;
+        }
+    };
     struct Shown {
         ColorSymbol* piece;
         int x0, y0, x1, y1;
+        Rectangle outer;  // the symbol with its outline
+    };
+    auto onScreen = [&](const Bounds& b) {
+        Vector2 lo = camera->WorldToScreenPoint(b.min()), hi = camera->WorldToScreenPoint(b.max());
+        return Rectangle{
+            static_cast<int>(std::min(lo.x, hi.x)), static_cast<int>(std::min(lo.y, hi.y)),
+            static_cast<int>(std::max(lo.x, hi.x)), static_cast<int>(std::max(lo.y, hi.y))};
     };
     std::vector<Shown> shown;
     for (int i = 0; i < SceneManager::sceneCount(); ++i) {
@@ -119,12 +180,19 @@ TEST_P(ColorBlindLevels, EveryColouredPieceIsToldApartBySymbolInGreyscale) {
                 SpriteRenderer* r = s->symbol.get();
                 ASSERT_NE(r, nullptr) << s->gameObject().name();
                 const Bounds b = r->bounds();
-                Vector2 lo = camera->WorldToScreenPoint(b.min()),
-                        hi = camera->WorldToScreenPoint(b.max());
-                Shown v{s, static_cast<int>(std::min(lo.x, hi.x)),
-                        static_cast<int>(std::min(lo.y, hi.y)),
-                        static_cast<int>(std::max(lo.x, hi.x)),
-                        static_cast<int>(std::max(lo.y, hi.y))};
+                // An emitter's arrow and a character's face are at their centre: the symbol
+                // keeps clear of it (its outline too).
+                if (s->GetComponent<Emitter>() || s->GetComponent<Character>()) {
+                    const Vector3 c = s->transform().position();
+                    const Bounds o = s->outline ? s->outline->bounds() : b;
+                    EXPECT_FALSE(c.x > o.min().x && c.x < o.max().x && c.y > o.min().y &&
+                                 c.y < o.max().y)
+                        << level << ": the symbol of " << s->gameObject().name()
+                        << " covers its centre";
+                }
+                const Rectangle inner = onScreen(b);
+                Shown v{s,        inner.x0, inner.y0,
+                        inner.x1, inner.y1, s->outline ? onScreen(s->outline->bounds()) : inner};
                 if (v.x1 - v.x0 < 8 || v.x0 < 0 || v.y0 < 0 ||
                     v.x1 >= RenderSystem::Instance()->width() ||
                     v.y1 >= RenderSystem::Instance()->height())
@@ -133,11 +201,32 @@ TEST_P(ColorBlindLevels, EveryColouredPieceIsToldApartBySymbolInGreyscale) {
             }
         }
     }
-    // Symbols that overlap another one (a ball over a goal) are not read.
+    // What spoils a reading: a ball anywhere near, shown or just caught (a goal then flashes
+    // under it), and an emitter's arrow (a ball leaving it is over it).
+    std::vector<std::pair<const ColorSymbol*, Rectangle>> busy;
+    for (int i = 0; i < SceneManager::sceneCount(); ++i) {
+        std::vector<GameObject*> roots;
+        SceneManager::GetSceneAt(i).GetRootGameObjects(roots);
+        for (GameObject* root : roots) {
+            std::vector<ColorSymbol*> symbols;
+            root->GetComponentsInChildren(symbols);
+            for (ColorSymbol* s : symbols) {
+                const Vector3 c = s->transform().position();
+                if (s->GetComponent<Ball>() && s->outline)
+                    busy.emplace_back(s, onScreen(s->outline->bounds()));
+                else if (s->GetComponent<Emitter>())
+                    busy.emplace_back(s, onScreen(Bounds{{c.x, c.y, 0}, {0.3f, 0.3f, 0}}));
+            }
+        }
+    }
+    // Symbols that another one or a busy place overlaps, outline included, are not read.
     auto overlaps = [&](const Shown& a) {
-        return std::any_of(shown.begin(), shown.end(), [&](const Shown& b) {
-            return &a != &b && a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
-        });
+        const Rectangle read{a.x0, a.y0, a.x1, a.y1};
+        return std::any_of(shown.begin(), shown.end(),
+                           [&](const Shown& b) { return &a != &b && read.Meets(b.outer); }) ||
+               std::any_of(busy.begin(), busy.end(), [&](const auto& b) {
+                   return b.first != a.piece && read.Meets(b.second);
+               });
     };
     std::map<ColorType, int> read;
     for (const Shown& v : shown) {
@@ -153,8 +242,10 @@ TEST_P(ColorBlindLevels, EveryColouredPieceIsToldApartBySymbolInGreyscale) {
                 hi = std::max(hi, g);
             }
         std::vector<bool> mask(grey.size());
-        // The symbol is the brightest thing there: white over its dark outline.
-        for (size_t i = 0; i < grey.size(); ++i) mask[i] = grey[i] > lo + 0.75f * (hi - lo);
+        // The symbol is the brightest thing there: white over its dark outline, its filtered edge
+        // cut a little past the middle of the ramp.
+        for (size_t i = 0; i < grey.size(); ++i) mask[i] = grey[i] > lo + 0.7f * (hi - lo);
+        mask = CentralShape(mask, w, h);
         ColorType best = ColorType::White;
         double bestIoU = -1, second = -1;
         for (ColorType c : COLORS) {
@@ -184,6 +275,23 @@ TEST_P(ColorBlindLevels, EveryColouredPieceIsToldApartBySymbolInGreyscale) {
     int total = 0;
     for (auto& [c, n] : read) total += n;
     EXPECT_GE(total, 2) << level << ": too few coloured pieces were read";
+
+    // A ball back in its pool (caught, or at the end of its life) stays where it was, its body
+    // hidden: its symbol must go too, or it stays on the board.
+    for (int i = 0; i < SceneManager::sceneCount(); ++i) {
+        std::vector<GameObject*> roots;
+        SceneManager::GetSceneAt(i).GetRootGameObjects(roots);
+        for (GameObject* root : roots) {
+            std::vector<Ball*> balls;
+            root->GetComponentsInChildren(balls);
+            for (Ball* ball : balls) {
+                const ColorSymbol* symbol = ball->GetComponent<ColorSymbol>();
+                if (ball->enabled() || !symbol || !symbol->symbol) continue;
+                EXPECT_FALSE(symbol->symbol->enabled())
+                    << level << ": " << ball->gameObject().name() << " is in its pool";
+            }
+        }
+    }
 
     // Switched off: no symbol is left on show.
     PlayerOptions::Instance()->SetColorBlind(false);

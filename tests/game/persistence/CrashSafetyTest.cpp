@@ -85,6 +85,12 @@ TEST_F(CrashSafetyTest, KilledSaverNeverLeavesAnEmptyOrPartialFile) {
         StoredLevel(copy);
     }
     EXPECT_GT(saves, 10) << "the saver was killed before it saved often enough to show anything";
+    // The temporary files the killed savers left are cleared by the next save.
+    Progression p;
+    p.SetCurrentLevel(lastLocal + 1);
+    for (const char* folder : {"", "CloudStoreLocal"})
+        for (auto& f : std::filesystem::directory_iterator(InData(folder)))
+            EXPECT_FALSE(f.path().string().ends_with(".tmp")) << "left behind: " << f.path();
 }
 
 // Two game processes on one data folder, each saving its own progress as fast as it can: no

@@ -151,6 +151,27 @@ TEST_F(SavedDataTest, OptionsAreWrittenOnlyOnceChangedAndOldFilesLoad) {
     EXPECT_EQ(Text("Settings.dat"), R"({"muted":false})") << "back to the defaults, as old files";
 }
 
+TEST_F(SavedDataTest, TheChosenLanguageIsStoredByNameAndAnUnknownOneIsRefused) {
+    Settings settings;
+    EXPECT_EQ(settings.Language(), "") << "the device's";
+    settings.SetLanguage("ko_KO");
+    EXPECT_EQ(Text("Settings.dat"), R"({"muted":false,"language":"ko_KO"})");
+    {
+        testsupport::LogCapture warnings({engine::LogType::Warning});
+        settings.SetLanguage("Klingon");
+        EXPECT_EQ(warnings.CountContaining("there is no language 'Klingon'"), 1);
+    }
+    EXPECT_EQ(Settings().Language(), "ko_KO");
+    settings.SetLanguage("");
+    EXPECT_EQ(Text("Settings.dat"), R"({"muted":false})") << "the device's again, as old files";
+    WriteBytes(InData("Settings.dat"), R"({"muted":false,"language":"xx_XX"})");
+    testsupport::LogCapture warnings({engine::LogType::Warning});
+    EXPECT_EQ(Settings().Language(), "");
+    EXPECT_EQ(warnings.CountContaining("field 'language' names no language ('xx_XX')"), 1);
+    WriteBytes(InData("Settings.dat"), R"({"muted":false,"language":7})");
+    EXPECT_EQ(Settings().Language(), "") << "not a text: reported, the default kept";
+}
+
 TEST_F(SavedDataTest, AnOffsetOutOfRangeInTheFileIsReportedAndKeepsTheDefault) {
     WriteBytes(InData("Settings.dat"), R"({"muted":true,"audioOffsetMs":99999,"colorBlind":true})");
     Settings settings;

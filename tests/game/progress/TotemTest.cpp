@@ -258,6 +258,36 @@ TEST_F(TotemTest, FullyActiveItHoldsActivePulsesOnHitsAndSchedulesThePulsePartic
     EXPECT_EQ(slice->scaleCurve, totem->deactivateScale);
 }
 
+TEST_F(TotemTest, SolvedIsToldOncePerLevelWithTheInstantOfTheCatchThatTookItToTheTop) {
+    std::vector<Goal*> goals = MakeGoals(2);
+    std::vector<double> told;
+    engine::Subscription s = totem->solved.Subscribe([&](double clock) { told.push_back(clock); });
+    totem->ActivateGoal(*goals[0], 20);
+    totem->ActivateGoal(*goals[0], 20.5);  // stage 2: one goal of two
+    Settle();
+    EXPECT_TRUE(told.empty());
+    EXPECT_FALSE(totem->Solved());
+    totem->ActivateGoal(*goals[1], 21);
+    EXPECT_EQ(told, std::vector<double>{21}) << "at the catch, not when the rise ends";
+    EXPECT_TRUE(totem->Solved());
+    Settle();
+    // Down and up again in the same level: solved already.
+    totem->DeactivateGoal(*goals[1]);
+    Settle();
+    totem->ActivateGoal(*goals[1], 25);
+    Settle();
+    EXPECT_TRUE(totem->FullyActive());
+    EXPECT_EQ(told.size(), 1u);
+    // The next level starts unsolved and tells again.
+    totem->SceneChanged();
+    Step();
+    EXPECT_FALSE(totem->Solved());
+    totem->ActivateGoal(*goals[0], 30);
+    totem->ActivateGoal(*goals[1], 30.5);
+    totem->ActivateGoal(*goals[1], 31);
+    EXPECT_EQ(told, (std::vector<double>{21, 31}));
+}
+
 TEST_F(TotemTest, BelowTheTopStageHitsScheduleNoPulseParticles) {
     std::vector<Goal*> goals = MakeGoals(1);
     totem->ActivateGoal(*goals[0], 20);

@@ -1,5 +1,6 @@
-// The end credits' timing and motion, and the rating request: asked on entering its level
-// only, once, and remembered in PlatformSettings.dat across runs.
+// The end credits' timing and motion, and the rating request: asked for its level or its
+// intermission only, never over a running level, once, and remembered in PlatformSettings.dat
+// across runs.
 
 #include <filesystem>
 #include <memory>
@@ -12,6 +13,7 @@
 #include "SceneManagement/SceneEvents.h"
 #include "UI/Credits.h"
 #include "UI/RequestRating.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "support/EngineFixture.h"
 
@@ -124,25 +126,56 @@ protected:
     GameObject* prompt = nullptr;
 };
 
-TEST_F(RatingTest, AskedOnEnteringItsLevelOnlyOnceAndRememberedAcrossRuns) {
+TEST_F(RatingTest, AskedForItsLevelOnlyOnceBetweenLevelsAndRememberedAcrossRuns) {
     EXPECT_EQ(rating->requestLevel, 50);
+    events->typeChanged.Invoke(true);
     for (int level : {49, 51, 1}) events->levelChanged.Invoke(level);
     EXPECT_EQ(rating->timesAsked(), 0);
     EXPECT_FALSE(prompt->activeSelf());
     events->levelChanged.Invoke(50);
+    events->sceneChanged.Invoke();
+    EXPECT_FALSE(prompt->activeSelf()) << "never over a running level";
+    EXPECT_TRUE(rating->Pending());
+    EXPECT_FALSE(rating->GetSettings().RequestedReview()) << "stored as it shows";
+    events->typeChanged.Invoke(false);  // the next scene is not a level
+    events->sceneChanged.Invoke();
     EXPECT_EQ(rating->timesAsked(), 1);
     EXPECT_TRUE(prompt->activeSelf());
     EXPECT_TRUE(rating->GetSettings().RequestedReview());
     EXPECT_GT(rating->GetSettings().RequestTimeStamp(), 0);
     rating->Later();
     EXPECT_FALSE(prompt->activeSelf());
+    events->typeChanged.Invoke(true);
     events->levelChanged.Invoke(50);  // the same level again
+    events->typeChanged.Invoke(false);
+    events->sceneChanged.Invoke();
     EXPECT_EQ(rating->timesAsked(), 1) << "asked once";
     EXPECT_FALSE(prompt->activeSelf());
 
     Boot();  // the next run
     events->levelChanged.Invoke(50);
     EXPECT_EQ(rating->timesAsked(), 0) << "remembered in PlatformSettings.dat";
+    EXPECT_FALSE(prompt->activeSelf());
+}
+
+TEST_F(RatingTest, AskedInItsIntermissionAndGoneWhenTheNextLevelArrives) {
+    rating->requestLevel = -1;
+    rating->requestIntermission = 1;
+    auto enter = [&](const char* name, bool level) {
+        engine::SceneManager::SetActiveScene(engine::SceneManager::CreateScene(name));
+        events->typeChanged.Invoke(level);
+        if (level) events->levelChanged.Invoke(5);
+        events->sceneChanged.Invoke();
+    };
+    enter("Level5", true);
+    enter("Intermission2", false);
+    EXPECT_FALSE(prompt->activeSelf()) << "another intermission";
+    enter("Intermission1", false);
+    EXPECT_TRUE(prompt->activeSelf());
+    enter("Level6", true);
+    EXPECT_FALSE(prompt->activeSelf()) << "not left over the next level";
+    enter("Intermission1", false);
+    EXPECT_EQ(rating->timesAsked(), 1);
     EXPECT_FALSE(prompt->activeSelf());
 }
 

@@ -1,10 +1,12 @@
-// Vibrations: asked of the motor on touch platforms only, and only while the option is on.
+// Vibrations: asked of the motor on touch platforms only, and only while the option is on; the
+// Vibration switch shows only where a motor can be felt.
 
 #include <utility>
 #include <vector>
 
 #include "Platform/Native/FileManagerNativeText.h"
 #include "UI/HapticFeedback.h"
+#include "UI/OptionSwitch.h"
 #include "UI/PlayerOptions.h"
 #include "engine/platform/Rumble.h"
 #include "game/platform/ServiceFixture.h"
@@ -15,11 +17,11 @@ class RecordingMotor : public engine::IRumbleBackend {
 public:
     bool Play(float strength, int milliseconds) override {
         calls.emplace_back(strength, milliseconds);
-        return motor;
+        return true;
     }
-    bool Available() override { return motor; }
+    bool Available() override { return present; }
     std::vector<std::pair<float, int>> calls;
-    bool motor = true;
+    bool present = true;
 };
 
 class HapticFeedbackTest : public platformtest::ServiceTest {
@@ -67,22 +69,32 @@ TEST_F(HapticFeedbackTest, ADesktopNeverAsksTheMotor) {
     EXPECT_EQ(engine::Rumble::requests(), before);
 }
 
-// What the options ask before they offer vibration: the platform, then the motor.
-TEST_F(HapticFeedbackTest, SomethingCanVibrateOnlyOnATouchPlatformWithAMotor) {
+}  // namespace
+
+namespace {
+
+TEST_F(HapticFeedbackTest, OnlyATouchPlatformWithAMotorCanVibrate) {
     struct Case {
         engine::RuntimePlatform platform;
-        bool motor, available;
+        bool motor, canVibrate;
+    } cases[] = {
+        {engine::RuntimePlatform::Android, true, true},
+        {engine::RuntimePlatform::IPhonePlayer, true, true},
+        {engine::RuntimePlatform::Android, false, false},  // a phone without a motor
+        {engine::RuntimePlatform::Other, true, false},     // a desktop, whatever it reports
+        {engine::RuntimePlatform::Editor, true, false},
     };
-    const Case cases[] = {{engine::RuntimePlatform::Android, true, true},
-                          {engine::RuntimePlatform::IPhonePlayer, false, false},
-                          {engine::RuntimePlatform::Other, true, false},
-                          {engine::RuntimePlatform::Editor, true, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(engine::RuntimePlatformName(c.platform));
         Begin(c.platform);
-        motor.motor = c.motor;
-        EXPECT_EQ(engine::Rumble::Available(), c.available);
-        TearDown();
+        motor.present = c.motor;
+        SCOPED_TRACE(static_cast<int>(c.platform));
+        EXPECT_EQ(PlayerOptions::CanVibrate(), c.canVibrate);
+        auto& button = engine::GameObject::Create("Vibration");
+        auto& option = button.AddComponent<OptionSwitch>();
+        option.option = OptionSwitch::Option::Haptics;
+        EXPECT_EQ(option.Available(), c.canVibrate);
+        EXPECT_TRUE(button.AddComponent<OptionSwitch>().Available()) << "symbols everywhere";
+        motor.present = true;
     }
 }
 

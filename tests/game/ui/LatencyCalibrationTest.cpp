@@ -1,9 +1,11 @@
 // The audio timing page: taps give an offset that is tried at once, kept into the settings file
-// or cancelled back to what was there; uneven taps are refused and listened to again.
+// or cancelled back to what was there; uneven taps are refused, saying truly why, and listened
+// to again; while the sound is off the page says the click cannot be heard.
 
 #include "Persistence/Settings.h"
 #include "Platform/Native/FileManagerNativeText.h"
 #include "UI/LatencyCalibration.h"
+#include "UI/Menu.h"
 #include "UI/PlayerOptions.h"
 #include "engine/core/VisualClock.h"
 #include "game/audio/SoundTestSupport.h"
@@ -89,6 +91,51 @@ TEST_F(LatencyCalibrationTest, UnevenTapsAreRefusedAndTheNextTapsCountAfresh) {
     page->gameObject().SetActive(false);
     EXPECT_EQ(engine::VisualClock::playerOffset(), 0);
     EXPECT_EQ(Settings().AudioOffsetMs(), 0);
+}
+
+TEST_F(LatencyCalibrationTest, ARefusalSaysTrulyWhyTheTapsWereNotTaken) {
+    auto& status = engine::GameObject::Create("Status").AddComponent<engine::UIText>();
+    page->status = &status;
+    const double beat = page->estimate().beatDuration();
+    // All sixteen taps close to one another, but wandering widely round the click.
+    for (int i = 0; i < page->tapsNeeded; ++i)
+        page->Tap(page->estimate().firstBeat() + beat * i + 0.1 * std::sin(i * 1.3));
+    Step();
+    ASSERT_EQ(page->result().verdict, LatencyEstimate::Verdict::TooSpread);
+    EXPECT_EQ(page->result().rejected, 0);
+    const int spread = static_cast<int>(std::lround(page->result().spread * 1000));
+    EXPECT_EQ(status.text, "Your taps wandered by " + std::to_string(spread) +
+                               " ms around the click (a steady beat stays within 60 ms): tap "
+                               "along again");
+    // Steady taps with a third astray: the count of the astray ones, out of all.
+    _beats = 20;
+    for (int i = 0; i < page->tapsNeeded; ++i) {
+        const double at = page->estimate().firstBeat() + beat * (_beats++);
+        page->Tap(at + (i % 3 == 2 ? 0.25 : 0.04));
+    }
+    Step();
+    ASSERT_EQ(page->result().verdict, LatencyEstimate::Verdict::TooManyLeftOut);
+    EXPECT_EQ(status.text, "5 of your 16 taps were far from the others: tap along again");
+    // The next tap starts a new count.
+    page->Tap(page->estimate().firstBeat() + beat * (_beats++));
+    Step();
+    EXPECT_EQ(status.text, "Tap anywhere along with the click: 1 of 16");
+}
+
+TEST_F(LatencyCalibrationTest, WhileTheSoundIsOffThePageSaysSoAndCanSwitchItOn) {
+    auto& menu = engine::GameObject::Create("Menu").AddComponent<Menu>();
+    auto& notice = engine::GameObject::Create("Muted");
+    notice.SetActive(false);
+    page->mutedNotice = &notice;
+    Step();
+    EXPECT_FALSE(notice.activeSelf()) << "the sound is on";
+    menu.SetAudio(false);
+    Step();
+    EXPECT_TRUE(notice.activeSelf());
+    page->SoundOn();
+    EXPECT_TRUE(menu.Audio());
+    EXPECT_FALSE(notice.activeSelf());
+    EXPECT_FALSE(Settings().Muted());
 }
 
 }  // namespace

@@ -3,12 +3,17 @@
 // two rows winning, the font override's size factor, and the shipped database: every text in
 // all sixteen languages, and fonts that draw every character of it.
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
+
+#include <nlohmann/json.hpp>
 
 #include <SDL2/SDL_ttf.h>
 #include <gtest/gtest.h>
 
+#include "Platform/LanguageChoice.h"
 #include "Platform/LocaleNative.h"
 #include "Platform/Localization.h"
 #include "Platform/Locator.h"
@@ -105,6 +110,54 @@ TEST_F(LocalizationTest, TheFontOverrideScalesTheSizeEachTimeTheTextIsSet) {
     EXPECT_FLOAT_EQ(LocalizeText::RoundFontSize(25.5f), 26);
 }
 
+// The player's choice over the device's language: every text on show takes it at once, from
+// its identifier and its authored font and size (not the size of the language before).
+TEST_F(LocalizationTest, AChosenLanguageIsShownAtOnceAndTheDevicesComesBack) {
+    auto table = Table();
+    table->fontMapping.ja_JA = {"fonts/RondoCJK.ttf", 0.8f};
+    LocalizeText& text = MakeText("Colour", 40, table);
+    ASSERT_EQ(text.UIText()->text, "Farbe");
+    struct Case {
+        std::optional<Language> chosen;
+        const char *shown, *font;
+        float size;
+    } cases[] = {
+        {Language::ja_JA, "色", "fonts/RondoCJK.ttf", 32},
+        {Language::en_GB, "Colour", "DejaVuSans", 40},
+        {Language::ko_KO, "Colour", "DejaVuSans", 40},  // no Korean text: the id, warned
+        {std::nullopt, "Farbe", "DejaVuSans", 40},      // the device's language again
+    };
+    for (const Case& c : cases) {
+        Platform::LanguageChoice::Choose(c.chosen);
+        EXPECT_EQ(Platform::LanguageChoice::Current(), c.chosen.value_or(Language::de_DE));
+        EXPECT_EQ(text.UIText()->text, c.shown);
+        EXPECT_EQ(text.Text(), c.shown);
+        EXPECT_EQ(text.UIText()->font, c.font);
+        EXPECT_FLOAT_EQ(text.UIText()->fontSize, c.size);
+        EXPECT_EQ(text.Id(), "Colour");
+    }
+    // A text gone is not called; one given a new id keeps it through a change.
+    engine::Destroy(&text.gameObject());
+    Step();
+    LocalizeText& other = MakeText("Colour", 40, table);
+    other.SetText("Untranslated");
+    Platform::LanguageChoice::Choose(Language::en_US);
+    EXPECT_EQ(other.UIText()->text, "Only in English");
+    Platform::LanguageChoice::Choose(std::nullopt);
+}
+
+TEST_F(LocalizationTest, LanguageNamesAreReadBackExactly) {
+    for (auto& [name, language] : *engine::EnumNames<Language>::Table()) {
+        Language parsed{};
+        EXPECT_TRUE(Platform::LanguageChoice::Parse(name, parsed));
+        EXPECT_EQ(parsed, language);
+        EXPECT_STREQ(Platform::LanguageChoice::Name(language), name);
+    }
+    Language parsed{};
+    for (const char* bad : {"", "ko", "KO_KO", "ko_KO ", "Korean"})
+        EXPECT_FALSE(Platform::LanguageChoice::Parse(bad, parsed)) << bad;
+}
+
 TEST_F(LocalizationTest, ATextWokenBeforeTheLocatorWaitsForItWithoutAnError) {
     // As a scene opened beside the meta scene wakes before the meta scene's locator.
     auto* locator = Platform::Locator::Instance();
@@ -162,6 +215,38 @@ TEST_F(LocalizationTest, TheShippedDatabaseIsCompleteAndItsFontsHaveEveryGlyph) 
             }
         }
     }
+}
+
+// Texts of the prefabs that name their own font (the language page writes each language in its
+// own script): the font has every character.
+TEST_F(LocalizationTest, PrefabTextsInAFontOfTheirOwnHaveEveryGlyph) {
+    engine::RenderContext* ctx = engine::RenderSystem::Instance()->context();
+    ASSERT_NE(ctx, nullptr);
+    int checked = 0;
+    std::function<void(const nlohmann::json&, const std::string&)> walk =
+        [&](const nlohmann::json& node, const std::string& file) {
+            for (const auto& c : node.value("components", nlohmann::json::array())) {
+                if (c.value("type", "") != "UIText" || !c.contains("font")) continue;
+                const std::string font = c["font"], text = c.value("text", "");
+                TTF_Font* f = ctx->GetFont(font, 24);
+                ASSERT_NE(f, nullptr) << file << ": " << font;
+                ++checked;
+                for (size_t i = 0; i < text.size();) {
+                    uint32_t cp = engine::RenderContext::NextCodepoint(text, i);
+                    EXPECT_TRUE(TTF_GlyphIsProvided32(f, cp))
+                        << file << ": '" << text << "': U+" << std::hex << cp << " is not in "
+                        << font;
+                }
+            }
+            for (const auto& child : node.value("children", nlohmann::json::array()))
+                walk(child, file);
+        };
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(RONDO_CONTENT_DIR) + "/prefabs")) {
+        std::ifstream in(entry.path());
+        walk(nlohmann::json::parse(in), entry.path().filename().string());
+    }
+    EXPECT_GE(checked, 4) << "the language page's Japanese, Chinese and Korean names";
 }
 
 TEST_F(LocalizationTest, ACharacterTheFontLacksIsReportedOnce) {

@@ -131,19 +131,19 @@ TEST_F(MenuTest, EscapeClosesWhatItOpenedAndStepsBackFromThePages) {
     // whether the menu is open after each following Escape.
     struct Case {
         const char* name;
-        void (Menu::*open)(bool);
+        void (*open)(Menu&);
         std::vector<bool> activeAfterEachEscape;
     };
     const Case cases[] = {
         {"pause page", nullptr, {false, true, false}},
-        {"level selection", &Menu::SetLevelSelect, {true, false, true}},
-        {"quit question", &Menu::SetQuitConfirm, {true, false, true}},
+        {"level selection", [](Menu& m) { m.SetLevelSelect(true); }, {true, false, true}},
+        {"quit question", [](Menu& m) { m.SetQuitConfirm(true); }, {true, false, true}},
     };
     for (const Case& c : cases) {
         menu->SetActive(false);
         Escape();
         ASSERT_TRUE(menu->Active()) << c.name;
-        if (c.open) (menu->*c.open)(true);
+        if (c.open) c.open(*menu);
         std::vector<bool> got;
         for (size_t i = 0; i < c.activeAfterEachEscape.size(); ++i) {
             Escape();
