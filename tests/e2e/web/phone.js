@@ -15,8 +15,8 @@
 //   Level 1 solved by touch (its demo's taps, aimed through the level's traced frame): balls
 //   collide, every note starts on the sample frame of its collision, the totem reaches stage 3;
 // - at 320x568, 390x844, 844x390 and 1024x1366 every piece's cell is at least 44 CSS px (or the
-//   largest the screen allows across the board) and the next-level and pause controls at least
-//   44; turning the phone keeps the board, the totem and the controls on screen;
+//   largest the screen allows across the board) and the next-level and pause controls (as they
+//   trace themselves) at least 44; turning the phone keeps the board, the totem and the controls on screen;
 // - hiding the page suspends the audio and opens the pause menu; showing it resumes the audio;
 // - progress and a renamed save survive a reload; with the network off the page reloads from
 //   the service worker and Level 1 plays.
@@ -38,7 +38,7 @@ fs.mkdirSync(outDir, { recursive: true });
 
 // A phone in portrait: 390 x 844 CSS pixels at twice the density.
 const VIEW = { width: 390, height: 844, scale: 2 };
-const STEP_TIMEOUT_MS = 120000;
+const STEP_TIMEOUT_MS = Number(process.env.RONDO_WEB_STEP_MS || 120000);
 // Lighthouse's mobile profile: 150 ms round trips, 1.6 Mbps down, 750 kbps up, a CPU 4x slower.
 const MOBILE = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
 const FAST = { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 };
@@ -266,8 +266,10 @@ function lastFrame(events, scene) {
   for (let i = at + 1; i < events.length && events[i].kind !== 'frame'; ++i)
     if (events[i].kind === 'piece') pieces.push({ name: events[i].name, rect: css(events[i].rect) });
   const width = f.screen[0] * k, height = f.screen[1] * k;
+  // The pause control as it last traced itself (every control does, where it comes to rest).
+  const pause = events.filter((e) => e.kind === 'control' && e.name === 'Pause Button' && e.shown).pop();
   return { raw: f, width, height, stacked: f.stacked, cell: f.cell * k, board: css(f.board),
-           next: css(f.next), corner: css(f.corner || [0, 0]), pieces,
+           next: css(f.next), corner: css(f.corner || [0, 0]), pause: pause ? css(pause.rect) : null, pieces,
            // World point -> CSS pixel through this frame's camera.
            toScreen: (p) => ({ x: width / 2 + (p[0] - f.centre[0]) * f.cell * k,
                                y: height / 2 - (p[1] - f.centre[1]) * f.cell * k }) };
@@ -396,7 +398,9 @@ function checkSizes(frame, label) {
   if (!inside(frame.board, w, h)) fail(`${label}: the board ${frame.board} is off screen`);
   if (!inside(frame.next, w, h)) fail(`${label}: the next-level control ${frame.next} is off screen`);
   if (Math.min(frame.next[2], frame.next[3]) < THUMB) fail(`${label}: the next-level control is ${frame.next[2]} px`);
-  if (Math.min(frame.corner[0], frame.corner[1]) < THUMB) fail(`${label}: the pause control's corner is ${frame.corner}`);
+  if (!frame.pause) fail(`${label}: the pause control traced no rectangle`);
+  if (!inside(frame.pause, w, h)) fail(`${label}: the pause control ${frame.pause} is off screen`);
+  if (Math.min(frame.pause[2], frame.pause[3]) < THUMB) fail(`${label}: the pause control is ${frame.pause[2]}x${frame.pause[3]} px`);
   let smallest = Infinity;
   for (const p of frame.pieces) {
     if (!inside(p.rect, w, h)) fail(`${label}: ${p.name} at ${p.rect} is off screen`);
@@ -404,7 +408,7 @@ function checkSizes(frame, label) {
   }
   if (!frame.pieces.length) fail(`${label}: no pieces traced`);
   if (smallest < Math.min(THUMB, 0.9 * largest)) fail(`${label}: a cell is ${smallest.toFixed(1)} px (the screen allows ${largest.toFixed(1)})`);
-  return `${label}: cell ${smallest.toFixed(1)} px, next ${frame.next[2].toFixed(0)} px, pause corner ${frame.corner[0].toFixed(0)} px, ${frame.stacked ? 'stacked' : 'beside'}`;
+  return `${label}: cell ${smallest.toFixed(1)} px, next ${frame.next[2].toFixed(0)} px, pause ${frame.pause[2].toFixed(0)} px, ${frame.stacked ? 'stacked' : 'beside'}`;
 }
 
 async function main() {
