@@ -19,8 +19,8 @@ PACKAGES=(
   python3
 )
 case "${1:-}" in
-  web) PACKAGES=(emscripten dpkg-dev cmake ninja-build python3 gzip fonts-dejavu-core python3-fonttools) ;;
-  web-test) PACKAGES=(emscripten dpkg-dev cmake ninja-build python3 gzip fonts-dejavu-core python3-fonttools chromium) ;;
+  web) PACKAGES=(emscripten dpkg-dev cmake ninja-build python3 gzip brotli imagemagick fonts-dejavu-core python3-fonttools) ;;
+  web-test) PACKAGES=(emscripten dpkg-dev cmake ninja-build python3 gzip brotli imagemagick fonts-dejavu-core python3-fonttools chromium) ;;
   "") ;;
   *) echo "install-deps.sh: unknown set '$1' (none, web or web-test)" >&2; exit 2 ;;
 esac

@@ -21,6 +21,8 @@ HERE = pathlib.Path(__file__).resolve().parent
 CONTENT = HERE.parent
 LOC = "ui/Localization.asset.json"
 MENU_ID = 1  # the Menu component's object (the prefab's root)
+PAUSE_ID = 90  # the pause control, which a level's frame keeps its board clear of
+PAUSE_SIZE = 100
 
 # (label id, Menu operation, argument or None)
 PAUSE_BUTTONS = [
@@ -227,10 +229,11 @@ def rating_panel():
 
 def pause_control():
     bars = [{"id": new_id(), "name": f"Bar {i}",
-             "components": [rect((12, 36), (x, 0)), {"type": "Image", "color": TEXT_COLOR, "raycastTarget": False}]}
-            for i, x in enumerate((-10, 10))]
-    return {"id": new_id(), "name": "Pause Button", "active": False,
-            "components": [rect((72, 72), (-18, -18), anchor=(1, 1), pivot=(1, 1)),
+             "components": [rect((16, 50), (x, 0)), {"type": "Image", "color": TEXT_COLOR, "raycastTarget": False}]}
+            for i, x in enumerate((-14, 14))]
+    # A thumb's 44 points on the narrowest phone (320 points across the 720-unit square).
+    return {"id": PAUSE_ID, "name": "Pause Button", "active": False,
+            "components": [rect((PAUSE_SIZE, PAUSE_SIZE), (-12, -12), anchor=(1, 1), pivot=(1, 1)),
                            {"type": "Image", "color": "#2f4a6ec0"},
                            {"type": "Button", "onClick": [call("ActivateIfPossible")]}],
             "children": bars}
@@ -316,7 +319,8 @@ def prefab():
                 {"type": "Animator", "controller": "ui/Menu.controller.json", "updateMode": "UnscaledTime"},
                 {"type": "Menu", "mixer": "audio/Main.mixer.json", "onContinue": [call("ContinueToNextScene")]},
                 {"type": "RequestRating", "requestLevel": -1, "requestIntermission": RATING_INTERMISSION,
-                 "prompt": {"ref": rating["id"]}}],
+                 "prompt": {"ref": rating["id"]}},
+                {"type": "CornerControl", "control": {"ref": PAUSE_ID}}],
             "children": [background, dim, pause_control(), pause_panel(), level_panel(), quit_panel(),
                          prompt, rating]}
 

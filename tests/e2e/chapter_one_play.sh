@@ -85,7 +85,7 @@ for i, level in enumerate(chapter):
     later = [r["clock"] for r in frames if r["clock"] > start]
     if not later: fail(f"{level} was not solved by its solution from {start} s")
     next_tap = round(later[0] + bar, 2)
-    taps.append({"time": next_tap, "kind": "tap", "world": position(level, "Next")})
+    taps.append({"time": next_tap, "kind": "tap", "control": "Next"})
     seconds = next_tap
 
 rows = run(taps, seconds + 8, "chapter")
@@ -94,7 +94,7 @@ if loaded != chapter + [after]: fail(f"loaded {loaded}, expected {chapter + [aft
 presses = [r for r in rows if r["kind"] == "input" and r["event"] == "down"]
 if len(presses) != len(taps): fail(f"{len(taps)} taps scripted, {len(presses)} delivered")
 for tap, press in zip(taps, presses):
-    if not press["hit"]: fail(f"the tap at {tap['time']} on {tap['world']} hit nothing")
+    if not press["hit"]: fail(f"the tap at {tap['time']} on {tap.get('world', tap.get('control'))} hit nothing")
 nexts = [p for p in presses if p["hit"] == "Next"]
 if len(nexts) != len(chapter): fail(f"{len(nexts)} Next taps reached the control, expected {len(chapter)}")
 

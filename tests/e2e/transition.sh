@@ -19,7 +19,7 @@ trap 'rm -rf "$tmp"' EXIT
 python3 - "$src/content/demos/Level1.input.json" "$tmp/input.json" <<'PY'
 import json, sys
 taps = json.load(open(sys.argv[1]))
-taps.append({"time": 12.0, "kind": "tap", "world": [8, 1.4]})  # Level1's Next control
+taps.append({"time": 12.0, "kind": "tap", "control": "Next"})  # Level1's Next control
 json.dump(taps, open(sys.argv[2], "w"))
 PY
 run() {  # run TAG
@@ -65,7 +65,7 @@ PY
 python3 - "$src/content/demos/Level5.input.json" "$tmp/input5.json" <<'PY'
 import json, sys
 taps = json.load(open(sys.argv[1]))
-taps += [{"time": 12.0, "kind": "tap", "world": [9, 2.4]},   # Level5's Next control
+taps += [{"time": 12.0, "kind": "tap", "control": "Next"},   # Level5's Next control
          {"time": 18.0, "kind": "tap", "world": [0, -3]},    # the intermission's continue prompt
          {"time": 18.5, "kind": "tap", "world": [0, -3]}]    # and on
 json.dump(taps, open(sys.argv[2], "w"))
