@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include "BrowserLoop.h"
+#include "Editor/SharedLevel.h"
 #include "SceneManagement/SceneExtensions.h"
 #include "engine/core/Content.h"
 #include "engine/core/Engine.h"
@@ -35,6 +36,8 @@ struct CommandLine {
     std::string sceneName;
     long long buildIndex = -1;
     double seconds = 10;
+    std::string playCode;
+    bool authorSolve = false;
     bool listScenes = false;
     std::vector<std::string> usedOptions;  // options an installed module must implement
     bool exitNow = false;                  // --help and --version are done once printed
@@ -178,6 +181,17 @@ const std::vector<Option>& OptionTable() {
                [](CommandLine& c, const std::string& v) {
                    return ParseWhole(v, 0, 2147483647, c.buildIndex);
                }),
+        Valued("--play-code", "CODE", "open the level of a share code (see docs/editor.md)",
+               "a share code",
+               [](CommandLine& c, const std::string& v) {
+                   c.playCode = v;
+                   return true;
+               }),
+        {"--author-solve", nullptr, "with --play-code: play the solve its author stored in it",
+         [](CommandLine& c, const std::string&) {
+             c.authorSolve = true;
+             return std::string();
+         }},
         Valued("--seconds", "S", "headless: run S seconds of game time (default 10, at most 3600)",
                "a number of seconds from 0 to 3600",
                [](CommandLine& c, const std::string& v) {
@@ -301,6 +315,11 @@ std::string ParseArguments(int argc, char** argv, CommandLine& c) {
     }
     if (c.exitNow) return "";
     if (!c.sceneName.empty() && c.buildIndex >= 0) return "give --scene or --build-index, not both";
+    if (!c.playCode.empty() && (!c.sceneName.empty() || c.buildIndex >= 0))
+        return "give --play-code or a scene, not both";
+    if (c.authorSolve && c.playCode.empty()) return "--author-solve goes with --play-code";
+    if (c.authorSolve && !c.options.inputFile.empty())
+        return "give --author-solve or --input, not both";
     if (c.listScenes) c.options.headless = true;  // listing needs no window or sound device
     if (c.options.headless) {
         const double end =
@@ -440,6 +459,14 @@ int Run(int argc, char** argv) {
     if (!fs::is_directory(options.contentDir, ec))
         return Fail("content folder '" + options.contentDir + "' does not exist");
     if (std::string error = CheckOutputs(cl); !error.empty()) return Fail(error);
+    SharedLevel shared;
+    if (!cl.playCode.empty()) {
+        std::string error;
+        if (!shared.Open(cl.playCode, options.contentDir, error)) return Fail(error);
+        if (cl.authorSolve && !shared.hasSolve())
+            return Fail("the code holds no solve: its author has not solved it");
+        if (cl.authorSolve) options.inputScript = shared.SolveScript();
+    }
 
     // Errors while the engine starts and the first scene loads (bad content, an unreadable
     // input script) are fatal: one clear line and exit code 2. The log is held back meanwhile so
@@ -487,7 +514,10 @@ int Run(int argc, char** argv) {
     // line is opened beside it, as the editor does; a content scene outside the build list is
     // found by its name in scenes/.
     std::string editorScene;
-    if (cl.buildIndex >= 0) {
+    if (!cl.playCode.empty()) {
+        engine.assets().AddMemoryScene(shared.scenePath(), shared.scene());
+        editorScene = shared.scenePath();
+    } else if (cl.buildIndex >= 0) {
         if (cl.buildIndex >= SceneManager::sceneCountInBuildSettings())
             return Fail("no scene with build index " + std::to_string(cl.buildIndex));
         editorScene = SceneManager::GetBuildScene(static_cast<int>(cl.buildIndex))->path;
