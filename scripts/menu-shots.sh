@@ -9,9 +9,9 @@ bin="${1:-./build/release/app/rondo}"
 [ -x "$bin" ] || { echo "build the game first (cmake --preset release && cmake --build --preset release), or pass the rondo binary"; exit 1; }
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-# Escape opens the menu; at 1280x720 "Levels" is at (640, 415).
+# Escape opens the menu; the taps aim at the "Levels" control wherever it is.
 echo '[{"time": 1.2, "kind": "key", "key": "escape"}]' > "$tmp/open.json"
-echo '[{"time": 1.2, "kind": "key", "key": "escape"}, {"time": 1.6, "kind": "tap", "screen": [640, 415]}]' > "$tmp/levels.json"
+echo '[{"time": 1.2, "kind": "key", "key": "escape"}, {"time": 1.6, "kind": "tap", "control": "Levels"}]' > "$tmp/levels.json"
 shot() {  # shot OUT INPUT TIME [ARGS...]
   "$bin" --headless --scene Level1 --seconds "$3" --content content --data-dir "$tmp/data" \
     --input "$tmp/$2.json" --screenshot "$3:docs/$1" "${@:4}" 2>/dev/null

@@ -14,9 +14,11 @@ written when any form has one.
 import argparse
 import copy
 import json
+import os
 import pathlib
 import re
 import shlex
+import stat
 import sys
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
@@ -51,6 +53,16 @@ PREFAB = {"block": "prefabs/Block.prefab.json", "quarter": "prefabs/QuarterBlock
 # A spot lies a little behind what stands on it, so that presses find the character.
 SPOT_DEPTH = 0.1
 
+# What a form may hold: anything larger is a mistake (or hostile), refused with its line before
+# it can cost time or memory.
+MAX_FORM_BYTES = 1 << 20
+MAX_LINE = 1000            # characters in one line
+MAX_SIDE = 12              # cells a side
+MAX_LEVELS = 99            # levels in one form
+MAX_LEVEL_NUMBER = 999     # LevelN: N
+MAX_NAME = 64              # characters in an object's name
+TEMPO_RANGE = (40, 240)    # bpm: the timing geometry holds up to about 240
+
 
 class FormError(Exception):
     pass
@@ -82,6 +94,7 @@ class Level:
         self.wall_start = None    # (x, y) of the wall that takes the first note
         self.hint = None
         self.needs_all = True
+        self.score = None         # the difficulty score the solver gives it, written down
 
 
 class Entry:
@@ -97,24 +110,54 @@ def err(path, line, msg):
     raise FormError(f"{path}:{line}: {msg}")
 
 
+def read_form(path, rel):
+    """The form's text: a regular file (a FIFO or a device would block or never end) of at most
+    MAX_FORM_BYTES, in UTF-8. Errors name the line of the first bad byte."""
+    try:
+        fd = os.open(path, os.O_RDONLY | os.O_NONBLOCK)
+    except OSError as e:
+        err(rel, 1, f"cannot open the form: {e.strerror}")
+    with os.fdopen(fd, "rb") as f:
+        info = os.fstat(f.fileno())
+        if not stat.S_ISREG(info.st_mode): err(rel, 1, "not a regular file")
+        if info.st_size > MAX_FORM_BYTES: err(rel, 1, f"the form is larger than {MAX_FORM_BYTES} bytes")
+        data = f.read(MAX_FORM_BYTES + 1)
+    if len(data) > MAX_FORM_BYTES: err(rel, 1, f"the form is larger than {MAX_FORM_BYTES} bytes")
+    try:
+        return data.decode("utf-8")
+    except UnicodeDecodeError as e:
+        err(rel, data[:e.start].count(b"\n") + 1, f"not UTF-8 (byte {data[e.start]:#04x})")
+
+
+def whole(text, digits, lo, hi, path, line, usage):
+    """A whole number of at most `digits` digits in lo..hi (ASCII digits only: '²' is no number)."""
+    if not re.fullmatch(r"-?[0-9]{1,%d}" % digits, text) or not lo <= int(text) <= hi:
+        err(path, line, f"{usage}: '{text[:12]}' is not a whole number from {lo} to {hi}")
+    return int(text)
+
+
 def parse(path):
-    text = pathlib.Path(path).read_text()
     rel = pathlib.Path(path).resolve()
     try:
         rel = rel.relative_to(ROOT)
     except ValueError:
         pass
+    text = read_form(path, rel)
     chapters = []
     chapter = level = None
+    levels = 0
     for number, raw in enumerate(text.splitlines(), 1):
         line = raw.rstrip()
         if not line.strip():
             continue
+        if len(line) > MAX_LINE: err(rel, number, f"a line of more than {MAX_LINE} characters")
         if line.startswith("|"):
             if level is None: err(rel, number, "a map row outside a level")
             if level.legend: err(rel, number, "a map row after the legend; the map comes first")
             if len(line) < 2 or not line.endswith("|"):
                 err(rel, number, "a map row starts and ends with '|'")
+            if len(line) - 2 > 2 * MAX_SIDE + 1 or len(level.rows) >= 2 * MAX_SIDE + 1:
+                err(rel, number, f"{level.name}: a floor is at most {MAX_SIDE} x {MAX_SIDE} cells")
             level.rows.append((number, line[1:-1]))
             continue
         if line.lstrip().startswith("//"):
@@ -128,17 +171,19 @@ def parse(path):
             err(rel, number, f"cannot read the line: {e}")
         head, args = words[0], words[1:]
         if head == "chapter":
-            if len(args) < 1 or not args[0].isdigit(): err(rel, number, "chapter NUMBER [\"TITLE\"]")
+            if len(args) < 1: err(rel, number, "chapter NUMBER [\"TITLE\"]")
             chapter = Chapter(rel, number)
-            chapter.number = int(args[0])
+            chapter.number = whole(args[0], 3, 1, 999, rel, number, "chapter NUMBER")
             chapter.title = " ".join(args[1:])
             chapters.append(chapter)
             level = None
             continue
         if chapter is None: err(rel, number, f"'{head}' before the first 'chapter' line")
         if head == "level":
-            if len(args) != 1 or not re.fullmatch(r"Level[0-9]+", args[0]):
-                err(rel, number, "level NAME, where NAME is 'Level' and digits")
+            if len(args) != 1 or not re.fullmatch(r"Level[1-9][0-9]{0,2}", args[0]):
+                err(rel, number, f"level NAME, where NAME is 'Level' and a number from 1 to {MAX_LEVEL_NUMBER}")
+            levels += 1
+            if levels > MAX_LEVELS: err(rel, number, f"more than {MAX_LEVELS} levels in one form")
             level = Level(chapter, args[0], number)
             chapter.levels.append(level)
             continue
@@ -154,8 +199,10 @@ def parse(path):
 
 def chapter_setting(chapter, head, args, path, line):
     if head == "tempo":
-        if len(args) != 1 or not re.fullmatch(r"[0-9]+(\.[0-9]+)?", args[0]):
-            err(path, line, "tempo BPM")
+        lo, hi = TEMPO_RANGE
+        if (len(args) != 1 or not re.fullmatch(r"[0-9]{1,3}(\.[0-9]{1,4})?", args[0])
+                or not lo <= float(args[0]) <= hi):
+            err(path, line, f"tempo BPM, from {lo} to {hi}")
         chapter.tempo = float(args[0])
         chapter.tempo_line = line
     elif head == "key":
@@ -197,21 +244,24 @@ def level_line(level, head, args, path, line):
         return
     if head == "walls":
         if len(args) != 3 or args[0] != "from": err(path, line, "walls from X Y")
-        try:
-            level.wall_start = (int(args[1]), int(args[2]))
-        except ValueError:
-            err(path, line, "walls from X Y, with whole numbers")
+        level.wall_start = tuple(whole(a, 3, -1, MAX_SIDE, path, line, "walls from X Y") for a in args[1:])
         return
     if head == "hint":
-        if not args: err(path, line, "hint \"FIRST STEP\" \"SECOND STEP\" ...")
+        if not 1 <= len(args) <= 2 or any(len(a) > MAX_NAME for a in args):
+            err(path, line, "hint \"EMITTER STEP\" [\"PIECE STEP\"], ids of ui/Localization.asset.json")
         level.hint = args
+        return
+    if head == "score":
+        if len(args) != 1 or not re.fullmatch(r"[0-9]{1,3}(\.[0-9])?", args[0]):
+            err(path, line, "score N, a number with at most one decimal")
+        level.score = float(args[0])
         return
     if head == "needs":
         if args not in (["all"], ["some"]): err(path, line, "needs all | some")
         level.needs_all = args == ["all"]
         return
     if len(head) != 1 or head in ".|":
-        err(path, line, f"unknown level line '{head}' (about, walls, hint, needs, or a legend entry 'S kind ...')")
+        err(path, line, f"unknown level line '{head}' (about, walls, hint, needs, score, or a legend entry 'S kind ...')")
     if head in level.legend: err(path, line, f"symbol '{head}' is already in the legend (line {level.legend[head].line})")
     if not args: err(path, line, f"symbol '{head}' needs a kind")
     entry = Entry(head, args[0], line)
@@ -222,10 +272,11 @@ def level_line(level, head, args, path, line):
     while i < len(rest):
         if rest[i] == "name":
             if i + 1 >= len(rest): err(path, line, "name needs a text")
+            if not 0 < len(rest[i + 1]) <= MAX_NAME: err(path, line, f"a name has 1 to {MAX_NAME} characters")
             entry.name = rest[i + 1]; i += 2
         elif rest[i] == "note":
-            if i + 1 >= len(rest) or not re.fullmatch(r"[0-9]+", rest[i + 1]): err(path, line, "note N, a whole number")
-            entry.note = int(rest[i + 1]); i += 2
+            if i + 1 >= len(rest): err(path, line, "note N, a whole number")
+            entry.note = whole(rest[i + 1], 3, 0, 999, path, line, "note N"); i += 2
         else:
             plain.append(rest[i]); i += 1
     kind = entry.kind
@@ -532,8 +583,12 @@ def build_scene(level):
     if level.hint:
         emitters = [o["id"] for o in objects if o.get("prefab") == PREFAB["emitter"]]
         blocks = [o["id"] for o in objects if o.get("prefab") in (PREFAB["quarter"], PREFAB["half"], PREFAB["portal"])]
-        if not blocks: err(path, level.line, f"{level.name} has a hint but no block to turn")
-        objects.append(hint_object(level, emitters, blocks))
+        movers = [o["id"] for o in objects if o.get("prefab") == PREFAB["character"]]
+        movers += [c["id"] for o in objects for c in o.get("children", []) if c.get("prefab") == PREFAB["slider"]]
+        if len(level.hint) > (2 if blocks or movers else 1):
+            err(path, level.line, f"{level.name}: a hint has a step for the emitters and one for the pieces to turn "
+                "or move (none here)")
+        objects.append(hint_object(level, emitters, blocks, movers))
     return {"objects": objects}
 
 
@@ -590,8 +645,8 @@ def moving_pieces(level, notes, name_of):
     return out
 
 
-def hint_object(level, emitters, blocks):
-    """The hint's text, left of the frame, and the emitters and blocks it watches."""
+def hint_object(level, emitters, blocks, movers):
+    """The hint's text, left of the frame, and the emitters, blocks and moving pieces it watches."""
     w, h = level.size
     steps = [s.replace("\\n", "\n") for s in level.hint]
     return {"id": ID_BASE["hint"], "name": "Hint", "position": [-3.2, h / 2],
@@ -599,7 +654,8 @@ def hint_object(level, emitters, blocks):
                             "anchor": "MiddleCenter", "sortingLayer": "UI"},
                            {"type": "LevelHint", "steps": steps, "localization": "ui/Localization.asset.json",
                             "emitters": [{"ref": i} for i in emitters],
-                            "blocks": [{"ref": i} for i in blocks]}]}
+                            "blocks": [{"ref": i} for i in blocks]}
+                           | ({"movers": [{"ref": i} for i in movers]} if movers else {})]}
 
 
 # The rhythm every chapter's starts from (units per beat, beats per ball, a ball's life); the

@@ -164,16 +164,33 @@ def pause_panel():
 
 
 def level_panel():
-    container = {"id": new_id(), "name": "Levels", "components": [rect((640, 380), (0, 10))]}
+    """One chapter a page: its title between two arrows that turn the page, its levels in rows,
+    the film that opens it (seen again as a detour) and Back. LevelSelection fills it in and
+    wires the arrows and the film."""
+    container = {"id": new_id(), "name": "Levels", "components": [rect((640, 300), (0, 30))]}
     template = button("Level Button", "Level.Number", "SetActive", False, (0, 0), size=(150, 62))
     template["active"] = False
     # Its click comes from the level selection, which sets the label too.
     template["components"][2] = {"type": "Button"}
     template["children"][0]["components"] = template["children"][0]["components"][:2]
+    title = text("Chapter", "Menu.Chapter", 32, (0, 222), (420, 56), localized=False)
+    title_text = title["components"][1]
+    title_text["id"] = new_id()
+    arrows = []
+    for name, glyph, x in (("Previous Chapter", "<", -270), ("Next Chapter", ">", 270)):
+        b = button(name, None, None, None, (x, 222), size=(80, 62), children=[
+            text("Label", glyph, 34, box=(80, 62), localized=False)])
+        b["components"][2] = {"type": "Button", "id": new_id()}
+        arrows.append(b)
+    film = button("Intermission", "Menu.Intermission", None, None, (0, -200), size=(360, 62))
+    film["components"][2] = {"type": "Button", "id": new_id()}
     back = button("Back", "Menu.Back", "SetLevelSelect", False, (0, -290))
-    p = panel("Level Select Panel", "Menu.LevelSelect", (680, 680), [container, template, back])
+    p = panel("Level Select Panel", "Menu.LevelSelect", (680, 680), [title] + arrows + [container, film, template, back])
     p["components"].append({"type": "LevelSelection", "buttonTemplate": {"ref": template["id"]},
-                            "container": {"ref": container["id"]}, "localization": LOC,
+                            "container": {"ref": container["id"]}, "chapterTitle": {"ref": title_text["id"]},
+                            "previousChapter": {"ref": arrows[0]["components"][2]["id"]},
+                            "nextChapter": {"ref": arrows[1]["components"][2]["id"]},
+                            "intermission": {"ref": film["components"][2]["id"]}, "localization": LOC,
                             "columns": 4, "spacing": [160, 76]})
     return p
 

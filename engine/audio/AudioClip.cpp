@@ -1,5 +1,6 @@
 #include "engine/audio/AudioClip.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -10,6 +11,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/InputFile.h"
+#include "engine/core/Log.h"
 
 namespace engine {
 
@@ -78,6 +80,26 @@ std::string ClaimedSizeProblem(const std::string& path, const SF_INFO& info, int
     return "";
 }
 
+// Every frame of the file at `path` (interleaved, `channels` a frame at `rate`), checked again as
+// on load (the file is opened anew); empty when none read or the file is no longer that layout.
+std::vector<float> ReadFrames(const std::string& path, int channels, int rate, int targetRate) {
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    if (!file) return {};
+    if (info.channels != channels || info.samplerate != rate ||
+        !ClaimedSizeProblem(path, info, targetRate).empty()) {
+        sf_close(file);
+        return {};
+    }
+    std::vector<float> samples(static_cast<size_t>(info.frames) *
+                               static_cast<size_t>(info.channels));
+    const sf_count_t got = sf_readf_float(file, samples.data(), info.frames);
+    sf_close(file);
+    samples.resize(static_cast<size_t>(std::max<sf_count_t>(got, 0)) *
+                   static_cast<size_t>(info.channels));
+    return samples;
+}
+
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path, int targetRate,
@@ -96,21 +118,29 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path, int targ
                 " frames): " + why;
         return nullptr;
     }
-    std::vector<float> samples(static_cast<size_t>(info.frames) *
-                               static_cast<size_t>(info.channels));
-    sf_count_t got = sf_readf_float(file, samples.data(), info.frames);
     sf_close(file);
-    if (got <= 0) {
-        error = path + ": the file holds no audio frames";
-        return nullptr;
+    auto clip = std::make_shared<AudioClip>();
+    clip->_channels = info.channels;
+    clip->_fileRate = info.samplerate;
+    clip->_targetRate = targetRate;
+    clip->_frequency = targetRate > 0 ? targetRate : info.samplerate;
+    clip->_path = path;
+    clip->_decoded.store(false, std::memory_order_release);
+    return clip;
+}
+
+void AudioClip::DecodeNow() const {
+    std::lock_guard lock(_decoding);
+    if (_decoded.load(std::memory_order_relaxed)) return;
+    std::vector<float> samples = ReadFrames(_path, _channels, _fileRate, _targetRate);
+    if (samples.empty()) {
+        Debug::LogError(_path + ": the file holds no audio frames");
+    } else if (_targetRate > 0 && _targetRate != _fileRate) {
+        samples = ResampleInterleaved(samples, _channels, _fileRate, _targetRate);
     }
-    samples.resize(static_cast<size_t>(got) * static_cast<size_t>(info.channels));
-    int rate = info.samplerate;
-    if (targetRate > 0 && targetRate != rate) {
-        samples = ResampleInterleaved(samples, info.channels, rate, targetRate);
-        rate = targetRate;
-    }
-    return Create("", std::move(samples), info.channels, rate);
+    _frames = static_cast<int>(samples.size() / static_cast<size_t>(_channels));
+    _data = std::move(samples);
+    _decoded.store(true, std::memory_order_release);
 }
 
 std::vector<float> ResampleInterleaved(const std::vector<float>& in, int channels, int fromRate,

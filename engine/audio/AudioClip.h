@@ -1,9 +1,13 @@
 #pragma once
 // A PCM clip held in memory as interleaved float frames at the mixer's rate. WAV and Ogg Vorbis
 // files become clips through the asset database (".wav", ".ogg"); clips at another rate are
-// resampled once on load so the mixer never converts while it plays.
+// resampled once so the mixer never converts while it plays. A file's header is checked when
+// it loads, its frames are decoded when the clip is first used (a scene that never plays a
+// clip never pays for it); playing a clip decodes it on the calling thread, never the mixer's.
 
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -21,24 +25,42 @@ public:
     static std::shared_ptr<AudioClip> Create(std::string name, std::vector<float> samples,
                                              int channels, int frequency);
     // Reads a WAV or Ogg Vorbis file and resamples it to `targetRate` (0 keeps its own rate).
-    // Null with a message naming the file in `error` when it cannot be read.
+    // Null with a message naming the file in `error` when it cannot be read; a file whose
+    // header reads but whose frames do not is logged when they are decoded, and is silent.
     static std::shared_ptr<AudioClip> LoadFile(const std::string& path, int targetRate,
                                                std::string& error);
 
-    int samples() const { return _frames; }  // frames (one sample per channel each)
+    // frames (one sample per channel each)
+    int samples() const {
+        Decode();
+        return _frames;
+    }
     int channels() const { return _channels; }
     int frequency() const { return _frequency; }
     // Exact length in seconds: frames / frequency in double precision.
     double lengthDouble() const {
-        return _frequency > 0 ? static_cast<double>(_frames) / _frequency : 0.0;
+        return _frequency > 0 ? static_cast<double>(samples()) / _frequency : 0.0;
     }
     float length() const { return static_cast<float>(lengthDouble()); }
 
-    const float* data() const { return _data.data(); }
+    const float* data() const {
+        Decode();
+        return _data.data();
+    }
+    // Decodes the frames of a clip read from a file, once; from any thread.
+    void Decode() const {
+        if (!_decoded.load(std::memory_order_acquire)) DecodeNow();
+    }
 
 private:
-    std::vector<float> _data;
-    int _frames = 0;
+    void DecodeNow() const;
+
+    mutable std::vector<float> _data;
+    mutable int _frames = 0;
+    mutable std::atomic<bool> _decoded{true};
+    mutable std::mutex _decoding;
+    std::string _path;  // of a clip still to decode
+    int _fileRate = 0, _targetRate = 0;
     int _channels = 1;
     int _frequency = 48000;
 };

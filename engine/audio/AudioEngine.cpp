@@ -108,6 +108,8 @@ AudioEngine::Command& AudioEngine::Push(int voice, CommandKind kind) {
 
 void AudioEngine::Play(int voice, PlayRequest request) {
     if (voice < 0 || voice >= static_cast<int>(_slots.size())) return;
+    // Decoded here, on the caller's thread: the mixer only reads frames.
+    if (request.clip) request.clip->Decode();
     std::lock_guard lock(_lock);
     Command& c = Push(voice, CommandKind::Play);
     _slots[static_cast<size_t>(voice)].paused = false;

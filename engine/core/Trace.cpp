@@ -76,9 +76,26 @@ void CloseTrace(EngineCore::TraceFile& t) {
 }
 }  // namespace
 
+namespace {
+// The running engine's observer (scripted input's); none with no engine running.
+struct TraceObserver {
+    Trace::Observer observer;
+};
+
+TraceObserver* RunObserver() {
+    return Engine::HasCurrent() ? &Engine::Current().Local<TraceObserver>() : nullptr;
+}
+}  // namespace
+
 bool Trace::enabled() {
     auto* t = RunTraceFile();
-    return t && t->fd >= 0;
+    if (t && t->fd >= 0) return true;
+    auto* o = RunObserver();
+    return o && o->observer;
+}
+
+void Trace::Observe(Observer observer) {
+    if (auto* o = RunObserver()) o->observer = std::move(observer);
 }
 
 const std::string& Trace::error() {
@@ -130,6 +147,7 @@ std::string Trace::Text(const TraceRecord& record) {
 }
 
 void Trace::Write(const TraceRecord& record) {
+    if (auto* o = RunObserver(); o && o->observer) o->observer(record);
     auto* t = RunTraceFile();
     if (!t || t->fd < 0) return;
     t->buffer += Text(record);

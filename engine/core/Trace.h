@@ -7,6 +7,7 @@
 // JSON library: only Trace.cpp turns it into text.
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -83,8 +84,11 @@ private:
 
 class Trace {
 public:
+    // True while a trace file is open or an observer listens.
+    // True while a trace file is open or an observer listens.
     static bool enabled();
-    // Writes `record` as one line. Does nothing when no trace file is open.
+    // Writes `record` as one line (and shows it to the observer). Does nothing when no trace
+    // file is open and no observer listens.
     static void Write(const TraceRecord& record);
     // The line `record` is written as, without its line break.
     static std::string Text(const TraceRecord& record);
@@ -96,6 +100,11 @@ public:
     static void Close();
     // The first write error ("" while none): the trace stops there, the run reports it.
     static const std::string& error();
+
+    // Shows every line written from now on to `observer` (one per run; an empty one stops it).
+    // Scripted input waits for lines this way, with or without a trace file.
+    using Observer = std::function<void(const TraceRecord&)>;
+    static void Observe(Observer observer);
 };
 
 }  // namespace engine

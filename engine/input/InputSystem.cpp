@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/input/ControlRegistry.h"
 #include "engine/input/ScreenMapping.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/Physics2D.h"
@@ -104,6 +105,7 @@ InputSystem* InputSystem::Current() {
 
 void InputSystem::OnShutdown() {
     _pump.Unsubscribe();
+    if (_script.waitsForTrace()) engine::Trace::Observe({});
 }
 
 void InputSystem::ListenToEventPump() {
@@ -113,6 +115,13 @@ void InputSystem::ListenToEventPump() {
 
 void InputSystem::LoadScript(const std::string& path) {
     _hasScript = _script.Load(path);
+    if (!_hasScript) return;
+    if (_script.waitsForTrace())
+        engine::Trace::Observe(
+            [this](const TraceRecord& line) { _script.See(line, Time::unscaledTime()); });
+    if (ControlRegistry* controls = ControlRegistry::Current();
+        controls && _script.aimsAtControls())
+        controls->Track();
 }
 
 void InputSystem::LoadScriptText(const std::string& text, const std::string& name) {
@@ -387,6 +396,7 @@ void InputSystem::Trace(const RawInputEvent& e) {
 // After the event pump, before everything else in the frame.
 RONDO_ENGINE_MODULE(Input, 10, [](Engine& e) {
     auto& input = e.AddSystem<InputSystem>();
+    e.AddSystem<ControlRegistry>();
     e.ClaimOption("--input");
     if (!e.options().headless) input.ListenToEventPump();
     if (!e.options().inputFile.empty())

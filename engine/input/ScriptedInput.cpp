@@ -5,8 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Format.h"
 #include "engine/core/InputFile.h"
 #include "engine/core/Log.h"
+#include "engine/input/ControlRegistry.h"
 #include "engine/input/ScreenMapping.h"
 
 namespace engine {
@@ -34,14 +36,15 @@ public:
 
     bool Read(Event& e) const {
         if (!_j.is_object()) return Fail("(event)", "expected an object, got " + JsonExcerpt(_j));
-        static const char* FIELDS[] = {"time",     "kind", "world", "screen", "to",
-                                       "duration", "key",  "value", "pointer"};
+        static const char* FIELDS[] = {"time",     "kind",  "world", "screen",  "to",
+                                       "duration", "key",   "value", "pointer", "control",
+                                       "after",    "until", "wait"};
         bool ok = true;
         for (auto& [key, value] : _j.items())
             if (std::none_of(std::begin(FIELDS), std::end(FIELDS),
                              [&k = key](const char* f) { return k == f; }))
                 ok = Fail(key, "unknown field");
-        if (!ok || !Seconds("time", "expected seconds >= 0", e.time)) return false;
+        if (!ok || !When(e)) return false;
 
         struct KindEntry {
             const char* name;
@@ -70,6 +73,45 @@ public:
     }
 
 private:
+    // "time", or "after" / "until" with "wait".
+    bool When(Event& e) const {
+        const bool waits = _j.contains("after") || _j.contains("until");
+        if ((_j.contains("time") || !waits) && !Seconds("time", "expected seconds >= 0", e.time))
+            return false;
+        if (_j.contains("after") && !Seconds("after", "expected seconds >= 0", e.after))
+            return false;
+        if (_j.contains("wait")) {
+            const Json& w = _j["wait"];
+            if (!w.is_number() || !(w.get<double>() > 0) || w.get<double>() > MAX_WAIT)
+                return Fail("wait", "expected seconds above 0, at most 3600, got " + Got("wait"));
+            e.wait = w.get<double>();
+        }
+        if (!_j.contains("until")) return true;
+        const Json& u = _j["until"];
+        if (!u.is_object() || u.empty())
+            return Fail("until",
+                        "expected the fields of a trace line, such as {\"kind\": "
+                        "\"menu\", \"state\": \"paused\"}, got " +
+                            Got("until"));
+        for (auto& [key, value] : u.items()) {
+            TraceValue v;
+            if (value.is_boolean())
+                v = value.get<bool>();
+            else if (value.is_number_unsigned())
+                v = value.get<uint64_t>();
+            else if (value.is_number_integer())
+                v = value.get<int64_t>();
+            else if (value.is_number())
+                v = value.get<double>();
+            else if (value.is_string())
+                v = value.get<std::string>();
+            else
+                return Fail("until", "expected a text, a number or true/false for '" + key +
+                                         "', got " + JsonExcerpt(value));
+            e.until.emplace_back(key, std::move(v));
+        }
+        return true;
+    }
     bool Seconds(const char* field, const char* expected, double& out) const {
         if (!_j.contains(field) || !_j[field].is_number() || !(_j[field].get<double>() >= 0))
             return Fail(field, std::string(expected) + ", got " + Got(field));
@@ -88,10 +130,19 @@ private:
     }
     // tap, down, up, move: one point, world or screen, and the pointer.
     bool PointerEvent(Event& e) const {
-        if (_j.contains("world") == _j.contains("screen"))
-            return Fail("world", "expected one of \"world\": [x, y] or \"screen\": [x, y]");
+        const int points = _j.contains("world") + _j.contains("screen") + _j.contains("control");
+        if (points != 1)
+            return Fail("world",
+                        "expected one of \"world\": [x, y], \"screen\": [x, y] or "
+                        "\"control\": name");
+        if (_j.contains("control")) {
+            const Json& c = _j["control"];
+            if (!c.is_string() || c.get<std::string>().empty())
+                return Fail("control", "expected the name of a control, got " + Got("control"));
+            e.at.control = c.get<std::string>();
+        }
         e.at.world = _j.contains("world");
-        if (!Vec(e.at.world ? "world" : "screen", e.at.value)) return false;
+        if (e.at.control.empty() && !Vec(e.at.world ? "world" : "screen", e.at.value)) return false;
         if (_j.contains("pointer")) {
             const Json& p = _j["pointer"];
             if (!p.is_number_integer() || p.get<int64_t>() < -1 || p.get<int64_t>() > MAX_TOUCH)
@@ -103,6 +154,8 @@ private:
     }
     // drag: the pointer's fields, where it ends and how long it takes.
     bool DragEvent(Event& e) const {
+        if (_j.contains("control"))
+            return Fail("control", "a drag starts at \"world\" or \"screen\"");
         if (!PointerEvent(e)) return false;
         e.to.world = e.at.world;
         if (!_j.contains("to")) return Fail("to", "a drag needs the point it ends at");
@@ -142,6 +195,7 @@ private:
     }
 
     static constexpr int64_t MAX_TOUCH = 63;
+    static constexpr double MAX_WAIT = 3600;
     const std::string& _file;
     size_t _index;
     const Json& _j;
@@ -160,6 +214,10 @@ bool ScriptedInput::Parse(const std::string& text, const std::string& file) {
     _events.clear();
     _drags.clear();
     _next = 0;
+    _file = file;
+    _stopped = false;
+    _delivered = -1;
+    _seen = _dueSince = -1;
     Json root;
     std::string error;
     if (!ParseJsonText(text, root, error, false)) {
@@ -174,9 +232,56 @@ bool ScriptedInput::Parse(const std::string& text, const std::string& file) {
         Event e;
         if (Reader(file, i, root[i]).Read(e)) _events.push_back(e);
     }
-    std::stable_sort(_events.begin(), _events.end(),
-                     [](const Event& a, const Event& b) { return a.time < b.time; });
+    _waitsForTrace = std::any_of(_events.begin(), _events.end(),
+                                 [](const Event& e) { return !e.until.empty(); });
+    _aimsAtControls = std::any_of(_events.begin(), _events.end(),
+                                  [](const Event& e) { return !e.at.control.empty(); });
+    _sequenced = _waitsForTrace || std::any_of(_events.begin(), _events.end(),
+                                               [](const Event& e) { return e.after >= 0; });
+    if (!_sequenced)
+        std::stable_sort(_events.begin(), _events.end(),
+                         [](const Event& a, const Event& b) { return a.time < b.time; });
     return true;
+}
+
+namespace {
+// Whether a traced value is the one waited for: numbers by value whatever their kind.
+bool SameValue(const TraceValue& traced, const TraceValue& wanted) {
+    using K = TraceValue::Kind;
+    auto number = [](const TraceValue& v, double& out) {
+        switch (v.kind()) {
+            case K::Int:
+                out = static_cast<double>(v.AsInt());
+                return true;
+            case K::Unsigned:
+                out = static_cast<double>(v.AsUnsigned());
+                return true;
+            case K::Number:
+                out = v.AsNumber();
+                return true;
+            default:
+                return false;
+        }
+    };
+    double a = 0, b = 0;
+    if (number(traced, a) && number(wanted, b)) return a == b;
+    if (traced.kind() != wanted.kind()) return false;
+    if (traced.kind() == K::Bool) return traced.AsBool() == wanted.AsBool();
+    return traced.kind() == K::Text && traced.AsText() == wanted.AsText();
+}
+}  // namespace
+
+void ScriptedInput::See(const TraceRecord& line, double now) {
+    if (_seen >= 0 || _stopped || _next >= _events.size()) return;
+    const auto& until = _events[_next].until;
+    if (until.empty()) return;
+    const auto& fields = line.Fields();
+    for (const auto& [key, value] : until) {
+        auto it = std::find_if(fields.begin(), fields.end(),
+                               [&k = key](const TraceRecord::Field& f) { return f.first == k; });
+        if (it == fields.end() || !SameValue(it->second, value)) return;
+    }
+    _seen = now;
 }
 
 Vector2 ScriptedInput::ToScreen(const Point& p) {
@@ -193,10 +298,55 @@ RawInputEvent ScriptedInput::Pointer(RawInputEvent::Kind kind, int pointerId, Ve
     return r;
 }
 
+// Frame times add up in steps; an event at exactly a frame's time belongs to that frame.
+constexpr double EPSILON = 1e-9;
+
+bool ScriptedInput::WaitedTooLong(const Event& e, double since, double now,
+                                  const std::string& what) {
+    if (now - since <= e.wait) return false;
+    Debug::LogError(_file + ": event " + std::to_string(_next) + " waited " + FormatDouble(e.wait) +
+                    " s for " + what + "; the script stops there");
+    _stopped = true;
+    return true;
+}
+
+bool ScriptedInput::Due(Event& e, double now) {
+    double at = e.time;
+    if (!e.until.empty()) {
+        if (_seen < 0) {
+            TraceRecord wanted;
+            for (const auto& [key, value] : e.until) wanted[key] = value;
+            WaitedTooLong(e, _delivered, now, "a trace line " + Trace::Text(wanted));
+            return false;
+        }
+        at = std::max(at, _seen + std::max(e.after, 0.0));
+    } else if (e.after >= 0) {
+        at = std::max(at, _delivered + e.after);
+    }
+    if (now + EPSILON < at) return false;
+    _dueAt = _sequenced ? std::min(at, now) : e.time;
+    return true;
+}
+
+bool ScriptedInput::Aim(Event& e, double now) {
+    if (_dueSince < 0) _dueSince = now;
+    Rect rect;
+    int shown = 0;
+    const ControlRegistry* controls = ControlRegistry::Current();
+    if (controls && controls->Find(e.at.control, rect, &shown)) {
+        e.at.world = false;
+        e.at.value = rect.center();
+        return true;
+    }
+    WaitedTooLong(
+        e, _dueSince, now,
+        shown > 1 ? "one control '" + e.at.control + "' (" + std::to_string(shown) + " are shown)"
+                  : "the control '" + e.at.control + "' to show and stand still");
+    return false;
+}
+
 void ScriptedInput::Emit(double now, std::vector<RawInputEvent>& out) {
     using K = RawInputEvent::Kind;
-    // Frame times add up in steps; an event at exactly a frame's time belongs to that frame.
-    constexpr double EPSILON = 1e-9;
     // Drags under way move first: they started in an earlier frame.
     for (size_t i = 0; i < _drags.size();) {
         ActiveDrag& d = _drags[i];
@@ -213,53 +363,64 @@ void ScriptedInput::Emit(double now, std::vector<RawInputEvent>& out) {
         out.push_back(Pointer(K::PointerUp, d.event.pointerId, to));
         _drags.erase(_drags.begin() + static_cast<std::ptrdiff_t>(i));
     }
-    while (_next < _events.size() && _events[_next].time <= now + EPSILON) {
-        const Event& e = _events[_next++];
-        Vector2 at = ToScreen(e.at);
-        RawInputEvent r;
-        r.scripted = true;
-        auto press = [&] {
-            RawInputEvent p = Pointer(K::PointerDown, e.pointerId, at);
-            p.scriptTime = e.time;
-            return p;
-        };
-        switch (e.kind) {
-            case Kind::Tap:
-                out.push_back(press());
-                out.push_back(Pointer(K::PointerUp, e.pointerId, at));
-                break;
-            case Kind::Down:
-                out.push_back(press());
-                break;
-            case Kind::Up:
-                out.push_back(Pointer(K::PointerUp, e.pointerId, at));
-                break;
-            case Kind::Move:
-                out.push_back(Pointer(K::PointerMove, e.pointerId, at));
-                break;
-            case Kind::Drag:
-                out.push_back(press());
-                _drags.push_back({e, e.time});
-                break;
-            case Kind::Key:
-                r.kind = K::KeyDown;
-                r.key = e.key;
-                out.push_back(r);
-                r.kind = K::KeyUp;
-                out.push_back(r);
-                break;
-            case Kind::Stall:
-                r.kind = K::Stall;
-                r.seconds = e.duration;
-                out.push_back(r);
-                break;
-            case Kind::Focus:
-            case Kind::Pause:
-                r.kind = e.kind == Kind::Focus ? K::Focus : K::Pause;
-                r.value = e.value;
-                out.push_back(r);
-                break;
-        }
+    if (_delivered < 0) _delivered = now;  // "after" the first event counts from here
+    while (!_stopped && _next < _events.size()) {
+        Event& e = _events[_next];
+        if (!Due(e, now)) break;
+        if (!e.at.control.empty() && !Aim(e, now)) break;
+        Deliver(e, out);
+        if (e.kind == Kind::Drag) _drags.push_back({e, _dueAt});
+        ++_next;
+        _delivered = now;
+        _seen = _dueSince = -1;
+    }
+}
+
+void ScriptedInput::Deliver(const Event& e, std::vector<RawInputEvent>& out) {
+    using K = RawInputEvent::Kind;
+    Vector2 at = ToScreen(e.at);
+    RawInputEvent r;
+    r.scripted = true;
+    auto press = [&] {
+        RawInputEvent p = Pointer(K::PointerDown, e.pointerId, at);
+        p.scriptTime = _dueAt;
+        return p;
+    };
+    switch (e.kind) {
+        case Kind::Tap:
+            out.push_back(press());
+            out.push_back(Pointer(K::PointerUp, e.pointerId, at));
+            break;
+        case Kind::Down:
+            out.push_back(press());
+            break;
+        case Kind::Up:
+            out.push_back(Pointer(K::PointerUp, e.pointerId, at));
+            break;
+        case Kind::Move:
+            out.push_back(Pointer(K::PointerMove, e.pointerId, at));
+            break;
+        case Kind::Drag:
+            out.push_back(press());
+            break;
+        case Kind::Key:
+            r.kind = K::KeyDown;
+            r.key = e.key;
+            out.push_back(r);
+            r.kind = K::KeyUp;
+            out.push_back(r);
+            break;
+        case Kind::Stall:
+            r.kind = K::Stall;
+            r.seconds = e.duration;
+            out.push_back(r);
+            break;
+        case Kind::Focus:
+        case Kind::Pause:
+            r.kind = e.kind == Kind::Focus ? K::Focus : K::Pause;
+            r.value = e.value;
+            out.push_back(r);
+            break;
     }
 }
 

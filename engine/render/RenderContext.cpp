@@ -36,6 +36,11 @@ bool IsContentFontPath(std::string_view name) {
     return ext == ".ttf" || ext == ".otf";
 }
 
+// Scaled textures are filtered bilinearly on the GPU too, as the software rasteriser does.
+void SmoothScaling(SDL_Texture* texture) {
+    if (texture) SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+}
+
 std::string HexCodepoint(uint32_t c) {
     char buffer[16];
     std::snprintf(buffer, sizeof buffer, "%04X", static_cast<unsigned>(c));
@@ -110,6 +115,7 @@ SDL_Texture* RenderContext::GetTexture(const Texture2D& texture) {
             return nullptr;
         }
         SDL_SetTextureBlendMode(u.texture, SDL_BLENDMODE_BLEND);
+        SmoothScaling(u.texture);
     }
     // Our pixels are RGBA bytes; the texture keeps the target's own order.
     const int pitch = texture.width() * 4;
@@ -138,16 +144,12 @@ SDL_Texture* RenderContext::whiteTexture() {
 
 void RenderContext::KeepImage(SDL_Texture* texture, const void* pixels, int width, int height,
                               SDL_PixelFormatEnum format, int pitch) {
-    CpuImage& c = _images[texture];
-    c.pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
-    SDL_ConvertPixels(width, height, format, pixels, pitch, TEXTURE_FORMAT, c.pixels.data(),
-                      width * 4);
-    c.image = {c.pixels.data(), width, height};
+    _images[texture].Assign(pixels, width, height, format, pitch);
 }
 
 const SoftwareRaster::Image* RenderContext::ImageOf(SDL_Texture* texture) const {
     auto it = _images.find(texture);
-    return it == _images.end() ? nullptr : &it->second.image;
+    return it == _images.end() ? nullptr : &it->second.image();
 }
 
 void RenderContext::Clear(SDL_Color color) {
@@ -160,7 +162,11 @@ void RenderContext::Clear(SDL_Color color) {
 }
 
 SDL_Color RenderContext::ToSdl(Color c) {
-    auto b = [](float v) { return static_cast<Uint8>(std::lround(Mathf::Clamp01(v) * 255.0f)); };
+    // Rounded half away from zero, as lround does (exact: a float plus one half fits a double).
+    auto b = [](float v) {
+        const float scaled = Mathf::Clamp01(v) * 255.0f;
+        return scaled >= 0 ? static_cast<Uint8>(static_cast<double>(scaled) + 0.5) : Uint8{0};
+    };
     return {b(c.r), b(c.g), b(c.b), b(c.a)};
 }
 
@@ -279,6 +285,7 @@ const Glyph& RenderContext::GetGlyph(TTF_Font* font, uint32_t codepoint) {
         SDL_Surface* s = TTF_RenderGlyph32_Blended(font, codepoint, SDL_Color{255, 255, 255, 255});
         if (s) {
             g.texture = SDL_CreateTextureFromSurface(_renderer, s);
+            SmoothScaling(g.texture);
             g.width = s->w;
             g.height = s->h;
             if (g.texture && software()) {

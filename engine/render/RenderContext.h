@@ -12,6 +12,7 @@
 #include <SDL2/SDL_render.h>
 
 #include "engine/core/Math.h"
+#include "engine/render/MipChain.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SoftwareRaster.h"
 
@@ -133,11 +134,7 @@ private:
     SDL_Renderer* _renderer;
     SDL_Surface* _target = nullptr;
     SoftwareRaster _raster;
-    struct CpuImage {
-        std::vector<uint32_t> pixels;
-        SoftwareRaster::Image image;
-    };
-    std::unordered_map<SDL_Texture*, CpuImage> _images;
+    std::unordered_map<SDL_Texture*, MipChain> _images;
     int _width = 0, _height = 0;
     float _camX = 0, _camY = 0, _cos = 1, _sin = 0, _ppu = 72, _halfW = 0, _halfH = 0;
     Rect _view;

@@ -116,7 +116,15 @@ void RenderSystem::OpenWindow() {
         SDL_SetWindowMinimumSize(_window, MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
         SetWindowIcon();
     }
-    if (_window) _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (_window && !GpuDevicePresent()) {
+        // No GPU to draw with: our rasteriser draws into the window's surface at once, and no
+        // GL driver is loaded only to find that it draws in software.
+        _windowRaster = true;
+        SyncSize();
+        if (!_context) _windowRaster = false;
+    }
+    if (_window && !_windowRaster)
+        _renderer = SDL_CreateRenderer(_window, -1, SDL_RENDERER_PRESENTVSYNC);
     if (!_renderer) {
         Debug::EngineLog(LogType::Warning, std::string("Could not open a window (") +
                                                SDL_GetError() +
@@ -129,7 +137,7 @@ void RenderSystem::OpenWindow() {
     SDL_RendererInfo info{};
     _vsyncPaces =
         SDL_GetRendererInfo(_renderer, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
-    if (HasNoGpu(_renderer)) {
+    if (!_windowRaster && HasNoGpu(_renderer)) {
         // Our rasteriser draws straight into the window's own surface instead.
         SDL_DestroyRenderer(_renderer);
         _renderer = nullptr;
@@ -250,6 +258,27 @@ void RenderSystem::SyncSize() {
         _height = h;
     }
     if (_context) _context->SetTargetSize(_width, _height);
+}
+
+bool RenderSystem::GpuDevicePresent() {
+#if defined(__linux__) && !defined(__ANDROID__) && !defined(__EMSCRIPTEN__)
+    // Every Linux GPU driver has a device node: the kernel's DRM devices or NVIDIA's own.
+    std::error_code error;
+    for (const char* folder : {"/dev/dri", "/dev"}) {
+        const bool dri = std::strcmp(folder, "/dev/dri") == 0;
+        for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+             it.increment(error)) {
+            const std::string name = it->path().filename().string();
+            if (dri ? name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0
+                    : name.rfind("nvidia", 0) == 0)
+                return true;
+        }
+        error.clear();
+    }
+    return false;
+#else
+    return true;
+#endif
 }
 
 bool RenderSystem::HasNoGpu(SDL_Renderer* renderer) {

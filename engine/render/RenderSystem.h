@@ -109,6 +109,8 @@ private:
     void PaceWindow(bool presented);
     bool PresentWindowFrame();
     static bool HasNoGpu(SDL_Renderer* renderer);
+    // False when the machine has no GPU device at all (a virtual display, a server).
+    static bool GpuDevicePresent();
 
     Engine& _engine;
     SDL_Window* _window = nullptr;

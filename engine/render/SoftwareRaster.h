@@ -4,12 +4,15 @@
 // off-screen target (headless runs, screenshots) draws with it: no allocation, no call per
 // pixel, and the same picture every time.
 //
-// Rules, which follow SDL's software renderer so that screenshots keep their look:
+// Rules:
 // - a rectangle copy covers the pixels of the target rectangle with its position and size cut
-//   to whole pixels; each takes the source texel under its centre (nearest, 16.16 steps);
+//   to whole pixels; the source is resampled to that size (bilinear when enlarged, averaged
+//   over what each pixel covers when reduced) and kept for the next copy at the same size;
 // - a triangle covers the pixels whose centres lie inside it; a centre on an edge shared by two
-//   triangles belongs to exactly one of them, so strips blend without seams;
-// - normal blending: dst = src * a + dst * (1 - a); additive: dst = dst + src * a (saturated).
+//   triangles belongs to exactly one of them, so strips blend without seams; textures are
+//   sampled bilinearly at each pixel's centre from the mip level nearest the drawn size;
+// - normal blending: dst = src * a + dst * (1 - a); additive: dst = dst + src * a (saturated),
+//   four pixels at a time where the processor has vector instructions, with the same result.
 
 #include <cstdint>
 #include <vector>
@@ -17,15 +20,14 @@
 #include <SDL2/SDL_rect.h>
 #include <SDL2/SDL_render.h>
 
+#include "engine/render/RasterImage.h"
+#include "engine/render/ScaledImageCache.h"
+
 namespace engine {
 
 class SoftwareRaster {
 public:
-    // A texture's pixels, ARGB8888 with straight alpha, rows top to bottom.
-    struct Image {
-        const uint32_t* pixels = nullptr;
-        int width = 0, height = 0;
-    };
+    using Image = RasterImage;
 
     void SetTarget(uint32_t* pixels, int width, int height, int pitchInPixels);
     int width() const { return _width; }
@@ -45,7 +47,17 @@ private:
     void Triangle(const Image* image, const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c,
                   bool additive);
 
-    std::vector<int> _columns;  // source column per target pixel of a copy; grows once
+    // Sampled and coloured source pixels of one row before they are blended; grows once.
+    uint32_t* Row(int count);
+    // Fills the convex quad of two one-colour triangles (six indices) sharing an edge; false
+    // when they are not such a pair, and nothing is drawn.
+    bool FlatQuad(const SDL_Vertex* vertices, const int* indices, bool additive);
+    // Rows of a convex shape between its `left` and `right` sides, each row's span to `fill`.
+    template <class Side, class Fill>
+    void FillRows(Side& left, Side& right, int rowStart, int rowEnd, Fill fill);
+
+    ScaledImageCache _scaled;
+    std::vector<uint32_t> _row;
     uint32_t* _pixels = nullptr;
     int _width = 0, _height = 0, _pitch = 0;
 };

@@ -93,22 +93,26 @@ void TrailRenderer::Render(RenderContext& ctx) {
     auto& verts = ctx.vertices();
     auto& idx = ctx.indices();
     const SDL_FPoint uv{0.5f, 0.5f};
+    // Every point on screen once; each is read by itself and its two neighbours.
+    _screen.resize(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        _screen[static_cast<size_t>(i)] =
+            ctx.WorldToPixel(_points[static_cast<size_t>(i)].position);
     SDL_FPoint lastDir{1, 0};
     for (int i = 0; i < n; ++i) {
         const Point& p = _points[static_cast<size_t>(i)];
-        SDL_FPoint c = ctx.WorldToPixel(p.position);
+        const SDL_FPoint c = _screen[static_cast<size_t>(i)];
         // Direction through the point from its neighbours; points at the same place (a cut)
         // keep the previous direction so the strip does not collapse.
-        SDL_FPoint a = ctx.WorldToPixel(_points[static_cast<size_t>(std::max(i - 1, 0))].position);
-        SDL_FPoint b =
-            ctx.WorldToPixel(_points[static_cast<size_t>(std::min(i + 1, n - 1))].position);
+        const SDL_FPoint a = _screen[static_cast<size_t>(std::max(i - 1, 0))];
+        const SDL_FPoint b = _screen[static_cast<size_t>(std::min(i + 1, n - 1))];
         float dx = b.x - a.x, dy = b.y - a.y, len = std::sqrt(dx * dx + dy * dy);
         SDL_FPoint dir = len > 1e-3f ? SDL_FPoint{dx / len, dy / len} : lastDir;
         lastDir = dir;
         // Miter: keep the strip's edges parallel to both segments at a corner.
         float miter = 1;
         if (i > 0 && i < n - 1) {
-            SDL_FPoint q = ctx.WorldToPixel(_points[static_cast<size_t>(i + 1)].position);
+            const SDL_FPoint q = _screen[static_cast<size_t>(i + 1)];
             float sx = q.x - c.x, sy = q.y - c.y, sl = std::sqrt(sx * sx + sy * sy);
             if (sl > 1e-3f) miter = 1 / std::max((dir.x * sx + dir.y * sy) / sl, 0.5f);
         }

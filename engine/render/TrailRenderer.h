@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include <SDL2/SDL_rect.h>
+
 #include "engine/render/Gradient.h"
 #include "engine/render/Renderer.h"
 
@@ -53,6 +55,7 @@ private:
     double Now() const;
     Gradient _colorGradient;
     std::vector<Point> _points;
+    std::vector<SDL_FPoint> _screen;  // the points on screen while drawing; grows once
 };
 
 }  // namespace engine

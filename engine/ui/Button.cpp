@@ -1,6 +1,11 @@
 #include "engine/ui/Button.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/input/ControlRegistry.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UIText.h"
+#include "engine/ui/WorldControl.h"
 
 namespace engine {
 
@@ -47,9 +52,32 @@ void Button::OnPointerClick(PointerEventData& e) {
     onClick.Invoke();
 }
 
+void Button::OnEnable() {
+    ControlRegistry::Add(*this);
+}
+
 void Button::OnDisable() {
     _pressed = false;
     ApplyTint();
+    ControlRegistry::Remove(*this);
+}
+
+std::string_view Button::ControlLabel() const {
+    if (const UIText* text = GetComponentInChildren<UIText>()) return text->text;
+    return {};
+}
+
+bool Button::ControlRect(Rect& screen) const {
+    const auto* rt = GetComponent<RectTransform>();
+    // A button in the world (a collider, no rectangle) is where its collider is.
+    if (!rt) return WorldControl::ColliderRect(gameObject(), screen);
+    const Canvas* canvas = GetComponentInParent<Canvas>();
+    if (!canvas || !canvas->isActiveAndEnabled()) return false;
+    const Rect r = rt->rect();
+    const Vector2 topLeft = canvas->CanvasToScreen({r.x, r.yMax()});
+    const Vector2 bottomRight = canvas->CanvasToScreen({r.xMax(), r.y});
+    screen = {topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+    return true;
 }
 
 RONDO_REGISTER(Button);

@@ -1,8 +1,11 @@
 #pragma once
 // A clickable control: a click (press and release over it) calls `onClick` while the button
-// is interactable and enabled. The target graphic is tinted while pressed or disabled.
+// is interactable and enabled. The target graphic is tinted while pressed or disabled. While
+// enabled it is a control of the ControlRegistry: its label is the first shown UIText on it or
+// under it, its rectangle its RectTransform's on the screen.
 
 #include "engine/core/ContentEvent.h"
+#include "engine/input/IControl.h"
 #include "engine/input/PointerEventData.h"
 #include "engine/ui/Graphic.h"
 
@@ -11,7 +14,8 @@ namespace engine {
 class Button : public Behaviour,
                public IPointerClickHandler,
                public IPointerDownHandler,
-               public IPointerUpHandler {
+               public IPointerUpHandler,
+               public IControl {
     RONDO_OBJECT(Button, Behaviour)
 public:
     Button() = default;
@@ -28,7 +32,11 @@ public:
     void OnPointerDown(PointerEventData& e) override;
     void OnPointerUp(PointerEventData& e) override;
     void Awake() override;
+    void OnEnable() override;
     void OnDisable() override;
+
+    std::string_view ControlLabel() const override;
+    bool ControlRect(Rect& screen) const override;
 
     bool pressed() const { return _pressed; }
     static void Reflect(TypeBuilder& t);

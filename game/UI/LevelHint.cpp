@@ -2,6 +2,7 @@
 
 #include "Game/Balls/Emitter.h"
 #include "Game/Pieces/RotatableBlock.h"
+#include "Platform/LanguageChoice.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/TextMesh.h"
@@ -9,29 +10,41 @@
 RONDO_REGISTER(LevelHint);
 
 namespace {
-constexpr int STEPS = 2;  // switch an emitter on, turn a block
-}
+constexpr int STEPS = 2;  // switch an emitter on, turn a block or move a piece
+// A mover counts as moved once it stands this far from where it started (a slide or a drop
+// goes a whole cell; a drag that ends back home goes nowhere).
+constexpr float MOVED = 0.25f;
+}  // namespace
 
 void LevelHint::Reflect(engine::TypeBuilder& t) {
     t.Field("steps", &LevelHint::steps)
         .Field("localization", &LevelHint::localization)
         .Field("emitters", &LevelHint::emitters)
-        .Field("blocks", &LevelHint::blocks);
+        .Field("blocks", &LevelHint::blocks)
+        .Field("movers", &LevelHint::movers);
 }
 
 void LevelHint::Start() {
     _text = engine::Ref<engine::TextMesh>(GetComponent<engine::TextMesh>());
     if (!_text) engine::Debug::LogWarning("LevelHint: no TextMesh on its object to write", this);
     // Localized at start, when the meta scene's services are up (also when the level is opened
-    // on its own beside it).
-    if (engine::TextMesh* text = _text.get(); text && localization) {
-        Platform::Localization::FontOverride o = localization->GetFontOverride();
-        if (!o.font.empty()) text->font = o.font;
-        text->characterSize *= o.scaleFactor;
+    // on its own beside it), and again in the player's next language.
+    if (engine::TextMesh* text = _text.get()) {
+        _authoredFont = text->font;
+        _authoredSize = text->characterSize;
     }
+    ApplyFont();
+    _languageChanged = Platform::LanguageChoice::changed().Subscribe([this] {
+        ApplyFont();
+        Show();
+    });
     _startFaces.clear();
     for (const auto& block : blocks)
         _startFaces.push_back(block ? block->FaceDirections() : Direction{});
+    _startPlaces.clear();
+    for (const auto& mover : movers)
+        _startPlaces.push_back(mover ? engine::Vector2(mover->transform().position())
+                                     : engine::Vector2{});
     _step = 0;
     while (_step < STEPS && Done(_step)) ++_step;
     Show();
@@ -43,6 +56,14 @@ void LevelHint::Update() {
     Show();
 }
 
+void LevelHint::ApplyFont() {
+    engine::TextMesh* text = _text.get();
+    if (!text || !localization) return;
+    const Platform::Localization::FontOverride o = localization->GetFontOverride();
+    text->font = o.font.empty() ? _authoredFont : o.font;
+    text->characterSize = _authoredSize * o.scaleFactor;
+}
+
 bool LevelHint::Done(int step) const {
     if (step == 0) {
         for (const auto& emitter : emitters)
@@ -51,7 +72,13 @@ bool LevelHint::Done(int step) const {
     }
     for (size_t i = 0; i < blocks.size(); ++i)
         if (blocks[i] && blocks[i]->FaceDirections() != _startFaces[i]) return true;
-    return blocks.empty();
+    for (size_t i = 0; i < movers.size(); ++i) {
+        if (!movers[i]) continue;
+        engine::Vector2 moved =
+            engine::Vector2(movers[i]->transform().position()) - _startPlaces[i];
+        if (moved.SqrMagnitude() > MOVED * MOVED) return true;
+    }
+    return blocks.empty() && movers.empty();
 }
 
 void LevelHint::Show() {

@@ -1,8 +1,10 @@
 #pragma once
-// The first level's hint: a line of text above the grid that teaches by steps. It shows the
-// first step until the player switches one of `emitters` on, then the second until one of
-// `blocks` has turned, and is gone after the last; a step whose action is already done when
-// it comes up is skipped. `steps` are the texts, one per step (two steps: emitter, block).
+// A chapter's first level's hint: a line of text beside the grid that teaches by steps. It
+// shows the first step until the player switches one of `emitters` on, then the second until
+// one of `blocks` has turned or one of `movers` (sliders, characters) stands elsewhere, and is
+// gone after the last; a step whose action is already done when it comes up is skipped (a level
+// with nothing to turn or move has the first step only). `steps` are the texts, one per step
+// (two steps: emitter, piece).
 // The text is written into the `TextMesh` on the same object; with a `localization`, the steps
 // are its ids and each is shown in the player's language (with the language's font).
 //
@@ -16,6 +18,7 @@
 #include "Game/Timing/Direction.h"
 #include "Platform/Localization.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
 
 namespace engine {
@@ -31,6 +34,7 @@ public:
     std::shared_ptr<Platform::Localization> localization;
     std::vector<engine::Ref<Emitter>> emitters;
     std::vector<engine::Ref<RotatableBlock>> blocks;
+    std::vector<engine::Ref<engine::GameObject>> movers;
 
     // The step shown now: 0 for the emitter, 1 for the block, 2 when the hint is done.
     int Step() const { return _step; }
@@ -42,8 +46,14 @@ public:
 private:
     bool Done(int step) const;
     void Show();
+    // The language's font and size factor over the authored font and size.
+    void ApplyFont();
 
     int _step = 0;
     std::vector<Direction> _startFaces;
+    std::vector<engine::Vector2> _startPlaces;
     engine::Ref<engine::TextMesh> _text;
+    std::string _authoredFont;
+    float _authoredSize = 0;
+    engine::Subscription _languageChanged;
 };

@@ -50,6 +50,7 @@ void Menu::Reflect(engine::TypeBuilder& t) {
         .Operation("GoToLevel", &Menu::GoToLevel)
         .Operation("ContinueToNextScene", &Menu::ContinueToNextScene)
         .Operation("GoToScene", &Menu::GoToScene)
+        .Operation("Detour", &Menu::Detour)
         .Operation("Quit", &Menu::Quit);
 }
 
@@ -210,6 +211,8 @@ void Menu::SceneTypeChanged(bool isLevel) {
 }
 
 void Menu::SceneChanged() {
+    // Back in a level the detour is over (the way back, or any other way).
+    if (_isLevel) _returnTo = -1;
     // One trace line for the page the new scene starts with, not one per parameter.
     _tracing = false;
     SetActive(false);
@@ -291,18 +294,19 @@ void Menu::BackgroundClicked() {
 
 // ---- where the buttons go ----------------------------------------------------------------
 
-void Menu::ChangeScene(int buildIndex) {
+bool Menu::ChangeScene(int buildIndex, bool saveProgress) {
     if (SceneTransition* transition = SceneTransition::Instance()) {
-        if (transition->ToScene(buildIndex) && Instance()) Instance()->SetActive(false);
-        return;
+        if (!transition->ToScene(buildIndex, saveProgress)) return false;
+        if (Instance()) Instance()->SetActive(false);
+        return true;
     }
     SceneLoader* loader = SceneLoader::Instance();
     if (!loader) {
         engine::Debug::LogError("Menu: there is no SceneLoader (is the meta scene loaded?)");
-        return;
+        return false;
     }
-    if (loader->IsLoading()) return;
-    loader->LoadScene(buildIndex, true);
+    if (loader->IsLoading()) return false;
+    return loader->LoadScene(buildIndex, saveProgress).running();
 }
 
 void Menu::ReloadLevel() {
@@ -337,6 +341,10 @@ void Menu::GoToLevel(int levelNumber) {
 }
 
 void Menu::ContinueToNextScene() {
+    if (_returnTo >= 0) {
+        ChangeScene(_returnTo);
+        return;
+    }
     if (SceneTransition* transition = SceneTransition::Instance()) {
         transition->ToNext(false);
         return;
@@ -351,11 +359,20 @@ void Menu::GoToScene(std::string name) {
     const SceneList& list = *loader->sceneList;
     for (int i = list.FirstLevelIndex(); i < list.Length(); ++i) {
         if (list[i] == name) {
-            ChangeScene(i);
+            Detour(i);
             return;
         }
     }
     engine::Debug::LogWarning("Menu: there is no scene '" + name + "' in the scene list");
+}
+
+void Menu::Detour(int buildIndex) {
+    SceneLoader* loader = SceneLoader::Instance();
+    if (!loader || loader->IsLoading()) return;
+    const int here = loader->CurrentSceneIndex();
+    if (!ChangeScene(buildIndex, false)) return;
+    // From a detour, the way back stays the first one.
+    if (_returnTo < 0 && here >= loader->InitialSceneIndex()) _returnTo = here;
 }
 
 void Menu::Quit() {

@@ -97,15 +97,22 @@ public:
     // Goes to the level with this number (1 is the first), from the level selection.
     void GoToLevel(int levelNumber);
     // Goes to the scene after the current one (the first after the last): the continue
-    // prompt's default.
+    // prompt's default. After a detour it goes back to where the player was instead.
     void ContinueToNextScene();
-    // Goes to the scene of the build list with this name (the credits).
+    // A detour to the scene of the build list with this name (the credits): see Detour.
     void GoToScene(std::string name);
+    // Goes to the scene at `buildIndex` and, when its continue prompt is tapped, back to the
+    // scene the player is in now. The progress is not touched: the next Play still resumes
+    // the level the player was at. For the credits and films seen again from the menu.
+    void Detour(int buildIndex);
+    // Where the continue prompt goes back to after a detour; -1 for none.
+    int ReturnSceneIndex() const { return _returnTo; }
     // Ends the game; where it cannot end itself (a browser page), goes back to the title.
     void Quit();
 
-    // Every scene change the menu asks for goes through here.
-    static void ChangeScene(int buildIndex);
+    // Every scene change the menu asks for goes through here; `saveProgress` false leaves the
+    // progress as it is. False when it could not start (a scene change under way).
+    static bool ChangeScene(int buildIndex, bool saveProgress = true);
 
     void Awake() override;
     void OnEnable() override;
@@ -132,6 +139,7 @@ private:
     double _continueTimeoutStart = std::numeric_limits<double>::infinity();
     bool _wait = false, _continue = false, _audio = true;
     bool _canSkip = false;
+    int _returnTo = -1;
     bool _clipEnded = false;  // the scene's video played out and the prompt went on
     std::string _tracedPage = "closed";
     bool _tracing = true;

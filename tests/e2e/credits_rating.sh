@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The credits and the rating request, headless at 1280x720. The pause menu's Credits button
-# goes to the credits scene; a tap there shows the continue prompt, a second one goes on to the
-# title. The rating is asked in the intermission after the first chapter, never in a level
-# (Not now closes it); the next run on the same data folder does not ask again.
+# goes to the credits scene as a detour; a tap there shows the continue prompt, a second one goes
+# back to the level the player was in, and the progress still names that level (the credits
+# never rewrite it). The rating is asked in the intermission after the first chapter, never in a
+# level (Not now closes it); the next run on the same data folder does not ask again.
 set -euo pipefail
 rondo="$1"
 src="$2"
@@ -22,6 +23,7 @@ cat > "$tmp/credits.json" <<'JSON'
  {"time": 11.0, "kind": "tap", "screen": [100, 600]}]
 JSON
 run credits 16 credits --scene Level1
+cp "$tmp/data/Progression.dat" "$tmp/progress-after-credits.dat"
 # The rating prompt's "Not now" sits at (181, 179), in the top left corner.
 cat > "$tmp/rating.json" <<'JSON'
 [{"time": 2.0, "kind": "tap", "screen": [181, 179]}]
@@ -39,9 +41,14 @@ def rows(name):
 flow = [r["name"] if r["kind"] == "scene" else r["state"] for r in rows("credits")
         if (r["kind"] == "scene" and r["event"] == "loaded" and r["name"] not in ("Start", "Meta"))
         or (r["kind"] == "menu" and "state" in r)]
-want = ["Level1", "paused", "closed", "Credits", "wait", "continue", "Title", "wait"]
+want = ["Level1", "paused", "closed", "Credits", "wait", "continue", "Level1", "closed"]
 if flow != want:
     sys.exit(f"FAIL: credits flow {flow}")
+import base64
+raw = (tmp / "progress-after-credits.dat").read_bytes()[4:]
+progress = json.loads(base64.b64decode(raw.decode("utf-16-be")).decode("utf-16-be"))
+if progress.get("currentLevel") != 1:
+    sys.exit(f"FAIL: after the credits the progress says {progress}, not level 1")
 
 level = [r for r in rows("level") if r["kind"] == "rating"]
 if level:
@@ -54,4 +61,4 @@ if again:
     sys.exit(f"FAIL: asked again on the next run: {again}")
 PY
 grep -q "Loaded Scene 'Credits'" "$tmp/credits.log" || { echo "FAIL: no credits"; exit 1; }
-echo "credits from the menu and on to the title; the rating asked once"
+echo "credits from the menu and back to the level, the progress kept; the rating asked once"

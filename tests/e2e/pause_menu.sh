@@ -2,7 +2,7 @@
 # The pause menu as a player uses it, headless, at 1280x720 on a fresh data folder: Play, Next to
 # Level 2, Escape opens the menu, Sound switches the sound off (the WAV is silent from that frame
 # on), Restart reloads Level 2, the back key opens the menu again, Levels lists Level 1 and 2 and
-# Level 1 is picked. The next run on the same folder starts muted. The same in German and
+# Level 1 is picked (aimed at through its traced rectangle: the page lays out one chapter). The next run on the same folder starts muted. The same in German and
 # Japanese, with no missing text; the menu also fits an upright and a phone screen. Last, Quit
 # asks first, and Yes ends the run (in a browser page, which cannot close itself, it goes back to
 # the title).
@@ -29,7 +29,7 @@ cat > "$tmp/play.json" <<JSON
  {"time": 9.5, "kind": "tap", "screen": [640, 339]},
  {"time": 10.5, "kind": "key", "key": "back"},
  {"time": 11.0, "kind": "tap", "screen": [640, 415]},
- {"time": 11.5, "kind": "tap", "screen": [560, 350]}]
+ {"time": 11.5, "kind": "tap", "control": "Level 1"}]
 JSON
 # The next run only plays on: Play, then Next.
 cat > "$tmp/replay.json" <<JSON

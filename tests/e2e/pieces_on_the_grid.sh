@@ -75,7 +75,7 @@ for t in kind("teleport"):
     for (px, py), (cx, cy) in (((fx, fy), a), ((tx, ty), b)):
         if not (close(abs(px - cx), 0.25) and close(abs(py - cy), 0.25)):
             fail(f"the ball does not pass at a quarter point of the portals' cells: {t}")
-open(trace + ".teleports", "w").write(str(len(kind("teleport"))))
+open(trace + ".teleports", "w").write(f"{len(kind('teleport'))}\n")  # one line each: the sum below adds them
 
 # Notes: every voice on its frame; every note asked for before the end sounds.
 voices = [v for v in kind("voice") if v["source"] != "Music"]

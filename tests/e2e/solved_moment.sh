@@ -45,7 +45,7 @@ toggles = [r for r in rows if r["kind"] == "toggle"]
 if not toggles or toggles[-1]["emitting"] is not False: fail(f"the tap on the board while the card shows did nothing: {toggles}")
 if not any(r["kind"] == "next" and r["event"] == "solved" for r in rows): fail("the next-level control did not change")
 
-def gold(p): return p[0] > 230 and 180 < p[1] < 230 and p[2] < 140
+def gold(p): return p[0] > 230 and p[1] > 150 and p[0] - p[2] > 60  # gold, glowing or not
 for size, arrow in (("1280x720", (1180, 360)), ("390x844", None)):
     w, h, before = read_png(f"{tmp}/before-{size}.png")
     _, _, card = read_png(f"{tmp}/card-{size}.png")

@@ -25,7 +25,6 @@ void NextLevelButton::Start() {
     if (SceneEvents* events = SceneEvents::Instance())
         _levelChanged = events->levelChanged.Subscribe([this](int) { SetEnabled(true); });
     _picture = GetComponent<engine::SpriteRenderer>();
-    _scale = transform().localScale();
     if (Totem* totem = Totem::Instance()) {
         _totemSolved = totem->solved.Subscribe([this](double) { ShowSolved(); });
         if (totem->Solved()) ShowSolved();
@@ -43,12 +42,17 @@ void NextLevelButton::ShowSolved() {
 }
 
 void NextLevelButton::Update() {
-    if (!_solved || !(pulsePeriod > 0)) return;
+    engine::SpriteRenderer* picture = _picture.get();
+    if (!_solved || !picture || !(pulsePeriod > 0)) return;
     const double phase = (engine::Time::unscaledTime() - _solvedAt) / pulsePeriod;
-    // From its own size, swelling and back: a breath per period.
-    const auto swell =
+    // From its own colour towards white and back: a breath per period.
+    const auto glow =
         static_cast<float>(0.5 - 0.5 * std::cos(2 * 3.14159265358979 * phase)) * pulse;
-    transform().SetLocalScale(_scale * (1 + swell));
+    engine::Color c = solvedColor;
+    c.r += (1 - c.r) * glow;
+    c.g += (1 - c.g) * glow;
+    c.b += (1 - c.b) * glow;
+    picture->color = c;
 }
 
 int NextLevelButton::TargetIndex() {

@@ -6,24 +6,25 @@
 // is loaded directly.
 //
 // It works before the level is solved too; once the totem says it is (Totem::solved) the control
-// shows it: its picture takes `solvedColor` and breathes (its scale swells by up to `pulse`
-// every `pulsePeriod` seconds), so the way on is plain to see.
+// shows it: its picture takes `solvedColor` and glows (it brightens towards white by up to
+// `pulse` and back every `pulsePeriod` seconds), so the way on is plain to see. Its size stays,
+// so the control's place on screen does not move.
 //
 //   {"type": "NextLevelButton", "transition": {"ref": 1}}   // none: the transition's instance
 
-#include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/input/PointerEventData.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/WorldControl.h"
 
 class SceneTransition;
 
-class NextLevelButton : public engine::Behaviour, public engine::IPointerDownHandler {
-    RONDO_OBJECT(NextLevelButton, engine::Behaviour)
+class NextLevelButton : public engine::WorldControl, public engine::IPointerDownHandler {
+    RONDO_OBJECT(NextLevelButton, engine::WorldControl)
 public:
     engine::Ref<SceneTransition> transition;
     engine::Color solvedColor{1.0f, 0.82f, 0.4f, 1};
-    float pulse = 0.12f;
+    float pulse = 0.45f;
     float pulsePeriod = 1.2f;
 
     // Whether the level was solved since the control arrived.
@@ -44,7 +45,6 @@ private:
     static void FreezeTotem();
     engine::Subscription _levelChanged, _totemSolved;
     engine::Ref<engine::SpriteRenderer> _picture;
-    engine::Vector3 _scale{1, 1, 1};
     double _solvedAt = 0;  // unscaled seconds
     bool _solved = false;
 };

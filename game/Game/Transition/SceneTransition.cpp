@@ -227,6 +227,7 @@ void SceneTransition::Request(bool toForward, bool onlyLevel) {
     double now = Now();
     if (_state == State::None) {
         forward = toForward;
+        _saveProgress = true;
         BeginTransition(ChooseTarget(onlyLevel));
         if (onlyLevel) nextStageTime = std::max(nextStageTime, now + skipLoadDelay);
         return;
@@ -252,12 +253,13 @@ void SceneTransition::ToPrevious(bool onlyLevel) {
     Request(false, onlyLevel);
 }
 
-bool SceneTransition::ToScene(int buildIndex) {
+bool SceneTransition::ToScene(int buildIndex, bool saveProgress) {
     SceneLoader* loader = Loader();
     if (!loader || IsLoading() || _state != State::None) return false;
     if (buildIndex < loader->InitialSceneIndex() || loader->GetSceneName(buildIndex).empty())
         return false;
     forward = buildIndex >= loader->CurrentSceneIndex();
+    _saveProgress = saveProgress;
     BeginTransition(buildIndex);
     return true;
 }
@@ -453,7 +455,7 @@ void SceneTransition::StepState() {
         case State::Load:
             if (engine::GameObject* b = previousButton.get()) b->SetActive(false);
             if (engine::GameObject* b = nextButton.get()) b->SetActive(false);
-            _load = Loader()->LoadScene(loadSceneIndex, true);
+            _load = Loader()->LoadScene(loadSceneIndex, _saveProgress);
             loading = _load.running();
             break;
         case State::Loaded:

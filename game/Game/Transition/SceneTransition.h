@@ -87,9 +87,11 @@ public:
     // with onlyLevel, only during Out and Prepare) and holds it for the skip delay.
     void ToNext(bool onlyLevel);
     void ToPrevious(bool onlyLevel);
-    // Starts a transition to the scene at `buildIndex` (the menu's level selection). False, and
-    // nothing happens, while a transition runs or for an index outside the content scenes.
-    bool ToScene(int buildIndex);
+    // Starts a transition to the scene at `buildIndex` (the menu's level selection), saving it
+    // as the progress's place unless `saveProgress` is false (a detour to the credits or a film
+    // seen again). False, and nothing happens, while a transition runs or for an index outside
+    // the content scenes.
+    bool ToScene(int buildIndex, bool saveProgress = true);
     void GoToScene(int buildIndex) { ToScene(buildIndex); }
     // Back to the initial scene without saving progress; the camera slides in as at start.
     // Ignored while a scene loads.
@@ -172,6 +174,7 @@ private:
     int loadLevelNumber = -1;
     bool loading = false;
     bool initializing = false;
+    bool _saveProgress = true;  // the running transition saves its target as the progress
     engine::RoutineHandle _load;
     float originalMusicVolume = 1;
     float originalAmbienceVolume = 1;

@@ -269,3 +269,23 @@ TEST_F(AudioContentTest, BadAudioReferencesAreClearErrorsNamingTheField) {
 }
 
 }  // namespace
+
+// A file's frames are read when the clip is first used, not when it loads: a clip whose file
+// is gone by then is silent and says why, and one still there plays as loaded.
+TEST_F(AudioContentTest, FramesAreDecodedOnFirstUseAndAFileGoneByThenIsSilentWithAnError) {
+    Start(testsupport::TestOptions(false, dir.string()));
+    WriteWav(dir / "audio/other.wav", 48000, 500.0, 4800);
+    std::string error;
+    auto kept = AudioClip::LoadFile((dir / "audio/tone44k.wav").string(), 48000, error);
+    auto gone = AudioClip::LoadFile((dir / "audio/other.wav").string(), 48000, error);
+    ASSERT_TRUE(kept && gone) << error;
+    EXPECT_EQ(gone->channels(), 1);
+    EXPECT_EQ(gone->frequency(), 48000);
+    fs::remove(dir / "audio/other.wav");
+    testsupport::LogCapture errors({LogType::Error});
+    EXPECT_EQ(kept->samples(), 48000);
+    EXPECT_EQ(gone->samples(), 0);
+    EXPECT_EQ(gone->lengthDouble(), 0.0);
+    ASSERT_EQ(errors.texts.size(), 1u);
+    EXPECT_NE(errors.texts[0].find("other.wav"), std::string::npos) << errors.texts[0];
+}

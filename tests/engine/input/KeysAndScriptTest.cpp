@@ -115,6 +115,19 @@ const BadEvent BAD_EVENTS[] = {
      "field 'force': unknown field"},
     {"BadPointer", R"({"time": 1, "kind": "tap", "world": [0, 0], "pointer": -2})",
      "field 'pointer'"},
+    {"TwoPoints", R"({"time": 1, "kind": "tap", "world": [0, 0], "control": "Play"})",
+     "field 'world': expected one of"},
+    {"EmptyControl", R"({"time": 1, "kind": "tap", "control": ""})",
+     "field 'control': expected the name of a control"},
+    {"DragFromControl",
+     R"({"time": 1, "kind": "drag", "control": "Play", "to": [1, 0], "duration": 1})",
+     "field 'control': a drag starts at"},
+    {"UntilNotAnObject", R"({"until": "menu", "kind": "key", "key": "escape"})",
+     "field 'until': expected the fields of a trace line"},
+    {"UntilEmpty", R"({"until": {}, "kind": "key", "key": "escape"})", "field 'until'"},
+    {"NegativeAfter", R"({"after": -1, "kind": "key", "key": "escape"})", "field 'after'"},
+    {"EndlessWait", R"({"after": 0, "wait": 0, "kind": "key", "key": "escape"})",
+     "field 'wait': expected seconds above 0"},
 };
 
 void PrintTo(const BadEvent& c, std::ostream* os) {

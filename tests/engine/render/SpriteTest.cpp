@@ -107,12 +107,12 @@ TEST_F(SpriteTest, FlipMirrorsTheImage) {
     auto& r = MakeSquare({0, 0}, Color::white());
     r.sprite = Sprite::FromShape("arrow", 64, Color::white(), 32);  // 2 x 2 units, points right
     Step();
-    Color tipRight = PixelAt({0.9f, 0}), tailLeftTop = PixelAt({-0.9f, 0.8f});
+    Color tipRight = PixelAt({0.8f, 0}), tailLeftTop = PixelAt({-0.9f, 0.8f});
     EXPECT_TRUE(Near(tipRight, Color::white()));
     EXPECT_TRUE(Near(tailLeftTop, Color::black()));
     r.flipX = true;
     Step();
-    EXPECT_TRUE(Near(PixelAt({-0.9f, 0}), Color::white()));
+    EXPECT_TRUE(Near(PixelAt({-0.8f, 0}), Color::white()));
     EXPECT_TRUE(Near(PixelAt({0.9f, 0.8f}), Color::black()));
 }
 

@@ -36,19 +36,63 @@ float Grey(Color c) {
 }
 
 // A w x h mask over `rect` (screen pixels, y down) of the symbol's sprite: inside where alpha
-// passes one half.
+// passes one half, read between texels as the renderer filters it.
 std::vector<bool> SpriteMask(const Sprite& s, int w, int h) {
     std::vector<bool> m(static_cast<size_t>(w * h));
     const Rect r = s.rect();
+    const Texture2D& t = *s.texture();
+    auto alpha = [&](int x, int y) {
+        return t
+            .GetPixel(std::clamp(x, static_cast<int>(r.x), static_cast<int>(r.xMax()) - 1),
+                      std::clamp(y, static_cast<int>(r.y), static_cast<int>(r.yMax()) - 1))
+            .a;
+    };
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            int tx = static_cast<int>(r.x + (static_cast<float>(x) + 0.5f) * r.width /
-                                                static_cast<float>(w));
-            int ty = static_cast<int>(r.y + (static_cast<float>(y) + 0.5f) * r.height /
-                                                static_cast<float>(h));
-            m[static_cast<size_t>(y * w + x)] = s.texture()->GetPixel(tx, ty).a > 0.5f;
+            const float u =
+                r.x + (static_cast<float>(x) + 0.5f) * r.width / static_cast<float>(w) - 0.5f;
+            const float v =
+                r.y + (static_cast<float>(y) + 0.5f) * r.height / static_cast<float>(h) - 0.5f;
+            const int tx = static_cast<int>(std::floor(u)), ty = static_cast<int>(std::floor(v));
+            const float fx = u - static_cast<float>(tx), fy = v - static_cast<float>(ty);
+            const float a = (alpha(tx, ty) * (1 - fx) + alpha(tx + 1, ty) * fx) * (1 - fy) +
+                            (alpha(tx, ty + 1) * (1 - fx) + alpha(tx + 1, ty + 1) * fx) * fy;
+            m[static_cast<size_t>(y * w + x)] = a > 0.5f;
         }
     return m;
+}
+
+// The part of `mask` joined (4-neighbours) to its set pixel nearest the centre: bright parts of
+// other pieces that reach into the rectangle are not the symbol.
+std::vector<bool> CentralShape(const std::vector<bool>& mask, int w, int h) {
+    int seed = -1, bestDistance = w * w + h * h + 1;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const int d = (2 * x - w) * (2 * x - w) + (2 * y - h) * (2 * y - h);
+            if (mask[static_cast<size_t>(y * w + x)] && d < bestDistance) {
+                bestDistance = d;
+                seed = y * w + x;
+            }
+        }
+    std::vector<bool> out(mask.size());
+    if (seed < 0) return out;
+    std::vector<int> todo{seed};
+    out[static_cast<size_t>(seed)] = true;
+    while (!todo.empty()) {
+        const int at = todo.back();
+        todo.pop_back();
+        const int x = at % w, y = at / w;
+        const int next[4][2] = {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}};
+        for (const auto& n : next) {
+            if (n[0] < 0 || n[1] < 0 || n[0] >= w || n[1] >= h) continue;
+            const size_t i = static_cast<size_t>(n[1] * w + n[0]);
+            if (mask[i] && !out[i]) {
+                out[i] = true;
+                todo.push_back(static_cast<int>(i));
+            }
+        }
+    }
+    return out;
 }
 
 double IoU(const std::vector<bool>& a, const std::vector<bool>& b) {
@@ -198,8 +242,10 @@ TEST_P(ColorBlindLevels, EveryColouredPieceIsToldApartBySymbolInGreyscale) {
                 hi = std::max(hi, g);
             }
         std::vector<bool> mask(grey.size());
-        // The symbol is the brightest thing there: white over its dark outline.
-        for (size_t i = 0; i < grey.size(); ++i) mask[i] = grey[i] > lo + 0.75f * (hi - lo);
+        // The symbol is the brightest thing there: white over its dark outline, its filtered edge
+        // cut a little past the middle of the ramp.
+        for (size_t i = 0; i < grey.size(); ++i) mask[i] = grey[i] > lo + 0.7f * (hi - lo);
+        mask = CentralShape(mask, w, h);
         ColorType best = ColorType::White;
         double bestIoU = -1, second = -1;
         for (ColorType c : COLORS) {

@@ -76,7 +76,7 @@ TEST_F(ShippedMusicTest, EveryPartIsASeamlessStereoLoopOfWholeBarsWithItsTrigger
                     << state.name << " channel " << ch << ": a seam";
         }
     }
-    EXPECT_EQ(parts, 7);
+    EXPECT_EQ(parts, 10);
 }
 
 }  // namespace

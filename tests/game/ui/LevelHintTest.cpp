@@ -100,6 +100,35 @@ TEST_F(LevelHintTest, AnEmitterStoredAsOnStartsAtTheSecondStep) {
     EXPECT_EQ(Shown(), "Tap the block");
 }
 
+TEST_F(LevelHintTest, APieceMovedAWholeCellEndsTheSecondStepAndANudgeDoesNot) {
+    // A slider or a character: what counts is where it stands, not how it got there.
+    auto& mover = engine::GameObject::Create("Slider");
+    mover.transform().SetPosition({3.5f, 1.5f, 0});
+    hint->steps = {"Tap the emitter", "Swipe the slider"};
+    hint->blocks.clear();
+    hint->movers = {engine::Ref<engine::GameObject>(&mover)};
+    Begin();
+    emitter->SetEmitting(true);
+    Step();
+    EXPECT_EQ(Shown(), "Swipe the slider");
+    mover.transform().SetPosition({3.6f, 1.5f, 0});  // lifted and dropped back home
+    Step();
+    EXPECT_EQ(Shown(), "Swipe the slider");
+    mover.transform().SetPosition({3.5f, 2.5f, 0});
+    Step();
+    EXPECT_EQ(Shown(), "(hidden)");
+}
+
+TEST_F(LevelHintTest, WithNothingToTurnOrMoveOnlyTheFirstStepShows) {
+    hint->steps = {"Switch both emitters on", "never shown"};
+    hint->blocks.clear();
+    Begin();
+    EXPECT_EQ(Shown(), "Switch both emitters on");
+    emitter->SetEmitting(true);
+    Step();
+    EXPECT_EQ(Shown(), "(hidden)");
+}
+
 TEST_F(LevelHintTest, WithALocalizationTheStepsAreIdsOfItsTexts) {
     hint->localization = eng().assets().Load<Platform::Localization>("ui/Localization.asset.json");
     ASSERT_TRUE(hint->localization);

@@ -1,0 +1,234 @@
+// Scaled pictures are smooth: a stretched gradient, an enlarged sprite and a rotated one match
+// a 4 x 4-supersampled reference of the same picture (PSNR at least 40 dB), at 1280 x 720 and
+// at 2560 x 1440; a fine pattern drawn much smaller reads as its average, not as moire.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/render/MipChain.h"
+#include "engine/render/SoftwareRaster.h"
+
+using engine::SoftwareRaster;
+
+namespace {
+
+constexpr double PI = 3.14159265358979323846;
+constexpr int SUB = 4;  // supersamples per pixel and axis
+
+struct Rgb {
+    double r, g, b;
+};
+
+uint32_t Pack(Rgb c) {
+    auto ch = [](double v) { return static_cast<uint32_t>(std::clamp(v, 0.0, 255.0) + 0.5); };
+    return 0xFF000000u | (ch(c.r) << 16) | (ch(c.g) << 8) | ch(c.b);
+}
+
+// A texture from a function of its texel, opaque, as the renderer keeps it (with its mip levels).
+struct Texture {
+    int width, height;
+    std::vector<uint32_t> pixels;
+    engine::MipChain chain;
+    Texture(int w, int h, const std::function<Rgb(int, int)>& f) : width(w), height(h) {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) pixels.push_back(Pack(f(x, y)));
+        chain.Assign(pixels.data(), w, h, SDL_PIXELFORMAT_ARGB8888, w * 4);
+    }
+    const SoftwareRaster::Image& image() const { return chain.image(); }
+    // The picture between texel centres (texel i's centre at i + 0.5), edges repeated.
+    Rgb At(double u, double v) const {
+        u = std::clamp(u - 0.5, 0.0, width - 1.0);
+        v = std::clamp(v - 0.5, 0.0, height - 1.0);
+        const int x0 = std::min(static_cast<int>(u), width - 2),
+                  y0 = std::min(static_cast<int>(v), height - 2);
+        const double fx = u - x0, fy = v - y0;
+        auto texel = [&](int x, int y, int shift) {
+            return static_cast<double>((pixels[static_cast<size_t>(y * width + x)] >> shift) &
+                                       0xFF);
+        };
+        auto channel = [&](int shift) {
+            const double top = texel(x0, y0, shift) * (1 - fx) + texel(x0 + 1, y0, shift) * fx;
+            const double bottom =
+                texel(x0, y0 + 1, shift) * (1 - fx) + texel(x0 + 1, y0 + 1, shift) * fx;
+            return top * (1 - fy) + bottom * fy;
+        };
+        return {channel(16), channel(8), channel(0)};
+    }
+};
+
+const Rgb BACKGROUND{20, 30, 40};
+
+// A soft blob that fades into the background at the texture's edges.
+Texture Blob(int size) {
+    return Texture(size, size, [size](int x, int y) {
+        const double a = std::pow(std::sin(PI * x / (size - 1)), 2);
+        const double b = std::pow(std::sin(PI * y / (size - 1)), 2);
+        const double k = a * b;
+        return Rgb{BACKGROUND.r + (250 - BACKGROUND.r) * k, BACKGROUND.g + (180 - BACKGROUND.g) * k,
+                   BACKGROUND.b + (90 - BACKGROUND.b) * k * a};
+    });
+}
+
+struct Frame {
+    int width, height;
+    std::vector<uint32_t> pixels;
+    SoftwareRaster raster;
+    Frame(int w, int h)
+        : width(w), height(h), pixels(static_cast<size_t>(w) * static_cast<size_t>(h)) {
+        raster.SetTarget(pixels.data(), w, h, w);
+        raster.Clear({20, 30, 40, 255});
+    }
+    // PSNR against `reference` (a colour per point) of the pixels of [x0, x1) x [y0, y1) on
+    // every `step`-th row and column (a stair-step is many pixels wide).
+    double Psnr(int x0, int y0, int x1, int y1,
+                const std::function<Rgb(double, double)>& reference) const {
+        const int step = std::max(1, width / 640);
+        double squares = 0;
+        long count = 0;
+        for (int y = std::max(y0, 0); y < std::min(y1, height); y += step)
+            for (int x = std::max(x0, 0); x < std::min(x1, width); x += step) {
+                Rgb sum{0, 0, 0};
+                for (int j = 0; j < SUB; ++j)
+                    for (int i = 0; i < SUB; ++i) {
+                        const Rgb c = reference(x + (i + 0.5) / SUB, y + (j + 0.5) / SUB);
+                        sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b};
+                    }
+                const uint32_t p = pixels[static_cast<size_t>(y * width + x)];
+                const double n = SUB * SUB;
+                const double dr = ((p >> 16) & 0xFF) - sum.r / n,
+                             dg = ((p >> 8) & 0xFF) - sum.g / n, db = (p & 0xFF) - sum.b / n;
+                squares += dr * dr + dg * dg + db * db;
+                count += 3;
+            }
+        const double mse = squares / static_cast<double>(count);
+        return mse <= 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+    }
+};
+
+struct SizeCase {
+    int width, height;
+};
+
+class SmoothSampling : public ::testing::TestWithParam<SizeCase> {};
+
+TEST_P(SmoothSampling, StretchedGradientHasNoStairSteps) {
+    const auto [w, h] = GetParam();
+    Frame f(w, h);
+    const Texture ramp(16, 2, [](int x, int) {
+        const double g = 255.0 * x / 15;
+        return Rgb{g, g, g};
+    });
+    const int band = h / 4;
+    f.raster.CopyRect(ramp.image(), {0, 0, 16, 2},
+                      {0, 0, static_cast<float>(w), static_cast<float>(band)}, {255, 255, 255, 255},
+                      false, false, false);
+    const double k = 16.0 / w;
+    EXPECT_GE(f.Psnr(0, 0, w, band, [&](double x, double) { return ramp.At(x * k, 1); }), 40.0);
+}
+
+// Both ways a copy is made: resampled once and kept, and (for a picture too large to keep, or
+// one without an id) sampled per pixel; enlarged, the two are the same pixels.
+TEST_P(SmoothSampling, EnlargedSpriteIsSmooth) {
+    const auto [w, h] = GetParam();
+    const Texture blob = Blob(16);
+    SoftwareRaster::Image once = blob.image();
+    once.id = 0;
+    const SoftwareRaster::Image* images[2] = {&blob.image(), &once};
+    std::vector<uint32_t> kept;
+    for (const SoftwareRaster::Image* image : images) {
+        Frame f(w, h);
+        // 16 texels over about half the frame's width and height: each covers many pixels.
+        const int x0 = w / 16, y0 = h / 3, tw = w * 15 / 32, th = h / 2 + 3;
+        f.raster.CopyRect(*image, {0, 0, 16, 16},
+                          {static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(tw),
+                           static_cast<float>(th)},
+                          {255, 255, 255, 255}, false, false, false);
+        const double kx = 16.0 / tw, ky = 16.0 / th;
+        EXPECT_GE(f.Psnr(x0, y0, x0 + tw, y0 + th,
+                         [&](double x, double y) { return blob.At((x - x0) * kx, (y - y0) * ky); }),
+                  40.0)
+            << (image->id ? "kept" : "per pixel");
+        if (image->id)
+            kept = f.pixels;
+        else
+            EXPECT_TRUE(f.pixels == kept) << "the kept copy differs from the per-pixel one";
+    }
+}
+
+TEST_P(SmoothSampling, RotatedSpriteIsSmooth) {
+    const auto [w, h] = GetParam();
+    Frame f(w, h);
+    const Texture blob = Blob(12);
+    const double cx = w * 0.75, cy = h * 0.5, half = h * 0.2, angle = PI / 6;
+    const double c = std::cos(angle), s = std::sin(angle);
+    // Corners of the square (u, v in 0..1), turned about its centre.
+    auto place = [&](double u, double v) {
+        const double lx = (2 * u - 1) * half, ly = (2 * v - 1) * half;
+        return SDL_FPoint{static_cast<float>(cx + c * lx - s * ly),
+                          static_cast<float>(cy + s * lx + c * ly)};
+    };
+    SDL_Vertex quad[4];
+    const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int i = 0; i < 4; ++i)
+        quad[i] = {place(uv[i][0], uv[i][1]), {255, 255, 255, 255}, {uv[i][0], uv[i][1]}};
+    const int indices[6] = {0, 1, 2, 0, 2, 3};
+    f.raster.Triangles(&blob.image(), quad, 4, indices, 6, false);
+    auto reference = [&](double x, double y) {
+        const double dx = x - cx, dy = y - cy;
+        const double u = (c * dx + s * dy) / (2 * half) + 0.5,
+                     v = (-s * dx + c * dy) / (2 * half) + 0.5;
+        if (u < 0 || u > 1 || v < 0 || v > 1) return BACKGROUND;
+        return blob.At(u * 12, v * 12);
+    };
+    const int r = static_cast<int>(half * 1.5);
+    EXPECT_GE(f.Psnr(static_cast<int>(cx) - r, static_cast<int>(cy) - r, static_cast<int>(cx) + r,
+                     static_cast<int>(cy) + r, reference),
+              40.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SmoothSampling,
+                         ::testing::Values(SizeCase{1280, 720}, SizeCase{2560, 1440}),
+                         [](const auto& tp) {
+                             return std::to_string(tp.param.width) + "x" +
+                                    std::to_string(tp.param.height);
+                         });
+
+// A one-texel checkerboard drawn eight times smaller is even grey (its average), upright and
+// turned, where sampling single texels would show black, white or moire.
+TEST(SmallerPictures, FinePatternReducedReadsAsItsAverage) {
+    const Texture board(256, 256, [](int x, int y) {
+        const double v = (x + y) % 2 ? 255 : 0;
+        return Rgb{v, v, v};
+    });
+    for (const bool turned : {false, true}) {
+        Frame f(96, 96);
+        if (turned) {
+            SDL_Vertex quad[4];
+            const float corner[4][2] = {{48, 8}, {88, 48}, {48, 88}, {8, 48}};  // 45 degrees
+            const float uv[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (int i = 0; i < 4; ++i)
+                quad[i] = {
+                    {corner[i][0], corner[i][1]}, {255, 255, 255, 255}, {uv[i][0], uv[i][1]}};
+            const int indices[6] = {0, 1, 2, 0, 2, 3};
+            f.raster.Triangles(&board.image(), quad, 4, indices, 6, false);
+        } else {
+            f.raster.CopyRect(board.image(), {0, 0, 256, 256}, {32, 32, 32, 32},
+                              {255, 255, 255, 255}, false, false, false);
+        }
+        int worst = 0;
+        for (int y = 40; y < 56; ++y)
+            for (int x = 40; x < 56; ++x)
+                worst = std::max(
+                    worst,
+                    std::abs(static_cast<int>(f.pixels[static_cast<size_t>(y * 96 + x)] & 0xFF) -
+                             128));
+        EXPECT_LE(worst, 8) << (turned ? "turned" : "upright");
+    }
+}
+
+}  // namespace
