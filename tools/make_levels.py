@@ -749,7 +749,7 @@ def share_code(level, solve=None):
             pieces.append((entry, (int(p[0] * 2), int(p[1] * 2)), None))
     w, h = level.size
     b = Bits()
-    b.put(level.chapter.number - 1, 2)
+    b.put(level.chapter.number - 1, 4)
     b.put(w, 4)
     b.put(h, 4)
     b.put(1 if level.needs_all else 0, 1)

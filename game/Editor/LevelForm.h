@@ -27,9 +27,9 @@ enum class PieceKind : uint8_t {
 struct LevelPiece {
     PieceKind kind = PieceKind::Block;
     int x2 = 1, y2 = 1;
-    int turn = 0;   // quarter facing (Up, Right, Down, Left); half, portal, emitter (NE, SE, SW, NW)
-    int color = 1;  // White 0, Red 1, Orange 2, Black 3
-    bool flag = false;  // an emitter emitting from the start; a free spot under a slider
+    int turn = 0;  // quarter facing (Up, Right, Down, Left); half, portal, emitter (NE, SE, SW, NW)
+    int color = 1;           // White 0, Red 1, Orange 2, Black 3
+    bool flag = false;       // an emitter emitting from the start; a free spot under a slider
     bool horizontal = true;  // a rail: along a row (else a column), from (x2, y2) on
     int length = 2;          // a rail's cells
     int link = -1;           // a portal's partner, a slider's rail: an index into the pieces

@@ -18,18 +18,24 @@ const char* const FACINGS[] = {"Up", "Right", "Down", "Left"};
 const char* const ORIENTATIONS[] = {"NE", "SE", "SW", "NW"};
 
 // First object id of each kind, as the level tools number them.
-constexpr int WALL_ID = 1100, BLOCK_ID = 1300, QUARTER_ID = 1400, HALF_ID = 1500,
-              EMITTER_ID = 1600, GOAL_ID = 1700, SEPARATOR_ID = 1900, PORTAL_ID = 2000,
-              RAIL_ID = 2200, CHARACTER_ID = 2400, SPOT_ID = 2500;
+constexpr int WALL_ID = 1100, BLOCK_ID = 1300, QUARTER_ID = 1400, HALF_ID = 1500, EMITTER_ID = 1600,
+              GOAL_ID = 1700, SEPARATOR_ID = 1900, PORTAL_ID = 2000, RAIL_ID = 2200,
+              CHARACTER_ID = 2400, SPOT_ID = 2500;
 constexpr double SPOT_DEPTH = 0.1;
 
 // A half-unit coordinate as the tools write it: a whole number when it is one.
-Json Half(int v2) { return v2 % 2 == 0 ? Json(v2 / 2) : Json(v2 / 2.0); }
-Json Place(const LevelPiece& p) { return Json::array({Half(p.x2), Half(p.y2)}); }
+Json Half(int v2) {
+    return v2 % 2 == 0 ? Json(v2 / 2) : Json(v2 / 2.0);
+}
+Json Place(const LevelPiece& p) {
+    return Json::array({Half(p.x2), Half(p.y2)});
+}
 std::string CellName(const char* prefix, const LevelPiece& p) {
     return std::string(prefix) + " " + std::to_string(p.x2 / 2) + " " + std::to_string(p.y2 / 2);
 }
-std::string Prefab(const char* name) { return std::string("prefabs/") + name + ".prefab.json"; }
+std::string Prefab(const char* name) {
+    return std::string("prefabs/") + name + ".prefab.json";
+}
 
 bool ReadText(const std::string& path, std::string& text) {
     std::ifstream in(path, std::ios::binary);
@@ -110,8 +116,8 @@ bool LevelSceneBuilder::Load(const std::string& contentDir, int chapter, std::st
     std::string templ;
     Json parsed;
     if (!ReadText(contentDir + "/levels/Level.template.json", templ) ||
-        !(parsed = Json::parse(templ, nullptr, false)).is_object() ||
-        !parsed.contains("objects") || !parsed["objects"].is_array()) {
+        !(parsed = Json::parse(templ, nullptr, false)).is_object() || !parsed.contains("objects") ||
+        !parsed["objects"].is_array()) {
         error = "the level template levels/Level.template.json cannot be read";
         return false;
     }
@@ -146,13 +152,11 @@ Notes NoteRanks(const ByKind& byKind, int walls) {
         bool wallsChord;
         int base;
     };
-    static const Step ORDER[] = {{PieceKind::Quarter, false, false, 0},
-                                 {PieceKind::Half, false, false, 4},
-                                 {PieceKind::Portal, false, false, 70},
-                                 {PieceKind::Separator, true, false, 80},
-                                 {PieceKind::Separator, false, true, 60},
-                                 {PieceKind::Slider, false, true, 80},
-                                 {PieceKind::Block, false, true, 90}};
+    static const Step ORDER[] = {
+        {PieceKind::Quarter, false, false, 0},   {PieceKind::Half, false, false, 4},
+        {PieceKind::Portal, false, false, 70},   {PieceKind::Separator, true, false, 80},
+        {PieceKind::Separator, false, true, 60}, {PieceKind::Slider, false, true, 80},
+        {PieceKind::Block, false, true, 90}};
     Notes notes;
     int end[2] = {0, walls};  // pieces, walls
     for (const Step& s : ORDER) {
@@ -198,17 +202,22 @@ void AddMovingPieces(const LevelForm& form, const ByKind& byKind, const Notes& n
         const int endX2 = rail.x2 + (rail.horizontal ? 2 * (rail.length - 1) : 0);
         const int endY2 = rail.y2 + (rail.horizontal ? 0 : 2 * (rail.length - 1));
         const double midX = (rail.x2 + endX2) / 4.0, midY = (rail.y2 + endY2) / 4.0;
-        auto local = [&](int x2, int y2) { return Json::array({x2 / 2.0 - midX, y2 / 2.0 - midY}); };
+        auto local = [&](int x2, int y2) {
+            return Json::array({x2 / 2.0 - midX, y2 / 2.0 - midY});
+        };
         const char* alignment = rail.horizontal ? "Horizontal" : "Vertical";
         Json follow = {{"follow", {{"ref", rid}}}, {"alignment", alignment}};
         Json children = Json::array();
-        children.push_back(
-            {{"id", rid + 1},
-             {"name", "Track"},
-             {"components",
-              {{{"type", "SpriteRenderer"}, {"sprite", "sprites/Rail.png"}, {"drawMode", "Tiled"},
-                {"size", {1, 1}}, {"sortingLayer", "Background"}, {"order", 0}},
-               {{"type", "AlignTiledSprite"}, {"slider", {{"ref", rid + 4}}}}}}});
+        children.push_back({{"id", rid + 1},
+                            {"name", "Track"},
+                            {"components",
+                             {{{"type", "SpriteRenderer"},
+                               {"sprite", "sprites/Rail.png"},
+                               {"drawMode", "Tiled"},
+                               {"size", {1, 1}},
+                               {"sortingLayer", "Background"},
+                               {"order", 0}},
+                              {{"type", "AlignTiledSprite"}, {"slider", {{"ref", rid + 4}}}}}}});
         int ends[2][2] = {{rail.x2, rail.y2}, {endX2, endY2}};
         for (int e = 0; e < 2; ++e) {
             Json aligned = follow;
@@ -218,8 +227,10 @@ void AddMovingPieces(const LevelForm& form, const ByKind& byKind, const Notes& n
                                 {"position", local(ends[e][0], ends[e][1])},
                                 {"components",
                                  {aligned,
-                                  {{"type", "SpriteRenderer"}, {"sprite", "sprites/RailEnd.png"},
-                                   {"sortingLayer", "Background"}, {"order", 0}}}}});
+                                  {{"type", "SpriteRenderer"},
+                                   {"sprite", "sprites/RailEnd.png"},
+                                   {"sortingLayer", "Background"},
+                                   {"order", 0}}}}});
         }
         std::vector<const LevelPiece*> on;
         for (const LevelPiece* s : of(PieceKind::Slider))
@@ -229,14 +240,15 @@ void AddMovingPieces(const LevelForm& form, const ByKind& byKind, const Notes& n
         });
         int si = 0;
         for (const LevelPiece* s : on) {
-            children.push_back({{"prefab", Prefab("Slider")},
-                                {"id", rid + 4 + si++},
-                                {"name", CellName("Slider", *s)},
-                                {"position", local(s->x2, s->y2)},
-                                {"override",
-                                 {{"FollowAligned", follow},
-                                  {"Slider", {{"horizontal", rail.horizontal}}},
-                                  {"ChordPlayer", ChordOverride(notes.own.at(s), ch.wallsChord)}}}});
+            children.push_back(
+                {{"prefab", Prefab("Slider")},
+                 {"id", rid + 4 + si++},
+                 {"name", CellName("Slider", *s)},
+                 {"position", local(s->x2, s->y2)},
+                 {"override",
+                  {{"FollowAligned", follow},
+                   {"Slider", {{"horizontal", rail.horizontal}}},
+                   {"ChordPlayer", ChordOverride(notes.own.at(s), ch.wallsChord)}}}});
         }
         objects.push_back({{"id", rid},
                            {"name", "Rail " + std::to_string(ri + 1)},
@@ -296,14 +308,16 @@ Json LevelSceneBuilder::Build(const LevelForm& form) const {
     const int count = static_cast<int>(cells.size());
     const int first = form.wallStart < 0 ? 0 : form.wallStart;
     for (int i = 0; i < count; ++i) {
-        Json override = {{"ChordPlayer", ChordOverride((i - first + count) % count, ch.wallsChord)}};
+        Json override = {
+            {"ChordPlayer", ChordOverride((i - first + count) % count, ch.wallsChord)}};
         override.update(wallLook);
         objects.push_back({{"prefab", Prefab("Block")},
                            {"id", WALL_ID + i},
                            {"name", "Wall " + std::to_string(cells[static_cast<size_t>(i)].first) +
                                         " " + std::to_string(cells[static_cast<size_t>(i)].second)},
-                           {"position", {cells[static_cast<size_t>(i)].first + 0.5,
-                                         cells[static_cast<size_t>(i)].second + 0.5}},
+                           {"position",
+                            {cells[static_cast<size_t>(i)].first + 0.5,
+                             cells[static_cast<size_t>(i)].second + 0.5}},
                            {"override", override}});
     }
 
@@ -315,8 +329,8 @@ Json LevelSceneBuilder::Build(const LevelForm& form) const {
         auto it = byKind.find(k);
         return it == byKind.end() ? NONE : it->second;
     };
-    auto piece = [](const std::string& prefab, int id, const std::string& name,
-                    const LevelPiece& p, Json override) {
+    auto piece = [](const std::string& prefab, int id, const std::string& name, const LevelPiece& p,
+                    Json override) {
         return Json{{"prefab", Prefab(prefab.c_str())},
                     {"id", id},
                     {"name", name},
@@ -345,8 +359,8 @@ Json LevelSceneBuilder::Build(const LevelForm& form) const {
     for (const LevelPiece* p : of(PieceKind::Emitter)) {
         Json e = {{"orientation", ORIENTATIONS[p->turn]}, {"color", COLORS[p->color]}};
         if (p->flag) e["emitting"] = true;
-        objects.push_back(piece("Emitter", EMITTER_ID + i, names[static_cast<size_t>(i)], *p,
-                                {{"Emitter", e}}));
+        objects.push_back(
+            piece("Emitter", EMITTER_ID + i, names[static_cast<size_t>(i)], *p, {{"Emitter", e}}));
         ++i;
     }
     names = ColorNames(of(PieceKind::Separator), "", " Fence");
@@ -355,18 +369,21 @@ Json LevelSceneBuilder::Build(const LevelForm& form) const {
         Json o = {{"Separator", {{"horizontal", p->x2 % 2 == 1}, {"color", COLORS[p->color]}}},
                   {"ChordPlayer", ChordOverride(notes.own.at(p), ch.wallsChord)},
                   {"Pass:ChordPlayer", ChordOverride(notes.pass.at(p), ch.piecesChord)}};
-        objects.push_back(piece("Separator", SEPARATOR_ID + i, names[static_cast<size_t>(i)], *p, o));
+        objects.push_back(
+            piece("Separator", SEPARATOR_ID + i, names[static_cast<size_t>(i)], *p, o));
         ++i;
     }
     // A portal's partner by its index in the code: the id of that portal.
     std::map<int, int> portalIds;
     i = 0;
     for (size_t k = 0; k < form.pieces.size(); ++k)
-        if (form.pieces[k].kind == PieceKind::Portal) portalIds[static_cast<int>(k)] = PORTAL_ID + i++;
+        if (form.pieces[k].kind == PieceKind::Portal)
+            portalIds[static_cast<int>(k)] = PORTAL_ID + i++;
     i = 0;
     for (const LevelPiece* p : of(PieceKind::Portal)) {
-        Json o = {{"Portal", {{"faceOrientation", ORIENTATIONS[p->turn]},
-                              {"other", {{"ref", portalIds.at(p->link)}}}}},
+        Json o = {{"Portal",
+                   {{"faceOrientation", ORIENTATIONS[p->turn]},
+                    {"other", {{"ref", portalIds.at(p->link)}}}}},
                   {"ChordPlayer", ChordOverride(notes.own.at(p), ch.piecesChord)}};
         objects.push_back(piece("Portal", PORTAL_ID + i, "Portal " + std::to_string(i + 1), *p, o));
         ++i;

@@ -7,7 +7,7 @@
 namespace {
 
 constexpr int COLOR_BITS = 2, TURN_BITS = 2, KIND_BITS = 4, HALF_BITS = 5, LINK_BITS = 6;
-constexpr int SIDE_BITS = 4, WALL_BITS = 7, COUNT_BITS = 6, LENGTH_BITS = 4;
+constexpr int CHAPTER_BITS = 4, SIDE_BITS = 4, WALL_BITS = 7, COUNT_BITS = 6, LENGTH_BITS = 4;
 constexpr int EVENTS_BITS = 7, TIME_BITS = 16, PLACE_BITS = 9, DURATION_BITS = 8;
 // Solve places are tenths of a unit from this many tenths left of (below) the board.
 constexpr int PLACE_OFFSET = 100;
@@ -147,8 +147,12 @@ void WritePiece(BitWriter& w, const LevelPiece& p) {
     if (HasColor(p.kind)) w.Put(static_cast<uint32_t>(p.color), COLOR_BITS);
     if (HasTurn(p.kind)) w.Put(static_cast<uint32_t>(p.turn), TURN_BITS);
     switch (p.kind) {
-        case PieceKind::Emitter: w.Put(p.flag, 1); break;
-        case PieceKind::Portal: w.Put(static_cast<uint32_t>(p.link), LINK_BITS); break;
+        case PieceKind::Emitter:
+            w.Put(p.flag, 1);
+            break;
+        case PieceKind::Portal:
+            w.Put(static_cast<uint32_t>(p.link), LINK_BITS);
+            break;
         case PieceKind::Rail:
             w.Put(p.horizontal, 1);
             w.Put(static_cast<uint32_t>(p.length), LENGTH_BITS);
@@ -157,7 +161,8 @@ void WritePiece(BitWriter& w, const LevelPiece& p) {
             w.Put(static_cast<uint32_t>(p.link), LINK_BITS);
             w.Put(p.flag, 1);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -169,8 +174,12 @@ LevelPiece ReadPiece(BitReader& r) {
     if (HasColor(p.kind)) p.color = static_cast<int>(r.Get(COLOR_BITS));
     if (HasTurn(p.kind)) p.turn = static_cast<int>(r.Get(TURN_BITS));
     switch (p.kind) {
-        case PieceKind::Emitter: p.flag = r.Get(1) != 0; break;
-        case PieceKind::Portal: p.link = static_cast<int>(r.Get(LINK_BITS)); break;
+        case PieceKind::Emitter:
+            p.flag = r.Get(1) != 0;
+            break;
+        case PieceKind::Portal:
+            p.link = static_cast<int>(r.Get(LINK_BITS));
+            break;
         case PieceKind::Rail:
             p.horizontal = r.Get(1) != 0;
             p.length = static_cast<int>(r.Get(LENGTH_BITS));
@@ -179,7 +188,8 @@ LevelPiece ReadPiece(BitReader& r) {
             p.link = static_cast<int>(r.Get(LINK_BITS));
             p.flag = r.Get(1) != 0;
             break;
-        default: break;
+        default:
+            break;
     }
     return p;
 }
@@ -205,7 +215,8 @@ std::string CheckSolve(const std::vector<SolveEvent>& solve) {
 // Which piece stands at each half-unit point, for the overlap check.
 class Occupancy {
 public:
-    Occupancy(int width, int height) : _width(2 * width + 1), _at(static_cast<size_t>(_width * (2 * height + 1)), -1) {}
+    Occupancy(int width, int height)
+        : _width(2 * width + 1), _at(static_cast<size_t>(_width * (2 * height + 1)), -1) {}
     int& At(int x2, int y2) { return _at[static_cast<size_t>(y2 * _width + x2)]; }
 
 private:
@@ -246,15 +257,17 @@ std::string CheckLinks(const LevelForm& f) {
         PieceKind wanted = p.kind == PieceKind::Portal ? PieceKind::Portal : PieceKind::Rail;
         if (p.link < 0 || static_cast<size_t>(p.link) >= pieces.size() ||
             static_cast<size_t>(p.link) == i || pieces[static_cast<size_t>(p.link)].kind != wanted)
-            return Where(p) + (wanted == PieceKind::Portal ? " has no other portal"
-                                                           : " is on no rail");
-        if (p.kind == PieceKind::Portal && pieces[static_cast<size_t>(p.link)].link != static_cast<int>(i))
+            return Where(p) +
+                   (wanted == PieceKind::Portal ? " has no other portal" : " is on no rail");
+        if (p.kind == PieceKind::Portal &&
+            pieces[static_cast<size_t>(p.link)].link != static_cast<int>(i))
             return Where(p) + " and its partner do not lead to each other";
         if (p.kind == PieceKind::Slider) ++sliders[static_cast<size_t>(p.link)];
     }
     for (size_t i = 0; i < pieces.size(); ++i)
         if (pieces[i].kind == PieceKind::Rail && (sliders[i] < 1 || sliders[i] > 2))
-            return Where(pieces[i]) + " takes one or two sliders, not " + std::to_string(sliders[i]);
+            return Where(pieces[i]) + " takes one or two sliders, not " +
+                   std::to_string(sliders[i]);
     return "";
 }
 
@@ -277,8 +290,8 @@ std::string CheckOverlaps(const LevelForm& f) {
         if (p.kind == PieceKind::Rail) continue;
         int rail = at.At(p.x2, p.y2);
         if (p.kind == PieceKind::Slider ? rail != p.link : rail >= 0)
-            return Where(p) + (p.kind == PieceKind::Slider ? " is not on its rail"
-                                                           : " stands on a rail");
+            return Where(p) +
+                   (p.kind == PieceKind::Slider ? " is not on its rail" : " stands on a rail");
         int& slot = pieces.At(p.x2, p.y2);
         if (slot >= 0) return Where(p) + " stands where another piece stands";
         slot = static_cast<int>(i);
@@ -293,14 +306,13 @@ bool ShareCode::OnCell(PieceKind kind) {
 }
 
 const char* ShareCode::KindName(PieceKind kind) {
-    static const char* NAMES[] = {"block",  "quarter",   "half",   "portal",
-                                  "emitter", "goal",     "separator", "rail",
-                                  "slider", "character", "spot"};
+    static const char* NAMES[] = {"block",     "quarter", "half",   "portal",    "emitter", "goal",
+                                  "separator", "rail",    "slider", "character", "spot"};
     return kind < PieceKind::COUNT ? NAMES[static_cast<int>(kind)] : "piece";
 }
 
 std::string ShareCode::Check(const LevelForm& f) {
-    if (f.chapter < 1 || f.chapter > 4) return "the level uses the sounds of no chapter";
+    if (f.chapter < 1 || f.chapter > MAX_CHAPTER) return "the level uses the sounds of no chapter";
     if (f.width < 1 || f.height < 1 || f.width > MAX_SIDE || f.height > MAX_SIDE)
         return "the grid is " + std::to_string(f.width) + " x " + std::to_string(f.height) +
                " cells; a side has 1 to " + std::to_string(MAX_SIDE);
@@ -328,7 +340,7 @@ bool ShareCode::Encode(const LevelForm& f, std::string& code, std::string& error
     if (!error.empty()) return false;
     BitWriter w;
     w.Put(VERSION, 8);
-    w.Put(static_cast<uint32_t>(f.chapter - 1), 2);
+    w.Put(static_cast<uint32_t>(f.chapter - 1), CHAPTER_BITS);
     w.Put(static_cast<uint32_t>(f.width), SIDE_BITS);
     w.Put(static_cast<uint32_t>(f.height), SIDE_BITS);
     w.Put(f.needsAll, 1);
@@ -358,7 +370,7 @@ namespace {
 
 // The level's fields from the bits between the version and the checksum.
 bool ReadForm(BitReader& r, LevelForm& f) {
-    f.chapter = static_cast<int>(r.Get(2)) + 1;
+    f.chapter = static_cast<int>(r.Get(CHAPTER_BITS)) + 1;
     f.width = static_cast<int>(r.Get(SIDE_BITS));
     f.height = static_cast<int>(r.Get(SIDE_BITS));
     f.needsAll = r.Get(1) != 0;
@@ -390,8 +402,9 @@ bool ShareCode::Decode(std::string_view code, LevelForm& form, std::string& erro
         return false;
     }
     if (code.size() > MAX_CODE_LENGTH) {
-        error = "the code is " + std::to_string(code.size()) + " characters long; a share code has " +
-                std::to_string(MAX_CODE_LENGTH) + " at most";
+        error = "the code is " + std::to_string(code.size()) +
+                " characters long; a share code has " + std::to_string(MAX_CODE_LENGTH) +
+                " at most";
         return false;
     }
     std::vector<uint8_t> bytes;
@@ -401,8 +414,8 @@ bool ShareCode::Decode(std::string_view code, LevelForm& form, std::string& erro
         return false;
     }
     if (bytes[0] != VERSION) {
-        error = "the code is of version " + std::to_string(bytes[0]) + "; this game reads version " +
-                std::to_string(VERSION);
+        error = "the code is of version " + std::to_string(bytes[0]) +
+                "; this game reads version " + std::to_string(VERSION);
         return false;
     }
     size_t body = bytes.size() - CHECKSUM_BYTES;

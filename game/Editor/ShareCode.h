@@ -13,6 +13,7 @@ class ShareCode {
 public:
     static constexpr int VERSION = 1;
     static constexpr size_t MAX_CODE_LENGTH = 1200;  // characters
+    static constexpr int MAX_CHAPTER = 16;           // the sound sets a code can name
     static constexpr int MAX_SIDE = 15;              // cells on a side
     static constexpr int MAX_PIECES = 63;
     static constexpr int MAX_GOALS = 3;  // the totem shows three

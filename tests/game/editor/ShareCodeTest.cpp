@@ -50,7 +50,9 @@ LevelForm EveryKind() {
     s.flag = true;
     add(PieceKind::Character, 9, 9).color = 0;
     add(PieceKind::Spot, 1, 9);
-    f.solve = {{false, 30, 15, 5, 0, 0, 0}, {true, 120, 25, 5, 25, 16, 15}, {false, 65535, -100, 411, 0, 0, 0}};
+    f.solve = {{false, 30, 15, 5, 0, 0, 0},
+               {true, 120, 25, 5, 25, 16, 15},
+               {false, 65535, -100, 411, 0, 0, 0}};
     return f;
 }
 
@@ -147,11 +149,15 @@ TEST(ShareCode, DamagedCodesAreRefusedWithTheirReason) {
         {good.substr(0, 12) + good.substr(16), "checksum does not match"},
         {good.substr(0, good.size() - 4), "last character is wrong"},
         {other([](auto& b) { b.erase(b.begin() + 8, b.end() - 4); }), "ends in the middle"},
-        {other([](auto& b) { b.insert(b.end() - 4, {0, 0}); }), "more than one level"},
-        // The first piece (the block at 0.5, 0.5; its x from bit 13 of byte 4) moved to x2 = 31.
         {other([](auto& b) {
-             b[4] |= 0x07;
-             b[5] |= 0xC0;
+             b.insert(b.end() - 4, {0, 0});
+         }),
+         "more than one level"},
+        // The first piece (the block at 0.5, 0.5; its x from the last bit of byte 4) moved to x2
+        // = 31.
+        {other([](auto& b) {
+             b[4] |= 0x01;
+             b[5] |= 0xF0;
          }),
          "cannot be played: the block at (15.5, 0.5) is off the grid"},
     };
@@ -172,21 +178,46 @@ TEST(ShareCode, ImpossibleBoardsAreNamed) {
         void (*change)(LevelForm&);
         const char* reason;
     } cases[] = {
-        {"off the grid", [](LevelForm& f) { f.pieces[0].x2 = 11; }, "the block at (5.5, 0.5) is off the grid"},
-        {"edge piece on a cell", [](LevelForm& f) { f.pieces[5].x2 = 1; }, "emitter at (0.5, 1.5) is not on an edge"},
+        {"off the grid", [](LevelForm& f) { f.pieces[0].x2 = 11; },
+         "the block at (5.5, 0.5) is off the grid"},
+        {"edge piece on a cell", [](LevelForm& f) { f.pieces[5].x2 = 1; },
+         "emitter at (0.5, 1.5) is not on an edge"},
         {"cell piece on an edge", [](LevelForm& f) { f.pieces[0].x2 = 2; }, "is not on a cell"},
-        {"overlapping", [](LevelForm& f) { f.pieces[1].x2 = 1; }, "stands where another piece stands"},
-        {"on a rail", [](LevelForm& f) { f.pieces[12].y2 = 7; f.pieces[12].x2 = 3; }, "stands on a rail"},
+        {"overlapping", [](LevelForm& f) { f.pieces[1].x2 = 1; },
+         "stands where another piece stands"},
+        {"on a rail",
+         [](LevelForm& f) {
+             f.pieces[12].y2 = 7;
+             f.pieces[12].x2 = 3;
+         },
+         "stands on a rail"},
         {"slider off its rail", [](LevelForm& f) { f.pieces[9].y2 = 5; }, "is not on its rail"},
         {"rail off the grid", [](LevelForm& f) { f.pieces[8].length = 6; }, "runs off the grid"},
         {"rail too short", [](LevelForm& f) { f.pieces[8].length = 1; }, "two cells at least"},
-        {"three sliders", [](LevelForm& f) { LevelPiece s = f.pieces[9]; s.x2 = 3; f.pieces.push_back(s); }, "one or two sliders, not 3"},
+        {"three sliders",
+         [](LevelForm& f) {
+             LevelPiece s = f.pieces[9];
+             s.x2 = 3;
+             f.pieces.push_back(s);
+         },
+         "one or two sliders, not 3"},
         {"lonely portal", [](LevelForm& f) { f.pieces[3].link = 3; }, "has no other portal"},
-        {"one-way portals", [](LevelForm& f) { f.pieces[4].link = 0; }, "do not lead to each other"},
+        {"one-way portals", [](LevelForm& f) { f.pieces[4].link = 0; },
+         "do not lead to each other"},
         {"white goal", [](LevelForm& f) { f.pieces[6].color = 0; }, "cannot be white"},
         {"no emitter", [](LevelForm& f) { f.pieces[5].kind = PieceKind::Goal; }, "no emitter"},
-        {"four goals", [](LevelForm& f) { for (int y : {1, 3, 7}) { LevelPiece g = f.pieces[6]; g.y2 = y; f.pieces.push_back(g); } }, "4 goals"},
-        {"too many pieces", [](LevelForm& f) { f.pieces.resize(ShareCode::MAX_PIECES + 1, f.pieces[0]); }, "at most 63"},
+        {"four goals",
+         [](LevelForm& f) {
+             for (int y : {1, 3, 7}) {
+                 LevelPiece g = f.pieces[6];
+                 g.y2 = y;
+                 f.pieces.push_back(g);
+             }
+         },
+         "4 goals"},
+        {"too many pieces",
+         [](LevelForm& f) { f.pieces.resize(ShareCode::MAX_PIECES + 1, f.pieces[0]); },
+         "at most 63"},
         {"grid too large", [](LevelForm& f) { f.width = 16; }, "a side has 1 to 15"},
         {"wall start", [](LevelForm& f) { f.wallStart = ShareCode::WallCount(5, 5); }, "no wall"},
         {"solve too long", [](LevelForm& f) { f.solve.resize(128); }, "127 at most"},
@@ -199,6 +230,15 @@ TEST(ShareCode, ImpossibleBoardsAreNamed) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.what << ": " << error;
         EXPECT_FALSE(ShareCode::Encode(f, code, error)) << c.what;
     }
+}
+
+TEST(ShareCode, ALevelOfAChapterTheGameDoesNotHaveIsNotBuilt) {
+    LevelSceneBuilder builder;
+    std::string error;
+    EXPECT_FALSE(builder.Load(RONDO_CONTENT_DIR, ShareCode::MAX_CHAPTER, error));
+    EXPECT_EQ(error, "no chapter 16 (levels/chapter16.levels)");
+    EXPECT_TRUE(builder.Load(RONDO_CONTENT_DIR, 1, error)) << error;
+    EXPECT_EQ(builder.SceneName(), "Level1");
 }
 
 // Mutations of valid codes and random text: the decoder never crashes or hangs, and what it
