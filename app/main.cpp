@@ -421,6 +421,7 @@ std::string CheckOutputs(const CommandLine& c) {
     std::vector<NamedFile> outputs, inputs;
     if (!o.traceFile.empty()) outputs.push_back(Resolve("--trace", o.traceFile));
     if (!o.wavFile.empty()) outputs.push_back(Resolve("--wav", o.wavFile));
+    if (!o.filmFile.empty()) outputs.push_back(Resolve("--out", o.filmFile));
     for (auto& s : o.screenshots) outputs.push_back(Resolve("--screenshot", s.file));
     if (outputs.empty()) return "";
     if (!o.inputFile.empty()) inputs.push_back(Resolve("--input", o.inputFile));

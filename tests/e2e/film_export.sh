@@ -76,3 +76,12 @@ set -e
 [ ! -e "$tmp/none.webm" ] && ! ls "$tmp" | grep -q '\.part' || { echo "FAIL: an unsolved film left a file"; exit 1; }
 grep -q "does not solve Level16" "$tmp/err.txt" || { echo "FAIL: $(cat "$tmp/err.txt")"; exit 1; }
 echo "film: an unsolved level writes nothing: $(tail -1 "$tmp/err.txt")"
+
+# The film never replaces its own input.
+cp "$demo" "$tmp/solve.json"
+set +e
+"$rondo" --headless --export-film Level16 --input "$tmp/solve.json" --out "$tmp/solve.json" 2>"$tmp/err.txt"
+rc=$?
+set -e
+[ "$rc" = 2 ] && cmp -s "$demo" "$tmp/solve.json" || { echo "FAIL: --out over --input: $rc $(cat "$tmp/err.txt")"; exit 1; }
+echo "film: $(cat "$tmp/err.txt")"

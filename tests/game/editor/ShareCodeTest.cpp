@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -70,7 +71,7 @@ std::vector<uint8_t> Bytes(const std::string& code) {
     uint32_t acc = 0;
     int bits = 0;
     for (char c : code) {
-        acc = (acc << 6) | static_cast<uint32_t>(std::string(ALPHABET).find(c));
+        acc = (acc << 6) | static_cast<uint32_t>(std::strchr(ALPHABET, c) - ALPHABET);
         if ((bits += 6) >= 8) out.push_back(static_cast<uint8_t>(acc >> (bits -= 8)));
     }
     return out;
