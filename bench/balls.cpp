@@ -1,5 +1,5 @@
-// 500 live balls bouncing inside a closed frame of plain blocks: the cost of one fixed step
-// (ball steps, the contact ring, block resolutions and the physics step) and the heap
+// 500 to 10 000 live balls bouncing inside a closed frame of plain blocks: the cost of one fixed
+// step (ball steps, the contact ring, block resolutions and the physics step) and the heap
 // allocations per step once warm, counted at malloc; the claim is 0. Nothing is drawn: off
 // screen only captured frames are, so the step is the simulation alone.
 
@@ -37,7 +37,6 @@ using engine::GameObject;
 using engine::Vector2;
 
 constexpr int SIDE = 10;  // interior cells per side
-constexpr int BALLS = 500;
 
 // The DSP clock locked to the fixed-step clock, so a run is the same every time.
 class LockedClock final : public IClock<double> {
@@ -53,7 +52,7 @@ struct Level {
     BallManager* balls = nullptr;
     std::vector<Ball*> live;
 
-    Level() {
+    explicit Level(int count) {
         engine::EngineOptions o;
         o.contentDir = RONDO_CONTENT_DIR;
         engine = benchsupport::StartEngine(o);
@@ -82,7 +81,7 @@ struct Level {
         // Balls on edge midpoints at a collision instant, in every diagonal.
         const Vector2 directions[] = {{1, 1}, {1, -1}, {-1, -1}, {-1, 1}};
         int n = 0;
-        for (int k = 0; n < BALLS; ++k) {
+        for (int k = 0; n < count; ++k) {
             int i = k % (SIDE - 1) + 1, j = (k / (SIDE - 1)) % SIDE;
             const float fi = static_cast<float>(i), fj = static_cast<float>(j);
             Vector2 at = (k / 2) % 2 ? Vector2{fi, fj + 0.5f} : Vector2{fj + 0.5f, fi};
@@ -113,9 +112,9 @@ struct Level {
     void FixedStep() { engine->Frame(engine::Time::fixedDeltaTime()); }
 };
 
-void BM_FixedStep500Balls(benchmark::State& state) {
+void BM_FixedStepBalls(benchmark::State& state) {
     engine::Debug::SetQuiet(true);
-    Level level;
+    Level level(static_cast<int>(state.range(0)));
     for (int i = 0; i < 500; ++i) level.FixedStep();  // warm: every ball has bounced
     long long before = allocations.load();
     long long steps = 0;
@@ -128,7 +127,12 @@ void BM_FixedStep500Balls(benchmark::State& state) {
     state.counters["free balls"] = static_cast<double>(level.balls->FreeCount());
     state.counters["escaped"] = static_cast<double>(level.Escaped());
 }
-BENCHMARK(BM_FixedStep500Balls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FixedStepBalls)
+    ->Arg(500)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -36,7 +36,7 @@ PROGRAMS = [
     ("bench_engine_frame", "one engine frame of 10 000 objects with an empty `Update`"),
     ("bench_physics_step", "one fixed step: 1000 moving kinematic circles among 200 static boxes, "
      "triggers and callbacks"),
-    ("bench_balls", "one fixed step of 500 live balls bouncing in a closed 10 x 10 level"),
+    ("bench_balls", "one fixed step of 500 to 10 000 live balls bouncing in a closed 10 x 10 level"),
     ("bench_pieces", "one frame of 16 sliders going back and forth and a character dragged over "
      "six spots"),
     ("bench_audio_mixer", "mixing voices with the master stage; the master stage alone; a "

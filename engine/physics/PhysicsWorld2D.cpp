@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld2D.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 #include <box2d/box2d.h>
@@ -92,6 +93,32 @@ bool UsablePolygon(const b2Vec2* p, int n) {
     float longest = 0;
     for (int i = 0; i < n; ++i) longest = std::max(longest, b2Distance(p[i], p[(i + 1) % n]));
     return area > longest * b2_linearSlop;
+}
+
+// Balls out of Box2D's tree meet each other through cells of this size, so a circle is kept
+// out only up to the cell's size (a larger one would sit in too many cells).
+constexpr float GRID_CELL = 1.0f;
+constexpr float GRID_MAX_RADIUS = GRID_CELL;
+// Box2D counts shapes within a hair of each other as touching: pairs are looked for that much
+// wider than the shapes.
+constexpr float PAIR_MARGIN = 0.01f;
+constexpr int CELL_BIAS = 1 << 28;  // cell coordinates of positions within MAX_EXTENT fit above
+
+b2AABB FixtureBox(b2Fixture* f) {
+    b2AABB box;
+    f->GetShape()->ComputeAABB(&box, f->GetBody()->GetTransform(), 0);
+    box.lowerBound -= b2Vec2(PAIR_MARGIN, PAIR_MARGIN);
+    box.upperBound += b2Vec2(PAIR_MARGIN, PAIR_MARGIN);
+    return box;
+}
+
+int CellOf(float v) {
+    return static_cast<int>(std::floor(v / GRID_CELL));
+}
+
+uint64_t CellKey(uint64_t layer, int x, int y) {
+    return (layer << 58) | (static_cast<uint64_t>(x + CELL_BIAS) << 29) |
+           static_cast<uint64_t>(y + CELL_BIAS);
 }
 
 }  // namespace
@@ -445,6 +472,7 @@ void PhysicsWorld2D::OnFixedStep() {
     }
     // A zero-length step finds the pairs that came near and updates every contact to the new
     // positions, so a contact is reported in the step its shapes first overlap.
+    ChooseBroadphase();
     _world->Step(0, 1, 1);
     UpdateContacts();
 }
@@ -508,6 +536,7 @@ void PhysicsWorld2D::UpdateContacts() {
         if (a->GetInstanceID() > b->GetInstanceID()) std::swap(a, b);
         _found.push_back({PairKey(*a, *b), a, b, 0});
     }
+    FindGridContacts();
     std::sort(_found.begin(), _found.end(),
               [](const Contact& x, const Contact& y) { return x.key < y.key; });
     _found.erase(std::unique(_found.begin(), _found.end(),
@@ -534,6 +563,114 @@ void PhysicsWorld2D::UpdateContacts() {
     for (const Contact& c : _contacts)
         if (!c.entered) _pending.push_back(MakeCallback(c, true, 0));
     DeliverFrom(start);
+}
+
+// ---- bodies out of Box2D's tree ----------------------------------------------------------------
+
+bool PhysicsWorld2D::OutOfTree(const Rigidbody2D& b) const {
+    if (b._b2->GetType() != b2_dynamicBody) return false;
+    bool any = false;
+    for (const Collider2D* c : b._colliders) {
+        int layer = c->gameObject().layer();
+        if (layer < 0 || layer >= 32 || _settings.LayersCollide(layer, layer)) return false;
+        for (b2Fixture* f : c->_fixtures) {
+            if (f->GetType() != b2Shape::e_circle || f->GetShape()->m_radius > GRID_MAX_RADIUS)
+                return false;
+            any = true;
+        }
+    }
+    return any;
+}
+
+void PhysicsWorld2D::ChooseBroadphase() {
+    for (Rigidbody2D* b : _bodies) {
+        bool out = OutOfTree(*b);
+        if (out == b->_b2->IsEnabled()) b->_b2->SetEnabled(!out);
+    }
+}
+
+namespace {
+// The tree's side of the pairs of one circle kept out of it.
+template <class Add>
+class TreePairs final : public b2QueryCallback {
+public:
+    explicit TreePairs(Add add) : _add(add) {}
+    bool ReportFixture(b2Fixture* f) override {
+        _add(f);
+        return true;
+    }
+
+private:
+    Add _add;
+};
+}  // namespace
+
+void PhysicsWorld2D::AddGridPair(Collider2D& a, b2Fixture* fa, Collider2D& b, b2Fixture* fb) {
+    if (&a == &b || !PairAllowed(a, b)) return;
+    // Box2D tests a polygon against a circle in that order; two circles test the same either way.
+    if (fb->GetType() != b2Shape::e_circle) std::swap(fa, fb);
+    if (!b2TestOverlap(fa->GetShape(), 0, fb->GetShape(), 0, fa->GetBody()->GetTransform(),
+                       fb->GetBody()->GetTransform()))
+        return;
+    Collider2D* x = &a;
+    Collider2D* y = &b;
+    if (x->GetInstanceID() > y->GetInstanceID()) std::swap(x, y);
+    _found.push_back({PairKey(*x, *y), x, y, 0});
+}
+
+void PhysicsWorld2D::FindGridContacts() {
+    uint32_t present = 0;
+    for (Rigidbody2D* body : _bodies) {
+        if (body->_b2->IsEnabled()) continue;
+        for (Collider2D* c : body->_colliders) {
+            present |= 1u << c->gameObject().layer();
+            for (b2Fixture* f : c->_fixtures) {
+                b2AABB box = FixtureBox(f);
+                auto* self = c;
+                auto* fixture = f;
+                TreePairs pairs([&](b2Fixture* other) {
+                    if (Collider2D* o = ColliderOf(other)) AddGridPair(*self, fixture, *o, other);
+                });
+                _world->QueryAABB(&pairs, box);
+            }
+        }
+    }
+    // Out-of-tree circles of two layers that meet: through cells, each layer in its own run.
+    uint32_t meets[32] = {};
+    bool any = false;
+    for (int l = 0; l < 32; ++l) {
+        if (!((present >> l) & 1u)) continue;
+        for (int m = l + 1; m < 32; ++m)
+            if (((present >> m) & 1u) && _settings.LayersCollide(l, m)) meets[l] |= 1u << m;
+        any = any || meets[l] != 0;
+    }
+    if (!any) return;
+    _grid.clear();
+    for (Rigidbody2D* body : _bodies) {
+        if (body->_b2->IsEnabled()) continue;
+        for (Collider2D* c : body->_colliders) {
+            auto layer = static_cast<uint64_t>(c->gameObject().layer());
+            for (b2Fixture* f : c->_fixtures) {
+                b2AABB box = FixtureBox(f);
+                for (int x = CellOf(box.lowerBound.x); x <= CellOf(box.upperBound.x); ++x)
+                    for (int y = CellOf(box.lowerBound.y); y <= CellOf(box.upperBound.y); ++y)
+                        _grid.push_back({CellKey(layer, x, y), f, c});
+            }
+        }
+    }
+    auto byCell = [](const GridEntry& e, uint64_t k) { return e.cell < k; };
+    std::sort(_grid.begin(), _grid.end(),
+              [](const GridEntry& x, const GridEntry& y) { return x.cell < y.cell; });
+    constexpr uint64_t PLACE = (uint64_t{1} << 58) - 1;
+    for (const GridEntry& e : _grid) {
+        auto layer = static_cast<int>(e.cell >> 58);
+        for (uint32_t m = meets[layer]; m; m &= m - 1) {
+            uint64_t key = (static_cast<uint64_t>(std::countr_zero(m)) << 58) | (e.cell & PLACE);
+            for (auto it = std::lower_bound(_grid.begin(), _grid.end(), key, byCell);
+                 it != _grid.end() && it->cell == key; ++it)
+                AddGridPair(*e.collider, e.fixture, *it->collider, it->fixture);
+        }
+    }
 }
 
 void PhysicsWorld2D::DeliverFrom(size_t start) {
@@ -606,6 +743,12 @@ int PhysicsWorld2D::Query(const b2AABB& box, uint32_t mask, std::vector<Collider
     if (!_world) return 0;
     QueryCollector<Test> collector(mask, out, test);
     _world->QueryAABB(&collector, box);
+    for (Rigidbody2D* body : _bodies) {
+        if (body->_b2->IsEnabled()) continue;
+        for (Collider2D* c : body->_colliders)
+            for (b2Fixture* f : c->_fixtures)
+                if (b2TestOverlap(FixtureBox(f), box)) collector.ReportFixture(f);
+    }
     std::sort(out.begin(), out.end(),
               [](Collider2D* a, Collider2D* b) { return a->GetInstanceID() < b->GetInstanceID(); });
     out.erase(std::unique(out.begin(), out.end()), out.end());

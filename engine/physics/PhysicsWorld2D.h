@@ -9,6 +9,11 @@
 // contacts at the start of a step), so a contact is reported in the step its shapes first
 // overlap.
 //
+// A body whose colliders are all circles on layers the matrix keeps apart from themselves (the
+// balls) is taken out of Box2D's broadphase: its tree would test every ball against every ball
+// near it only to have the matrix refuse the pair. Such bodies find their pairs here instead:
+// against Box2D's tree for everything else, and through a grid of cells by layer for each other.
+//
 // Contacts are kept here, per collider pair, so that enter and exit come exactly once and in
 // a stable order whatever Box2D does with its own contact objects (a refiltered fixture, a
 // body type change, a rebuilt shape).
@@ -96,6 +101,11 @@ private:
     void SyncBody(Rigidbody2D& b);
     void SyncCollider(Collider2D& c);
     void UpdateContacts();
+    // Takes bodies of circles on self-excluded layers out of Box2D's broadphase, and back.
+    void ChooseBroadphase();
+    bool OutOfTree(const Rigidbody2D& b) const;
+    void FindGridContacts();
+    void AddGridPair(Collider2D& a, b2Fixture* fa, Collider2D& b, b2Fixture* fb);
     // Drops the contacts of colliders that left the simulation, queueing their exits.
     void PushEndedContacts(bool callbacks);
     PendingCallback MakeCallback(const Contact& c, bool enter, uint8_t sides);
@@ -118,6 +128,12 @@ private:
     std::vector<ShapePiece> _pieces;        // scratch
     std::vector<Collider2D*> _queryHits;    // scratch
     std::vector<Collider2D*> _attachScratch;
+    struct GridEntry {
+        uint64_t cell;  // layer, then the cell's x and y
+        b2Fixture* fixture;
+        Collider2D* collider;
+    };
+    std::vector<GridEntry> _grid;  // out-of-tree circles, by cell; scratch of one step
 };
 
 }  // namespace engine
