@@ -97,10 +97,7 @@ LAYERS = ("Framework", "Extensions", "Util", "Platform", "Persistence", "SceneMa
 LAYER_PENDING = {
     ("Game/Audio/SoundPlayer.cpp", "Game/Effects/NoteFlash.h"),
     ("Game/Audio/SoundPlayer.cpp", "Game/Effects/PositionedParticles.h"),
-    ("Game/Effects/ColorSymbol.cpp", "UI/PlayerOptions.h"),
-    ("Game/Effects/TapSquash.cpp", "UI/HapticFeedback.h"),
     ("Game/Pieces/Goal.cpp", "Game/Progress/Totem.h"),
-    ("Game/Pieces/Goal.cpp", "UI/HapticFeedback.h"),
     ("SceneManagement/SceneCamera.cpp", "Game/Effects/CameraMinAspectRatio.h"),
     ("SceneManagement/SceneCamera.cpp", "Game/Transition/SceneTransition.h"),
 }

@@ -5,9 +5,9 @@
 
 #include "Game/Audio/SoundPlayer.h"
 #include "Game/Effects/AssetSwap.h"
+#include "Game/Effects/HapticFeedback.h"
 #include "Game/Progress/Totem.h"
 #include "Game/Timing/DspClockSource.h"
-#include "UI/HapticFeedback.h"
 #include "Util/AnimatorParameters.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
