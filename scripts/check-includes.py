@@ -97,7 +97,6 @@ LAYERS = ("Framework", "Extensions", "Util", "Platform", "Persistence", "SceneMa
 LAYER_PENDING = {
     ("Game/Audio/SoundPlayer.cpp", "Game/Effects/NoteFlash.h"),
     ("Game/Audio/SoundPlayer.cpp", "Game/Effects/PositionedParticles.h"),
-    ("Game/Pieces/Goal.cpp", "Game/Progress/Totem.h"),
     ("SceneManagement/SceneCamera.cpp", "Game/Effects/CameraMinAspectRatio.h"),
     ("SceneManagement/SceneCamera.cpp", "Game/Transition/SceneTransition.h"),
 }
