@@ -85,7 +85,6 @@ private:
 class Trace {
 public:
     // True while a trace file is open or an observer listens.
-    // True while a trace file is open or an observer listens.
     static bool enabled();
     // Writes `record` as one line (and shows it to the observer). Does nothing when no trace
     // file is open and no observer listens.

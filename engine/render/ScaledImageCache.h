@@ -19,8 +19,9 @@ namespace engine {
 
 class ScaledImageCache {
 public:
-    // Copies larger than this many pixels are not made (the caller samples per pixel).
-    static constexpr int64_t MAX_PIXELS = 4 << 20;
+    // Copies larger than this many pixels (a quarter of the default budget) are not made: the
+    // caller samples per pixel, so two full-screen pictures never push each other out.
+    static constexpr int64_t MAX_PIXELS = 1 << 20;
 
     explicit ScaledImageCache(size_t budgetBytes = 16u << 20) : _budget(budgetBytes) {}
 

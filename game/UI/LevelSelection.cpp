@@ -139,12 +139,10 @@ std::string LevelSelection::Localize(const char* id, const char* fallback) const
     return localization ? localization->Localize(id) : fallback;
 }
 
-void LevelSelection::AddButton(const Level& level, engine::Vector2 position, float scale,
+void LevelSelection::AddButton(engine::GameObject& templ, engine::GameObject& parent,
+                               const Level& level, engine::Vector2 position, float scale,
                                const std::string& label) {
-    engine::GameObject* templ = buttonTemplate.get();
-    engine::GameObject* parent = container.get();
-    if (!templ || !parent) return;
-    engine::GameObject& button = engine::Instantiate(*templ, &parent->transform());
+    engine::GameObject& button = engine::Instantiate(templ, &parent.transform());
     button.SetName(engine::Format("Level {0}", level.number));
     if (auto* rect = button.GetComponent<engine::RectTransform>())
         rect->anchoredPosition = position;
@@ -167,8 +165,8 @@ void LevelSelection::AddButton(const Level& level, engine::Vector2 position, flo
 
 void LevelSelection::Build() {
     Clear();
-    const engine::GameObject* templ = buttonTemplate.get();
-    const engine::GameObject* parent = container.get();
+    engine::GameObject* templ = buttonTemplate.get();
+    engine::GameObject* parent = container.get();
     if (!templ || !parent) return;
     const std::vector<Chapter> chapters = Chapters();
     if (chapters.empty()) return;
@@ -182,7 +180,7 @@ void LevelSelection::Build() {
                              templRect ? templRect->sizeDelta : engine::Vector2{},
                              area ? area->sizeDelta : engine::Vector2{});
     for (size_t k = 0; k < chapter.levels.size(); ++k)
-        AddButton(chapter.levels[k], grid.positions[k], grid.scale, label);
+        AddButton(*templ, *parent, chapter.levels[k], grid.positions[k], grid.scale, label);
     ShowChapterControls(chapter, static_cast<int>(chapters.size()));
     Trace(chapter, static_cast<int>(chapters.size()));
 }

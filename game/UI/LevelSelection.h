@@ -86,8 +86,8 @@ public:
 private:
     void Build();
     void Clear();
-    void AddButton(const Level& level, engine::Vector2 position, float scale,
-                   const std::string& label);
+    void AddButton(engine::GameObject& templ, engine::GameObject& parent, const Level& level,
+                   engine::Vector2 position, float scale, const std::string& label);
     void ShowChapterControls(const Chapter& chapter, int count);
     void Trace(const Chapter& chapter, int count) const;
     std::string Localize(const char* id, const char* fallback) const;

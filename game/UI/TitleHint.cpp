@@ -4,6 +4,7 @@
 #include "SceneManagement/SceneLoader.h"
 #include "UI/LocalizeText.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Trace.h"
 
 RONDO_REGISTER(TitleHint);
 
@@ -30,7 +31,8 @@ void TitleHint::Start() {
 }
 
 void TitleHint::Show() {
-    if (auto* text = GetComponent<LocalizeText>())
-        text->SetText(HasPlaceToResume() ? resume : begin);
+    const std::string& id = HasPlaceToResume() ? resume : begin;
+    if (auto* text = GetComponent<LocalizeText>()) text->SetText(id);
     SetShown(true);
+    if (engine::Trace::enabled()) engine::Trace::Write({{"kind", "titleHint"}, {"text", id}});
 }

@@ -4,6 +4,8 @@
 // start, or a game played to its end, where Play starts at the first level). The text stays
 // hidden until then. Needs a LocalizeText on its object.
 //
+// Trace: {"kind": "titleHint", "text": ID} when it shows.
+//
 //   {"type": "TitleHint", "begin": "Title.HintNew", "resume": "Title.Hint"}
 
 #include <string>

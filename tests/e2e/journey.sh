@@ -10,6 +10,7 @@
 # level selection. Checks that
 #  - every scene becomes active in the planned order, and the script ran to its end (a wait that
 #    runs out is an error: the player would be stranded there);
+#  - the first title's hint says Play begins (not "where you left off");
 #  - every tap hit the control it aimed at, inside the rectangle that control traced, and every
 #    board tap hit a piece; nothing went 30 s after a tap or key without a change on the screen;
 #  - each level played to the end reached the totem's top stage;
@@ -111,6 +112,10 @@ for name in reached:
     if name == "Level N": ok = any(re.fullmatch(r"Level \d+", h) for h in hit)
     else: ok = name in hit
     if not ok: faults.append(f"docs/controls.md says the journey reaches '{name}', but no tap hit it")
+
+# A first start's title says what is true: Play begins the game.
+hints = [r["text"] for r in rows if r["kind"] == "titleHint"]
+if not hints or hints[0] != "Title.HintNew": faults.append(f"the first title's hint was {hints[:1]}")
 
 # The progress is the whole game.
 levels = [n for n in journey.scene_names(content) if journey.is_level(n)]

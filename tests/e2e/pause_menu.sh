@@ -68,6 +68,13 @@ for run in ("english", "german", "japanese"):
     if got != want:
         sys.exit(f"FAIL: {run}: menu flow {got}")
 
+# The title says what Play does: a first start begins, the next run (the progress at Level 1)
+# starts where the player left off.
+for run, want in (("english", "Title.HintNew"), ("again", "Title.Hint")):
+    hints = [r["text"] for r in rows(run) if r["kind"] == "titleHint"]
+    if hints != [want]:
+        sys.exit(f"FAIL: {run}: the title's hint was {hints}, expected {want}")
+
 # The WAV is silent from the frame the sound went off; there was sound before it.
 rate, peaks = wav_peaks(tmp / "english.wav")
 muted = next(r for r in rows("english") if r["kind"] == "menu" and r.get("audio") is False)

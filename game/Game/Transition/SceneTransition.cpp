@@ -237,6 +237,8 @@ void SceneTransition::Request(bool toForward, bool onlyLevel) {
         int target = StepLevel(loadSceneIndex, toForward);
         if (target >= 0) {
             bool wasFading = FadeAudio();
+            // Skipped on to a level: the ordinary way on, saved as the progress.
+            _saveProgress = true;
             SetTarget(target);
             ShowTargetNumber();
             FadeBackIfRetargeted(wasFading);
