@@ -3,16 +3,56 @@
 #ifdef __EMSCRIPTEN__
 
 #include <emscripten.h>
+#include <emscripten/html5.h>
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
+#include "engine/render/Screen.h"
 
 namespace {
 
 engine::Engine* g_engine = nullptr;
 double g_lastMs = 0;
 
+// The page's safe area (its CSS env(safe-area-inset-*), which index.html measures), in the
+// canvas's pixels.
+EM_JS(double, rondo_safe_inset, (int edge), {
+    var s = window.rondoSafeArea ? window.rondoSafeArea() : null;
+    var c = Module.canvas;
+    if (!s || !c || !c.clientWidth) return 0;
+    return [ s.left, s.top, s.right, s.bottom ][edge] * (c.width / c.clientWidth);
+});
+
+void ReadSafeArea() {
+    engine::Screen::SetSafeInsets(
+        {static_cast<float>(rondo_safe_inset(0)), static_cast<float>(rondo_safe_inset(1)),
+         static_cast<float>(rondo_safe_inset(2)), static_cast<float>(rondo_safe_inset(3))});
+}
+
+// A hidden page (another tab, the phone's home screen) pauses the game, as a phone's system
+// pause does (the menu opens), and stops its sound; coming back resumes the sound, and the
+// player resumes the game from the menu.
+EM_JS(void, rondo_page_hidden, (int hidden), {
+    var sdl = Module['SDL2'];
+    var context = sdl && sdl.audioContext;
+    if (context) {
+        if (hidden)
+            context.suspend();
+        else if (Module.audioStarted)
+            context.resume();
+    }
+    Module.gamePaused = !!hidden;
+});
+
+EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+    const bool hidden = e->hidden != 0;
+    rondo_page_hidden(hidden ? 1 : 0);
+    if (g_engine) g_engine->SetPause(hidden);
+    return EM_TRUE;
+}
+
 void BrowserFrame() {
+    ReadSafeArea();
     double now = emscripten_get_now();
     double dt = (now - g_lastMs) / 1000.0;
     g_lastMs = now;
@@ -25,6 +65,7 @@ void BrowserFrame() {
 void RunBrowserLoop(engine::Engine& engine) {
     g_engine = &engine;
     g_lastMs = emscripten_get_now();
+    emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &OnVisibilityChange);
     // Tell the page that the game is running (it hides its loading text and measures start-up).
     EM_ASM({
         if (Module.onGameStarted) Module.onGameStarted();

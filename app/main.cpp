@@ -555,6 +555,13 @@ int Run(int argc, char** argv) {
 }
 
 int main(int argc, char** argv) {
+#ifdef __EMSCRIPTEN__
+    // The browser's frame loop leaves main by unwinding past it and keeps Run's stack, where the
+    // engine lives. A try block here would hand that stack back on the way out (the browser
+    // build's exception support restores the stack pointer at every call it guards), and the
+    // next frame would run on a freed engine.
+    return Run(argc, argv);
+#else
     // Whatever a path or an argument holds, the run ends with one line and its exit code, never
     // an abort: a failure that escapes the checks (a name the system refuses) is reported too.
     try {
@@ -562,4 +569,5 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         return Fail(e.what());
     }
+#endif
 }

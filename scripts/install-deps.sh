@@ -13,14 +13,14 @@ PACKAGES=(
   libbox2d-dev nlohmann-json3-dev libstb-dev libsndfile1-dev
   libavformat-dev libavcodec-dev libswscale-dev libswresample-dev libavutil-dev ffmpeg
   libgtest-dev libgmock-dev libbenchmark-dev libcairo2-dev libpixman-1-dev
-  aubio-tools fluidsynth timgm6mb-soundfont
-  fonts-wqy-zenhei python3-fonttools
+  aubio-tools fluidsynth fluid-soundfont-gm
+  fonts-wqy-zenhei fonts-comfortaa fonts-quicksand python3-fonttools
   xvfb xdotool
   python3
 )
 case "${1:-}" in
-  web) PACKAGES=(emscripten dpkg-dev cmake ninja-build python3 gzip fonts-dejavu-core python3-fonttools) ;;
-  web-test) PACKAGES=(emscripten dpkg-dev cmake ninja-build python3 gzip fonts-dejavu-core python3-fonttools chromium) ;;
+  web) PACKAGES=(emscripten dpkg-dev cmake ninja-build python3 gzip brotli imagemagick fonts-dejavu-core python3-fonttools) ;;
+  web-test) PACKAGES=(emscripten dpkg-dev cmake ninja-build python3 gzip brotli imagemagick fonts-dejavu-core python3-fonttools chromium) ;;
   "") ;;
   *) echo "install-deps.sh: unknown set '$1' (none, web or web-test)" >&2; exit 2 ;;
 esac

@@ -21,7 +21,7 @@ shot menu-de.png open 1.6 --language German
 shot menu-ja.png levels 2 --language Japanese
 shot menu-720x1280.png open 1.6 --window-size 720x1280
 shot menu-390x844.png open 1.6 --window-size 390x844
-# And the board alone on the two upright screens (the camera keeps a 16:9 width).
+# And the board alone on the two upright screens (the level frames its board to the width).
 echo '[]' > "$tmp/none.json"
 shot board-720x1280.png none 1.6 --window-size 720x1280
 shot board-390x844.png none 1.6 --window-size 390x844

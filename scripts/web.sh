@@ -42,7 +42,7 @@ TOOLCHAIN=/usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 # Configure checks run their test programs under node. emcmake would add a flag that current
 # node versions reject, so CMake is called with the toolchain and plain node itself.
 NODE=$(command -v node || command -v nodejs)
-jobs=$(nproc)
+jobs=${RONDO_WEB_JOBS:-$(nproc)}
 
 DEPS=$ROOT/build/web-deps
 PREFIX=$DEPS/prefix
@@ -55,9 +55,14 @@ ensure_deb_src() {
      [ -n "$(apt-get source --print-uris libogg 2>/dev/null | grep -o "'[^']*\.dsc'")" ]; then
     return
   fi
-  local uri
-  uri=$(grep -hoE '^(URIs:|deb) +(\[[^]]*\] +)?https?://[^ ]+' /etc/apt/sources.list.d/*.sources \
-        /etc/apt/sources.list 2>/dev/null | grep -v security | head -1 | grep -oE 'https?://[^ ]+')
+  # Either apt layout: one-line entries in sources.list (and *.list), deb822 stanzas in *.sources;
+  # a fresh Debian 12 has only /etc/apt/sources.list.d/debian.sources.
+  local uri files=() f
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && files+=("$f")
+  done
+  uri=$( { [ ${#files[@]} -eq 0 ] || grep -hoE '^(URIs:|deb) +(\[[^]]*\] +)?https?://[^ ]+' "${files[@]}"; } |
+        grep -v security | head -1 | grep -oE 'https?://[^ ]+' || true)
   [ -n "$uri" ] || { echo "web.sh: no Debian mirror found in /etc/apt to add a deb-src entry for" >&2; exit 1; }
   local suite
   suite=$(. /etc/os-release && echo "$VERSION_CODENAME")
@@ -198,10 +203,17 @@ build_libraries() {
     printf 'prefix=%s\nlibdir=${prefix}/lib\nincludedir=${prefix}/include\n\nName: SDL2_ttf\nDescription: TrueType fonts for SDL\nVersion: 2\nRequires: sdl2\nRequires.private: freetype2\nLibs: -L${libdir} -lSDL2_ttf\nCflags: -I${includedir}/SDL2\n' \
       "$PREFIX" >"$PREFIX/lib/pkgconfig/SDL2_ttf.pc"
   # Header-only libraries come from the host's Debian packages.
-  rm -rf "$PREFIX/include/nlohmann" "$PREFIX/share/cmake/nlohmann_json"
-  cp -r /usr/include/nlohmann "$PREFIX/include/nlohmann"
-  mkdir -p "$PREFIX/share/cmake"
-  cp -r /usr/share/cmake/nlohmann_json "$PREFIX/share/cmake/nlohmann_json"
+  # Copied only when the host's differ, keeping their times, so that a rerun rebuilds nothing.
+  copy_tree /usr/include/nlohmann "$PREFIX/include/nlohmann"
+  copy_tree /usr/share/cmake/nlohmann_json "$PREFIX/share/cmake/nlohmann_json"
+}
+
+# copy_tree FROM TO: TO becomes a copy of FROM (times kept), left alone when it already is one.
+copy_tree() {
+  diff -rq "$1" "$2" >/dev/null 2>&1 && return
+  rm -rf "$2"
+  mkdir -p "$(dirname "$2")"
+  cp -rp "$1" "$2"
 }
 
 # wait_all: waits for every background job of this shell; fails if any failed.
@@ -243,13 +255,34 @@ PKG_CONFIG_LIBDIR="$PREFIX/lib/pkgconfig" PKG_CONFIG_PATH="" \
 echo "Building the game for the browser"
 PKG_CONFIG_LIBDIR="$PREFIX/lib/pkgconfig" PKG_CONFIG_PATH="" cmake --build "$GAME" -j"$jobs"
 
+# The installable page: its manifest, icons (from the game's own icon) and the service worker,
+# whose cache is named after this build's files, so that an update replaces it whole.
+cp "$ROOT/app/web/manifest.webmanifest" "$OUT/"
+icon=$ROOT/content/sprites/Icon.png
+for n in 192 512; do
+  [ "$OUT/icon-$n.png" -nt "$icon" ] || convert "$icon" -resize "${n}x$n" "$OUT/icon-$n.png"
+done
+# A maskable icon keeps its drawing inside the middle 80 % on the theme's colour.
+[ "$OUT/icon-maskable-512.png" -nt "$icon" ] ||
+  convert "$icon" -resize 400x400 -background '#182234' -gravity center -extent 512x512 "$OUT/icon-maskable-512.png"
+version=$(cat "$OUT"/rondo.wasm "$OUT"/rondo.data "$OUT"/rondo.js "$OUT"/index.html "$OUT"/manifest.webmanifest |
+          sha256sum | cut -c1-16)
+sed "s/@RONDO_WEB_VERSION@/$version/" "$ROOT/app/web/sw.js" >"$OUT/sw.js.new"
+cmp -s "$OUT/sw.js.new" "$OUT/sw.js" && rm "$OUT/sw.js.new" || mv "$OUT/sw.js.new" "$OUT/sw.js"
+
+# Precompressed beside each file (FILE.gz, FILE.br), made again only when the file changed:
+# scripts/web-serve.py sends them, and any host can (docs/web.md says how).
 size() { stat -c %s "$1"; }
-gzsize() { gzip -9 -c "$1" | wc -c; }
-echo "The page is in build/web/:"
-for f in rondo.wasm rondo.data rondo.js index.html; do
-  printf '  %-11s %8d bytes, %8d gzipped\n' "$f" "$(size "$OUT/$f")" "$(gzsize "$OUT/$f")"
+echo "The page is in build/web/ (bytes: raw, gzip, brotli):"
+for f in rondo.wasm rondo.data rondo.js index.html sw.js manifest.webmanifest; do
+  [ "$OUT/$f.gz" -nt "$OUT/$f" ] || gzip -9 -n -k -f "$OUT/$f"
+  if command -v brotli >/dev/null; then
+    [ "$OUT/$f.br" -nt "$OUT/$f" ] || brotli -q 11 -f -k "$OUT/$f"
+  fi
+  printf '  %-20s %8d %8d %8s\n' "$f" "$(size "$OUT/$f")" "$(size "$OUT/$f.gz")" \
+    "$( [ -f "$OUT/$f.br" ] && size "$OUT/$f.br" || echo -)"
 done
 
 [ $serve -eq 1 ] || exit 0
 echo "Serving on http://$host:$port/ (Ctrl-C stops)"
-exec python3 -m http.server --bind "$host" --directory "$OUT" "$port"
+exec python3 "$ROOT/scripts/web-serve.py" "$OUT" "$host" "$port"

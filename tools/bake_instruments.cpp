@@ -188,9 +188,26 @@ std::vector<float> ShapeHit(const std::vector<float>& stereo, double seconds) {
     if (peak <= 0) return {};
     // The soundfont's samples ease in over a millisecond or more; an onset detector (and the
     // ear) places the note where that ramp has risen. Starting the clip there, with a fade-in
-    // short enough not to soften the hit, makes the scheduled time the heard time.
-    size_t first = 0;
-    while (first < mono.size() && std::fabs(mono[first]) < peak * 0.35f) ++first;
+    // short enough not to soften the hit, makes the scheduled time the heard time. The first
+    // hit is judged against its own peak (its first 50 ms), not the clip's: in a phrase whose
+    // later notes ring louder, the first note is still the start.
+    // A hit that swells for longer than the window moves the cut on; the window then follows
+    // the cut until the cut stays put.
+    size_t audible = 0;
+    while (audible < mono.size() && std::fabs(mono[audible]) < peak * 0.01f) ++audible;
+    size_t first = audible;
+    for (int pass = 0; pass < 8; ++pass) {
+        float hitPeak = 0;
+        for (size_t i = first; i < std::min(mono.size(), first + RATE / 20); ++i)
+            hitPeak = std::max(hitPeak, std::fabs(mono[i]));
+        size_t cut = first;
+        while (cut < mono.size() && std::fabs(mono[cut]) < hitPeak * 0.35f) ++cut;
+        if (cut == first) break;
+        first = cut;
+    }
+    // A quarter of a millisecond of lead-in takes the fade-in, so the crossing sample itself
+    // keeps its full level: the clip's first strong sample is then 12 frames in.
+    first -= std::min<size_t>(first, RATE / 4000);
     const size_t length = std::min(mono.size() - first, static_cast<size_t>(seconds * RATE));
     std::vector<float> out(mono.begin() + static_cast<std::ptrdiff_t>(first),
                            mono.begin() + static_cast<std::ptrdiff_t>(first + length));
@@ -212,7 +229,7 @@ int Fail(const std::string& message) {
 
 int main(int argc, char** argv) {
     fs::path recipes = "tools/recipes/instruments.json", out = "content/audio";
-    Tools tools{"fluidsynth", "/usr/share/sounds/sf2/TimGM6mb.sf2", {}};
+    Tools tools{"fluidsynth", "/usr/share/sounds/sf2/FluidR3_GM.sf2", {}};
     std::string only;
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
@@ -234,7 +251,7 @@ int main(int argc, char** argv) {
     Json r = Json::parse(in, nullptr, false);
     if (r.is_discarded()) return Fail(recipes.string() + " is not valid JSON");
     if (!fs::exists(tools.font))
-        return Fail("no soundfont at " + tools.font + " (apt-get install timgm6mb-soundfont)");
+        return Fail("no soundfont at " + tools.font + " (apt-get install fluid-soundfont-gm)");
 
     char pattern[] = "/tmp/rondo-bake-XXXXXX";
     if (!mkdtemp(pattern)) return Fail("cannot make a work folder");

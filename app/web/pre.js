@@ -56,7 +56,10 @@ Module.preRun.push(function () {
   function resumeAudio() {
     var sdl = Module['SDL2'];
     var context = sdl && sdl.audioContext;
-    if (context && context.state !== 'running') context.resume();
+    if (context && context.state !== 'running' && document.visibilityState !== 'hidden') {
+      context.resume();
+      Module.audioStarted = true;
+    }
   }
   ['touchend', 'pointerup', 'click', 'keydown'].forEach(function (type) {
     document.addEventListener(type, resumeAudio, true);

@@ -21,6 +21,8 @@ HERE = pathlib.Path(__file__).resolve().parent
 CONTENT = HERE.parent
 LOC = "ui/Localization.asset.json"
 MENU_ID = 1  # the Menu component's object (the prefab's root)
+PAUSE_ID = 90  # the pause control, which a level's frame keeps its board clear of
+PAUSE_SIZE = 100
 
 # (label id, Menu operation, argument or None)
 PAUSE_BUTTONS = [
@@ -70,13 +72,22 @@ def rect(size, pos=(0, 0), anchor=(0.5, 0.5), pivot=(0.5, 0.5), stretch=False):
     return r
 
 
-def text(name, id_, size, pos=(0, 0), box=(600, 60), active=True, localized=True):
+# The type scale, in canvas units of the 720 x 720 layout: page titles in the display face, the
+# rest in the text face (which the localization's font mapping gives every localized text).
+TYPE_TITLE, TYPE_HEADING, TYPE_BUTTON, TYPE_BODY, TYPE_CAPTION = 40, 30, 28, 24, 20
+DISPLAY_FONT = "fonts/RondoDisplay.ttf"
+
+
+def text(name, id_, size, pos=(0, 0), box=(600, 60), active=True, localized=True, display=False):
     obj = {"id": new_id(), "name": name,
            "components": [rect(box, pos),
                           {"type": "UIText", "text": id_, "fontSize": size, "alignment": "MiddleCenter",
                            "color": TEXT_COLOR, "raycastTarget": False}]}
+    if display:
+        obj["components"][1]["font"] = DISPLAY_FONT
     if localized:
-        obj["components"].append({"type": "LocalizeText", "localization": LOC})
+        obj["components"].append(dict({"type": "LocalizeText", "localization": LOC},
+                                      **({"display": True} if display else {})))
     if not active:
         obj["active"] = False
     return obj
@@ -117,7 +128,8 @@ def sound_button(pos):
 def panel(name, heading, size, children):
     return {"id": new_id(), "name": name, "active": False,
             "components": [rect(size), {"type": "Image", "color": PANEL_COLOR}],
-            "children": [text("Heading", heading, 38, (0, size[1] / 2 - 42), (size[0] - 40, 50))] + children}
+            "children": [text("Heading", heading, TYPE_TITLE, (0, size[1] / 2 - 42), (size[0] - 40, 50),
+                              display=True)] + children}
 
 
 def option_button(name, label, worker, operation, indicator, x, y):
@@ -208,7 +220,7 @@ def rating_panel():
                for (label, op), y in ((("Rating.Rate", "Rate"), -12), (("Rating.Later", "Later"), -68))]
     for b in buttons:
         b["children"][0]["components"][1]["fontSize"] = 24
-    heading = text("Heading", "Rating.Question", 26, (0, 58), (310, 44))
+    heading = text("Heading", "Rating.Question", TYPE_BODY, (0, 58), (310, 44))
     return {"id": new_id(), "name": "Rating Panel", "active": False,
             "components": [rect(size, (16, -16), anchor=(0, 1), pivot=(0, 1)),
                            {"type": "Image", "color": PANEL_COLOR, "raycastTarget": False}],
@@ -217,10 +229,11 @@ def rating_panel():
 
 def pause_control():
     bars = [{"id": new_id(), "name": f"Bar {i}",
-             "components": [rect((12, 36), (x, 0)), {"type": "Image", "color": TEXT_COLOR, "raycastTarget": False}]}
-            for i, x in enumerate((-10, 10))]
-    return {"id": new_id(), "name": "Pause Button", "active": False,
-            "components": [rect((72, 72), (-18, -18), anchor=(1, 1), pivot=(1, 1)),
+             "components": [rect((16, 50), (x, 0)), {"type": "Image", "color": TEXT_COLOR, "raycastTarget": False}]}
+            for i, x in enumerate((-14, 14))]
+    # A thumb's 44 points on the narrowest phone (320 points across the 720-unit square).
+    return {"id": PAUSE_ID, "name": "Pause Button", "active": False,
+            "components": [rect((PAUSE_SIZE, PAUSE_SIZE), (-12, -12), anchor=(1, 1), pivot=(1, 1)),
                            {"type": "Image", "color": "#2f4a6ec0"},
                            {"type": "Button", "onClick": [call("ActivateIfPossible")]}],
             "children": bars}
@@ -296,7 +309,8 @@ def prefab():
                                  {"type": "Button", "onClick": [call("BackgroundClicked")]}]}
     dim = {"id": new_id(), "name": "Dim", "active": False,
            "components": [rect((0, 0), stretch=True), {"type": "Image", "color": "#05080cb0", "raycastTarget": False}]}
-    prompt = text("Continue Prompt", "Continue.Prompt", 34, (0, 40), (640, 60), active=False)
+    prompt = text("Continue Prompt", "Continue.Prompt", TYPE_HEADING, (0, 40), (640, 60), active=False,
+                  display=True)
     prompt["components"][0] = rect((640, 60), (0, 60), anchor=(0.5, 0), pivot=(0.5, 0))
     return {"id": MENU_ID, "name": "Menu",
             "components": [
@@ -305,7 +319,8 @@ def prefab():
                 {"type": "Animator", "controller": "ui/Menu.controller.json", "updateMode": "UnscaledTime"},
                 {"type": "Menu", "mixer": "audio/Main.mixer.json", "onContinue": [call("ContinueToNextScene")]},
                 {"type": "RequestRating", "requestLevel": -1, "requestIntermission": RATING_INTERMISSION,
-                 "prompt": {"ref": rating["id"]}}],
+                 "prompt": {"ref": rating["id"]}},
+                {"type": "CornerControl", "control": {"ref": PAUSE_ID}}],
             "children": [background, dim, pause_control(), pause_panel(), level_panel(), quit_panel(),
                          prompt, rating]}
 

@@ -39,7 +39,7 @@ AudioEngine::AudioEngine(const AudioEngineSettings& settings) : _settings(settin
     for (auto* q : {&_pending, &_working}) q->reserve(QUEUE_CAPACITY);
     for (auto* q : {&_startsIn, &_startsShared, &_startsOut}) q->reserve(QUEUE_CAPACITY);
     for (auto* q : {&_garbageIn, &_garbageShared, &_garbageOut}) q->reserve(QUEUE_CAPACITY);
-    _master.Configure(_settings.sampleRate);
+    _master.Configure(_settings.sampleRate, _settings.masterCeilingDb);
     DspClock::Reset(_settings.sampleRate);
 }
 

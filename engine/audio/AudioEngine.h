@@ -25,6 +25,7 @@ struct AudioEngineSettings {
     int realVoices = 32;        // voices that sound; the rest go virtual
     int virtualVoices = 512;    // voices that exist at all
     bool masterLimiter = true;  // off: the raw sum of the voices, for tests of voice arithmetic
+    float masterCeilingDb = MasterLimiter::DEFAULT_CEILING_DB;
 };
 
 // What the mixing thread reports about one voice.

@@ -25,6 +25,7 @@ struct ListenerPause {
 AudioSystem::AudioSystem(Engine& engine) {
     const AudioSettings& s = engine.settings().audio;
     AudioEngineSettings mix{s.sampleRate, s.dspBufferSize, s.realVoices, s.virtualVoices};
+    mix.masterCeilingDb = s.masterCeiling;
     _mixer = std::make_unique<AudioEngine>(mix);
     const AudioEngineSettings& used = _mixer->settings();
     _config = {used.sampleRate, "Stereo", used.dspBufferSize, used.realVoices, used.virtualVoices};

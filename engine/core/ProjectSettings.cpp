@@ -1,5 +1,6 @@
 #include "engine/core/ProjectSettings.h"
 
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Content.h"
@@ -134,6 +135,12 @@ bool ProjectSettings::Parse(const nlohmann::json& j, const std::string& file, st
             audio.mixerLead = a.value("mixerLead", audio.mixerLead);
             if (!(audio.mixerLead >= 0 && audio.mixerLead <= 1))
                 return fail("audio", "mixerLead must be from 0 to 1 second");
+            if (a.contains("masterCeiling"))
+                audio.masterCeiling = a["masterCeiling"].is_number()
+                                          ? a["masterCeiling"].get<float>()
+                                          : std::numeric_limits<float>::quiet_NaN();
+            if (!(audio.masterCeiling >= -12 && audio.masterCeiling <= 0))
+                return fail("audio", "masterCeiling must be from -12 to 0 dBFS");
             audio.speakerMode = a.value("speakerMode", audio.speakerMode);
             if (audio.sampleRate < 8000 || audio.sampleRate > 192000 || audio.dspBufferSize < 16 ||
                 audio.dspBufferSize > 16384)

@@ -22,6 +22,9 @@ struct AudioSettings {
     int realVoices = 32;
     int virtualVoices = 512;
     std::string speakerMode = "Stereo";
+    // The master limiter's ceiling in dBFS (-12..0). It limits sample peaks; a ceiling half a
+    // decibel under the true-peak limit leaves room for the peaks between samples.
+    float masterCeiling = -1.0f;
 };
 
 struct ProjectSettings {

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include <SDL2/SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -57,6 +60,50 @@ SdlRumble& Sdl() {
     return sdl;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser's own vibration (SDL's browser build has no haptic driver): only on a touch
+// screen, where a phone's browser has a motor behind it. It has no strength, only a length.
+// clang-format off
+EM_JS(int, rondo_can_vibrate, (), {
+    if (typeof navigator != 'object' || typeof navigator.vibrate != 'function') return 0;
+    return (navigator.maxTouchPoints || 0) > 0 ? 1 : 0;
+});
+// clang-format on
+EM_JS(int, rondo_vibrate, (int ms), {
+    try {
+        return navigator.vibrate(ms) ? 1 : 0;
+    } catch (e) {
+        return 0;
+    }
+});
+#endif
+
+// The device's own backend: SDL's haptics, or the browser's.
+bool DeviceAvailable() {
+#ifdef __EMSCRIPTEN__
+    return rondo_can_vibrate() != 0;
+#else
+    return Application::isMobilePlatform() && Sdl().Available();
+#endif
+}
+bool DevicePlay(float strength, int milliseconds) {
+#ifdef __EMSCRIPTEN__
+    (void)strength;
+    return rondo_vibrate(milliseconds) != 0;
+#else
+    return Sdl().Play(strength, milliseconds);
+#endif
+}
+
+// Whether vibrations are asked for at all here: a touch platform, or a browser that vibrates.
+bool TouchPlatform() {
+#ifdef __EMSCRIPTEN__
+    return Application::isMobilePlatform() || rondo_can_vibrate() != 0;
+#else
+    return Application::isMobilePlatform();
+#endif
+}
+
 struct RumbleRequests {
     long long count = 0;
 };
@@ -66,8 +113,15 @@ long long Rumble::requests() {
     return Engine::HasCurrent() ? Engine::Current().Local<RumbleRequests>().count : 0;
 }
 
+bool Rumble::CanVibrate() {
+    if (!TouchPlatform()) return false;
+    if (_backend) return _backend->Available();
+    if (Engine::HasCurrent() && Engine::Current().options().headless) return true;
+    return DeviceAvailable();
+}
+
 bool Rumble::Play(float strength, int milliseconds) {
-    if (!Application::isMobilePlatform()) return false;  // nothing on desktop
+    if (!TouchPlatform()) return false;  // nothing on desktop
     strength = std::isfinite(strength) ? std::clamp(strength, 0.0f, 1.0f) : 0.0f;
     milliseconds = std::clamp(milliseconds, 1, 1000);
     if (Engine::HasCurrent()) ++Engine::Current().Local<RumbleRequests>().count;
@@ -77,18 +131,11 @@ bool Rumble::Play(float strength, int milliseconds) {
     if (_backend)
         played = _backend->Play(strength, milliseconds);
     else if (!headless)
-        played = Sdl().Play(strength, milliseconds);
+        played = DevicePlay(strength, milliseconds);
     if (Trace::enabled())
         Trace::Write(
             {{"kind", "haptic"}, {"strength", strength}, {"ms", milliseconds}, {"played", played}});
     return played;
-}
-
-bool Rumble::CanVibrate() {
-    if (!Application::isMobilePlatform()) return false;
-    if (_backend) return _backend->Available();
-    const bool headless = Engine::HasCurrent() && Engine::Current().options().headless;
-    return headless || Sdl().Available();
 }
 
 void Rumble::SetBackend(IRumbleBackend* backend) {

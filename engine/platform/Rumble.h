@@ -1,6 +1,7 @@
 #pragma once
-// Short vibrations, on touch devices only: a phone's vibrator (SDL shows it as a haptic device)
-// or, failing that, nothing. On desktop nothing is opened and nothing plays; a headless run of a
+// Short vibrations, on touch devices only: a phone's vibrator (SDL shows it as a haptic device;
+// in the browser, navigator.vibrate where the browser has it on a touch screen) or, failing
+// that, nothing. On desktop nothing is opened and nothing plays; a headless run of a
 // touch platform traces its requests and touches no device. A test (or another platform layer) can
 // put its own backend in.
 //
@@ -25,8 +26,8 @@ public:
     static bool Play(float strength, int milliseconds);
     // Whether a vibration can be felt on this device: never on desktop; on a touch platform
     // when the backend put in has a motor, or SDL finds one (a headless run of a touch platform
-    // stands in for a phone: it traces its requests, so it says yes). Options that vibrate show
-    // only when this holds.
+    // stands in for a phone: it traces its requests, so it says yes); in the browser where
+    // navigator.vibrate exists on a touch screen. Options that vibrate show only when this holds.
     static bool CanVibrate();
     // Replaces SDL's backend until called again with nullptr. Not owned.
     static void SetBackend(IRumbleBackend* backend);

@@ -58,8 +58,8 @@ RONDO_PIXEL_INLINE uint32_t Bilinear(const RasterImage& image, int64_t s, int64_
 }
 
 // `count` bilinear samples from (s, t) in steps of (ds, dt), 16.16 texel-centre coordinates.
-void SampleRow(const RasterImage& image, int64_t s, int64_t t, int64_t ds, int64_t dt, int count,
-               uint32_t* out) {
+inline void SampleRow(const RasterImage& image, int64_t s, int64_t t, int64_t ds, int64_t dt,
+                      int count, uint32_t* out) {
     for (int i = 0; i < count; ++i, s += ds, t += dt) out[i] = Bilinear(image, s, t);
 }
 

@@ -48,6 +48,17 @@ int Screen::height() {
     RenderSystem* r = Installed::Get();
     return r ? r->height() : RenderSystem::DEFAULT_HEIGHT;
 }
+float Screen::pixelsPerPoint() {
+    RenderSystem* r = Installed::Get();
+    return r ? r->pixelsPerPoint() : 1.0f;
+}
+ScreenInsets Screen::safeInsets() {
+    RenderSystem* r = Installed::Get();
+    return r ? r->safeInsets() : ScreenInsets{};
+}
+void Screen::SetSafeInsets(ScreenInsets insets) {
+    if (RenderSystem* r = Installed::Get()) r->SetSafeInsets(insets);
+}
 bool Screen::fullScreen() {
     RenderSystem* r = Installed::Get();
     return r && r->fullScreen();
@@ -257,6 +268,12 @@ void RenderSystem::SyncSize() {
         _width = w;
         _height = h;
     }
+    // High-density displays (and the browser's canvas, sized in CSS pixels times the device's
+    // pixel ratio) draw more pixels than the window has points.
+    int points = 0;
+    SDL_GetWindowSize(_window, &points, nullptr);
+    _pixelsPerPoint =
+        points > 0 ? std::max(1.0f, static_cast<float>(_width) / static_cast<float>(points)) : 1.0f;
     if (_context) _context->SetTargetSize(_width, _height);
 }
 

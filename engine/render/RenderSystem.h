@@ -36,6 +36,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Event.h"
 #include "engine/render/RenderContext.h"
+#include "engine/render/Screen.h"
 
 namespace engine {
 
@@ -65,6 +66,9 @@ public:
     bool windowed() const { return _window != nullptr; }
     int width() const { return _width; }
     int height() const { return _height; }
+    float pixelsPerPoint() const { return _pixelsPerPoint; }
+    ScreenInsets safeInsets() const { return _safeInsets; }
+    void SetSafeInsets(ScreenInsets insets) { _safeInsets = insets; }
     // Off-screen only: the size of the target (a window follows its own size).
     void SetResolution(int width, int height);
     bool fullScreen() const { return _fullScreen; }
@@ -124,6 +128,8 @@ private:
     int _stillFrames = 0;  // frames in a row that showed the same picture
     std::unique_ptr<RenderContext> _context;
     int _width = DEFAULT_WIDTH, _height = DEFAULT_HEIGHT;
+    float _pixelsPerPoint = 1;
+    ScreenInsets _safeInsets;
     bool _fullScreen = false;
     bool _screenshotKey = false;
     Event<const std::string&, const std::string&> _screenshotSaved;

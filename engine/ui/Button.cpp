@@ -13,6 +13,7 @@ void Button::Reflect(TypeBuilder& t) {
     t.Field("interactable", &Button::_interactable)
         .Field("onClick", &Button::onClick)
         .Field("targetGraphic", &Button::targetGraphic)
+        .Field("highlightedColor", &Button::highlightedColor)
         .Field("pressedColor", &Button::pressedColor)
         .Field("disabledColor", &Button::disabledColor);
     t.Operation("SetInteractable", &Button::SetInteractable);
@@ -32,7 +33,10 @@ void Button::SetInteractable(bool value) {
 void Button::ApplyTint() {
     Graphic* g = targetGraphic.get();
     if (!g) return;
-    g->tint = !_interactable ? disabledColor : _pressed ? pressedColor : Color::white();
+    g->tint = !_interactable ? disabledColor
+              : _pressed     ? pressedColor
+              : _highlighted ? highlightedColor
+                             : Color::white();
 }
 
 void Button::OnPointerDown(PointerEventData&) {
@@ -43,6 +47,16 @@ void Button::OnPointerDown(PointerEventData&) {
 
 void Button::OnPointerUp(PointerEventData&) {
     _pressed = false;
+    ApplyTint();
+}
+
+void Button::OnPointerEnter(PointerEventData&) {
+    _highlighted = true;
+    ApplyTint();
+}
+
+void Button::OnPointerExit(PointerEventData&) {
+    _highlighted = false;
     ApplyTint();
 }
 
@@ -58,6 +72,7 @@ void Button::OnEnable() {
 
 void Button::OnDisable() {
     _pressed = false;
+    _highlighted = false;
     ApplyTint();
     ControlRegistry::Remove(*this);
 }

@@ -45,22 +45,28 @@ Canvas::~Canvas() {
 float Canvas::scaleFactor() const {
     if (!scaleWithScreenSize || referenceResolution.x <= 0 || referenceResolution.y <= 0)
         return std::max(constantScaleFactor, 1e-3f);
+    ScreenInsets in = Screen::safeInsets();
+    float safeWidth = std::max(1.0f, static_cast<float>(Screen::width()) - in.left - in.right);
+    float safeHeight = std::max(1.0f, static_cast<float>(Screen::height()) - in.top - in.bottom);
     if (screenMatchMode != CanvasScreenMatchMode::MatchWidthOrHeight) {
-        float rw = static_cast<float>(Screen::width()) / referenceResolution.x;
-        float rh = static_cast<float>(Screen::height()) / referenceResolution.y;
+        float rw = safeWidth / referenceResolution.x;
+        float rh = safeHeight / referenceResolution.y;
         float s =
             screenMatchMode == CanvasScreenMatchMode::Expand ? std::min(rw, rh) : std::max(rw, rh);
         return std::max(s, 1e-3f);
     }
-    float w = std::log2(static_cast<float>(Screen::width()) / referenceResolution.x);
-    float h = std::log2(static_cast<float>(Screen::height()) / referenceResolution.y);
+    float w = std::log2(safeWidth / referenceResolution.x);
+    float h = std::log2(safeHeight / referenceResolution.y);
     return std::exp2(Mathf::LerpUnclamped(w, h, Mathf::Clamp01(matchWidthOrHeight)));
 }
 
 Rect Canvas::rootRect() const {
+    // The safe area: controls anchored to an edge stay clear of notches and system bars.
     float s = scaleFactor();
-    return {0, 0, static_cast<float>(Screen::width()) / s,
-            static_cast<float>(Screen::height()) / s};
+    ScreenInsets in = Screen::safeInsets();
+    float w = std::max(0.0f, static_cast<float>(Screen::width()) - in.left - in.right);
+    float h = std::max(0.0f, static_cast<float>(Screen::height()) - in.top - in.bottom);
+    return {in.left / s, in.bottom / s, w / s, h / s};
 }
 
 Vector2 Canvas::CanvasToScreen(Vector2 p) const {

@@ -1,7 +1,7 @@
 #pragma once
-// A screen-space UI root. Its rectangle is the whole screen in canvas units: with
-// `scaleWithScreenSize` one canvas unit is a pixel of a `referenceResolution` screen, scaled
-// by width, height or between them (`matchWidthOrHeight`, 0 width .. 1 height), so layouts
+// A screen-space UI root. Its rectangle is the screen's safe area (Screen::safeInsets) in canvas
+// units: with `scaleWithScreenSize` one canvas unit is a pixel of a `referenceResolution` screen,
+// scaled by width, height or between them (`matchWidthOrHeight`, 0 width .. 1 height), so layouts
 // keep their proportions at any window size. `screenMatchMode` "Expand" instead scales by the
 // smaller of the two ratios, so the whole reference rectangle fits on any screen, landscape or
 // upright ("Shrink": the larger, so it covers the screen). Canvases draw over the world in

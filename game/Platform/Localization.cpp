@@ -91,7 +91,9 @@ std::string& Localization::Entry::Column(Language language) {
 }
 
 void Localization::FontOverride::Reflect(engine::StructBuilder<FontOverride>& b) {
-    b.Field("font", &FontOverride::font).Field("scaleFactor", &FontOverride::scaleFactor);
+    b.Field("font", &FontOverride::font)
+        .Field("scaleFactor", &FontOverride::scaleFactor)
+        .Field("displayFont", &FontOverride::displayFont);
 }
 
 Localization::FontMapping::FontMapping(const std::string& defaultFont, float defaultScaleFactor) {

@@ -42,10 +42,19 @@ public:
     };
 
     // A replacement font (a font name or a font file in the content folder; empty keeps the
-    // text's own) and a factor for the font size.
+    // text's own), one for display texts (titles, marked by their LocalizeText; empty keeps
+    // their own face, which is right for every script that face draws) and a factor for the
+    // font size.
     struct FontOverride {
         std::string font;
         float scaleFactor = 1;
+        std::string displayFont;
+
+        // The font a text whose own font is `own` gets.
+        const std::string& FontFor(bool display, const std::string& own) const {
+            const std::string& replacement = display ? displayFont : font;
+            return replacement.empty() ? own : replacement;
+        }
 
         static const FontOverride def;
         static void Reflect(engine::StructBuilder<FontOverride>& b);

@@ -1,10 +1,14 @@
 #include "UI/LevelHint.h"
 
+#include <algorithm>
+
 #include "Game/Balls/Emitter.h"
 #include "Game/Pieces/RotatableBlock.h"
 #include "Platform/LanguageChoice.h"
+#include "SceneManagement/SceneCamera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/Screen.h"
 #include "engine/render/TextMesh.h"
 
 RONDO_REGISTER(LevelHint);
@@ -33,11 +37,14 @@ void LevelHint::Start() {
         _authoredFont = text->font;
         _authoredSize = text->characterSize;
     }
+    _baseSize = _authoredSize;
     ApplyFont();
     _languageChanged = Platform::LanguageChoice::changed().Subscribe([this] {
         ApplyFont();
         Show();
     });
+    _frameRevision = -1;
+    FollowFrame();
     _startFaces.clear();
     for (const auto& block : blocks)
         _startFaces.push_back(block ? block->FaceDirections() : Direction{});
@@ -48,6 +55,24 @@ void LevelHint::Start() {
     _step = 0;
     while (_step < STEPS && Done(_step)) ++_step;
     Show();
+}
+
+void LevelHint::LateUpdate() {
+    FollowFrame();
+}
+
+void LevelHint::FollowFrame() {
+    // Where the level's frame has room for it (above the board on an upright screen, beside it
+    // on a wide one), never smaller than MIN_TEXT_POINTS.
+    SceneCamera* view = SceneCamera::Of(gameObject().scene());
+    if (!view || !view->Framed() || view->FrameRevision() == _frameRevision) return;
+    _frameRevision = view->FrameRevision();
+    const LevelFrame& f = view->Frame();
+    engine::Vector3 p = transform().position();
+    transform().SetPosition({f.hint.x, f.hint.y, p.z});
+    if (engine::TextMesh* text = _text.get())
+        text->characterSize = std::max(
+            _baseSize, MIN_TEXT_POINTS * engine::Screen::pixelsPerPoint() / f.pixelsPerUnit);
 }
 
 void LevelHint::Update() {
@@ -62,6 +87,9 @@ void LevelHint::ApplyFont() {
     const Platform::Localization::FontOverride o = localization->GetFontOverride();
     text->font = o.font.empty() ? _authoredFont : o.font;
     text->characterSize = _authoredSize * o.scaleFactor;
+    // The frame's smallest size is measured again from this one.
+    _baseSize = text->characterSize;
+    _frameRevision = -1;
 }
 
 bool LevelHint::Done(int step) const {

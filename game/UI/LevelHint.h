@@ -1,5 +1,6 @@
 #pragma once
-// A chapter's first level's hint: a line of text beside the grid that teaches by steps. It
+// A chapter's first level's hint: a line of text beside the grid (above it on an upright screen,
+// where the level's frame has room) that teaches by steps. It
 // shows the first step until the player switches one of `emitters` on, then the second until
 // one of `blocks` has turned or one of `movers` (sliders, characters) stands elsewhere, and is
 // gone after the last; a step whose action is already done when it comes up is skipped (a level
@@ -39,8 +40,12 @@ public:
     // The step shown now: 0 for the emitter, 1 for the block, 2 when the hint is done.
     int Step() const { return _step; }
 
+    // The smallest the hint is drawn (points).
+    static constexpr float MIN_TEXT_POINTS = 13;
+
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
     static void Reflect(engine::TypeBuilder& t);
 
 private:
@@ -48,6 +53,7 @@ private:
     void Show();
     // The language's font and size factor over the authored font and size.
     void ApplyFont();
+    void FollowFrame();
 
     int _step = 0;
     std::vector<Direction> _startFaces;
@@ -56,4 +62,6 @@ private:
     std::string _authoredFont;
     float _authoredSize = 0;
     engine::Subscription _languageChanged;
+    float _baseSize = 0;  // the language's size, which the frame may enlarge
+    int _frameRevision = -1;
 };

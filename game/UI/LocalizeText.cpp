@@ -9,7 +9,7 @@
 RONDO_REGISTER(LocalizeText);
 
 void LocalizeText::Reflect(engine::TypeBuilder& t) {
-    t.Field("localization", &LocalizeText::localization);
+    t.Field("localization", &LocalizeText::localization).Field("display", &LocalizeText::display);
 }
 
 engine::UIText* LocalizeText::UIText() {
@@ -31,9 +31,9 @@ float LocalizeText::RoundFontSize(float size) {
 }
 
 void LocalizeText::ApplyFontOverride(const Platform::Localization& localization,
-                                     engine::UIText& text) {
+                                     engine::UIText& text, bool display) {
     Platform::Localization::FontOverride o = localization.GetFontOverride();
-    if (!o.font.empty()) text.font = o.font;
+    text.font = o.FontFor(display, text.font);
     text.fontSize = RoundFontSize(text.fontSize * o.scaleFactor);
 }
 
@@ -105,10 +105,10 @@ const std::string& LocalizeText::Localize() {
         _authoredSize = ui ? ui->fontSize : world->characterSize;
     }
     if (ui) {
-        ApplyFontOverride(*localization, *ui);
+        ApplyFontOverride(*localization, *ui, display);
     } else {
         Platform::Localization::FontOverride o = localization->GetFontOverride();
-        if (!o.font.empty()) world->font = o.font;
+        world->font = o.FontFor(display, world->font);
         // World sizes are fractions of a unit: scaled, not rounded.
         world->characterSize *= o.scaleFactor;
     }

@@ -2,7 +2,8 @@
 // Translates the text of its object (a UIText, or a TextMesh in the world) when created (or,
 // when the game's locator is not up yet, as soon as it is): the
 // authored text is an identifier of the Localization asset. The language's font override
-// gives the text its font (when it names one) and scales its size. Without a Localization the
+// gives the text its font (when it names one; a `display` text, a title in the display face,
+// takes the override's display font instead) and scales its size. Without a Localization the
 // text stays as authored. When the player chooses another language (LanguageChoice) the text
 // shows it at once: the identifier is localized again from the authored font and size.
 //
@@ -21,6 +22,7 @@ class LocalizeText : public engine::Behaviour {
     RONDO_OBJECT(LocalizeText, engine::Behaviour)
 public:
     std::shared_ptr<Platform::Localization> localization;
+    bool display = false;
 
     // The localized text (localizing first when there is none yet).
     const std::string& Text();
@@ -33,7 +35,8 @@ public:
     engine::TextMesh* WorldText();
 
     // Gives a UI text the font and size factor of the language's font override.
-    static void ApplyFontOverride(const Platform::Localization& localization, engine::UIText& text);
+    static void ApplyFontOverride(const Platform::Localization& localization, engine::UIText& text,
+                                  bool display = false);
     // Rounds halves to the even neighbour, as font sizes are rounded.
     static float RoundFontSize(float size);
 

@@ -7,7 +7,50 @@
 RONDO_REGISTER(PlayButton);
 
 void PlayButton::Reflect(engine::TypeBuilder& t) {
-    t.Operation("Play", &PlayButton::Play);
+    t.Field("highlightedColor", &PlayButton::highlightedColor)
+        .Field("pressedColor", &PlayButton::pressedColor)
+        .Operation("Play", &PlayButton::Play);
+}
+
+void PlayButton::Awake() {
+    _sprite = GetComponent<engine::SpriteRenderer>();
+    if (engine::SpriteRenderer* sprite = _sprite.get()) _ownColor = sprite->color;
+}
+
+void PlayButton::ApplyTint() {
+    engine::SpriteRenderer* sprite = _sprite.get();
+    if (!sprite) return;
+    const engine::Color tint = _pressed       ? pressedColor
+                               : _highlighted ? highlightedColor
+                                              : engine::Color::white();
+    sprite->color = _ownColor * tint;
+}
+
+void PlayButton::OnPointerDown(engine::PointerEventData&) {
+    if (!isActiveAndEnabled()) return;
+    _pressed = true;
+    ApplyTint();
+}
+
+void PlayButton::OnPointerUp(engine::PointerEventData&) {
+    _pressed = false;
+    ApplyTint();
+}
+
+void PlayButton::OnPointerEnter(engine::PointerEventData&) {
+    _highlighted = true;
+    ApplyTint();
+}
+
+void PlayButton::OnPointerExit(engine::PointerEventData&) {
+    _highlighted = false;
+    ApplyTint();
+}
+
+void PlayButton::OnDisable() {
+    Base::OnDisable();
+    _pressed = _highlighted = false;
+    ApplyTint();
 }
 
 void PlayButton::OnPointerClick(engine::PointerEventData&) {

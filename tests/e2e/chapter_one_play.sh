@@ -33,9 +33,18 @@ after = build[build.index(chapter[-1]) + 1] if build.index(chapter[-1]) + 1 < le
 if not chapter or after is None: fail(f"chapter 1 {chapter} has no scene after it in {build}")
 
 def position(scene, name):
-    for o in json.loads((content / f"scenes/{scene}.scene.json").read_text())["objects"]:
-        if o.get("name") == name: return o["position"][:2]
-    fail(f"{scene} has no {name}")
+    """The world position of the object called `name`, through the groups above it (authored at
+    unit scale)."""
+    def find(objects, origin):
+        for o in objects:
+            at = [origin[0] + o.get("position", [0, 0])[0], origin[1] + o.get("position", [0, 0])[1]]
+            if o.get("name") == name: return at
+            found = find(o.get("children", []), at)
+            if found: return found
+        return None
+    found = find(json.loads((content / f"scenes/{scene}.scene.json").read_text())["objects"], [0, 0])
+    if found is None: fail(f"{scene} has no {name}")
+    return found
 
 def run(taps, seconds, tag, data=None):
     script = tmp / f"{tag}.input.json"
@@ -76,7 +85,7 @@ for i, level in enumerate(chapter):
     later = [r["clock"] for r in frames if r["clock"] > start]
     if not later: fail(f"{level} was not solved by its solution from {start} s")
     next_tap = round(later[0] + bar, 2)
-    taps.append({"time": next_tap, "kind": "tap", "world": position(level, "Next")})
+    taps.append({"time": next_tap, "kind": "tap", "control": "Next"})
     seconds = next_tap
 
 rows = run(taps, seconds + 8, "chapter")
@@ -85,7 +94,7 @@ if loaded != chapter + [after]: fail(f"loaded {loaded}, expected {chapter + [aft
 presses = [r for r in rows if r["kind"] == "input" and r["event"] == "down"]
 if len(presses) != len(taps): fail(f"{len(taps)} taps scripted, {len(presses)} delivered")
 for tap, press in zip(taps, presses):
-    if not press["hit"]: fail(f"the tap at {tap['time']} on {tap['world']} hit nothing")
+    if not press["hit"]: fail(f"the tap at {tap['time']} on {tap.get('world', tap.get('control'))} hit nothing")
 nexts = [p for p in presses if p["hit"] == "Next"]
 if len(nexts) != len(chapter): fail(f"{len(nexts)} Next taps reached the control, expected {len(chapter)}")
 

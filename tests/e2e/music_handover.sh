@@ -19,7 +19,7 @@ trap '[ -n "${KEEP:-}" ] || rm -rf "$tmp"' EXIT
 seconds=18
 cat > "$tmp/taps.json" <<'JSON'
 [{"time": 3.0, "kind": "tap", "world": [3, 2]},
- {"time": 11.0, "kind": "tap", "world": [8, 1.4]}]
+ {"time": 11.0, "kind": "tap", "control": "Next"}]
 JSON
 
 run() {  # run NAME CONTENT
@@ -60,7 +60,7 @@ run b "$tmp/dc"
 python3 - "$src/content/demos/Level5.input.json" "$tmp/tempo.json" <<'PY'
 import json, sys
 taps = json.load(open(sys.argv[1]))
-taps += [{"time": 12.0, "kind": "tap", "world": [9, 2.4]},   # Level5's Next control
+taps += [{"time": 12.0, "kind": "tap", "control": "Next"},     # Level5's Next control
          {"time": 18.0, "kind": "tap", "world": [0, -3]},    # the intermission's continue prompt
          {"time": 18.5, "kind": "tap", "world": [0, -3]},    # and on
          {"time": 24.0, "kind": "tap", "world": [1, 0.5]}]   # Level6's red emitter

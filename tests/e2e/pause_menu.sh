@@ -14,16 +14,10 @@ trap 'rm -rf "$tmp"' EXIT
 
 # Screen points of the menu's controls at 1280x720 (the menu's 720-unit square at scale 1).
 # Each level change slides the camera out and in (about 3 s); the taps wait for it to settle.
-# Play is at (3, 2) on the title; Level 1's Next control is read from its scene.
-next=$(python3 - "$src/content/scenes/Level1.scene.json" <<'PY'
-import json, sys
-objects = json.load(open(sys.argv[1]))["objects"]
-print(json.dumps(next(o["position"][:2] for o in objects if o.get("name") == "Next")))
-PY
-)
+# Play is at (3, 2) on the title; Level 1's Next control is tapped wherever its frame put it.
 cat > "$tmp/play.json" <<JSON
 [{"time": 1.5, "kind": "tap", "world": [3, 2]},
- {"time": 5.0, "kind": "tap", "world": $next},
+ {"time": 5.0, "kind": "tap", "control": "Next"},
  {"time": 8.5, "kind": "key", "key": "escape"},
  {"time": 9.0, "kind": "tap", "screen": [640, 263]},
  {"time": 9.5, "kind": "tap", "screen": [640, 339]},
@@ -34,7 +28,7 @@ JSON
 # The next run only plays on: Play, then Next.
 cat > "$tmp/replay.json" <<JSON
 [{"time": 1.5, "kind": "tap", "world": [3, 2]},
- {"time": 5.0, "kind": "tap", "world": $next}]
+ {"time": 5.0, "kind": "tap", "control": "Next"}]
 JSON
 run() {  # run NAME DATA INPUT [ARGS...]
   "$rondo" --headless --seconds 15 --data-dir "$tmp/$2" --content "$src/content" --input "$tmp/$3.json" \
@@ -99,7 +93,7 @@ for shot in ("paused", "levels"):
         sys.exit(f"FAIL: no menu buttons on the {shot} screenshot")
 PY
 
-# The menu fits an upright screen and a phone's: nothing of it reaches the sides.
+# The menu fits an upright screen and a phone's: none of its buttons reaches the sides.
 cat > "$tmp/open.json" <<'JSON'
 [{"time": 0.5, "kind": "key", "key": "escape"}]
 JSON
@@ -115,13 +109,13 @@ from frames import read_png
 tmp = pathlib.Path(sys.argv[1])
 for size in ("720x1280", "390x844"):
     w, h, rows = read_png(tmp / f"menu-{size}.png")
-    # Under the dimmed screen the sides are one colour; the panel's buttons lie inside.
-    edge = {bytes(rows[y][0:3]) for y in range(h)} | {bytes(rows[y][3 * (w - 1):3 * w]) for y in range(h)}
-    if len(edge) != 1:
-        sys.exit(f"FAIL: the menu or the board reaches a side at {size}")
+    # The panel's buttons lie inside the screen, clear of both sides (the board under the dim
+    # may fill the width: an upright screen frames it so).
     buttons = [x for x in range(w) if any(abs(rows[y][3 * x + 2] - 0x6e) < 12 and abs(rows[y][3 * x] - 0x2f) < 12 for y in range(0, h, 4))]
     if not buttons or buttons[-1] - buttons[0] < w // 3:
         sys.exit(f"FAIL: no menu drawn at {size}")
+    if buttons[0] == 0 or buttons[-1] == w - 1:
+        sys.exit(f"FAIL: the menu reaches a side at {size}")
 PY
 # Continue closes the menu and the pause control (top right) opens it again, as often as the
 # player likes; Escape and the back key open and close it after that too, and Escape on the

@@ -13,7 +13,7 @@ data="$tmp/data"
 
 cat > "$tmp/taps.json" <<'JSON'
 [{"time": 1.5, "kind": "tap", "world": [3, 2]},
- {"time": 5.5, "kind": "tap", "world": [8, 1.4]}]
+ {"time": 5.5, "kind": "tap", "control": "Next"}]
 JSON
 run() {  # run NAME [ARGS...]
   "$rondo" --headless --seconds 9 --data-dir "$data" --content "$src/content" --input "$tmp/taps.json" \

@@ -46,7 +46,13 @@ if not toggles or toggles[-1]["emitting"] is not False: fail(f"the tap on the bo
 if not any(r["kind"] == "next" and r["event"] == "solved" for r in rows): fail("the next-level control did not change")
 
 def gold(p): return p[0] > 230 and p[1] > 150 and p[0] - p[2] > 60  # gold, glowing or not
-for size, arrow in (("1280x720", (1180, 360)), ("390x844", None)):
+def arrow_at(size):
+    """The middle of the next-level control's arrow, where the level's frame put it."""
+    frame = [r for r in map(json.loads, open(f"{tmp}/{size}.jsonl")) if r["kind"] == "frame"][-1]
+    x, y, w, h = frame["next"]
+    return int(x + w * 0.45), int(y + h / 2)
+for size in ("1280x720", "390x844"):
+    arrow = arrow_at(size)
     w, h, before = read_png(f"{tmp}/before-{size}.png")
     _, _, card = read_png(f"{tmp}/card-{size}.png")
     if arrow:

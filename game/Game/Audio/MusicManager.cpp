@@ -5,7 +5,10 @@
 #include "SceneManagement/SceneEvents.h"
 #include "SceneManagement/SceneExtensions.h"
 #include "SceneManagement/SceneLoader.h"
+#include "engine/core/Format.h"
 #include "engine/core/Log.h"
+
+#include <cmath>
 
 RONDO_REGISTER(MusicManager);
 
@@ -63,10 +66,30 @@ void MusicManager::StartScene(int buildIndex, const std::string& sceneName, int 
         const int intermission = SceneExtensions::GetIntermissionNumber(sceneName);
         StartMusic(nullptr);
         StartAmbience(Pick(intermissionAmbience, intermission, "intermissionAmbience", sceneName));
+        SetLoudness(-1);
         return;
     }
     StartMusic(Pick(levelMusic, level, "levelMusic", sceneName));
     StartAmbience(Pick(levelAmbience, level, "levelAmbience", sceneName));
+    SetLoudness(level);
+}
+
+void MusicManager::SetLoudness(int level) {
+    if (!mixer) return;
+    float dB = 0;
+    if (level >= 0 && static_cast<size_t>(level) < levelLoudness.size())
+        dB = levelLoudness[static_cast<size_t>(level)];
+    if (!std::isfinite(dB) || dB < -40 || dB > 20) {
+        engine::Debug::LogError(engine::Format("MusicManager: levelLoudness {0} is {1} dB, outside "
+                                               "-40..20; the level plays at 0 dB",
+                                               level, dB),
+                                this);
+        dB = 0;
+    }
+    if (!mixer->SetFloat(loudnessParameter, dB))
+        engine::Debug::LogError(
+            engine::Format("MusicManager: the mixer has no parameter '{0}'", loudnessParameter),
+            this);
 }
 
 const MusicPartNamed* MusicManager::Pick(const std::vector<std::shared_ptr<MusicPartNamed>>& parts,
@@ -113,5 +136,8 @@ void MusicManager::Reflect(engine::TypeBuilder& t) {
         .Field("musicStateMachine", &MusicManager::musicStateMachine)
         .Field("levelMusic", &MusicManager::levelMusic)
         .Field("levelAmbience", &MusicManager::levelAmbience)
-        .Field("intermissionAmbience", &MusicManager::intermissionAmbience);
+        .Field("intermissionAmbience", &MusicManager::intermissionAmbience)
+        .Field("mixer", &MusicManager::mixer)
+        .Field("loudnessParameter", &MusicManager::loudnessParameter)
+        .Field("levelLoudness", &MusicManager::levelLoudness);
 }

@@ -11,6 +11,11 @@
 //
 // A number past the end of its array gets the array's last entry (with a warning), so a new
 // level plays the music of the levels before it rather than silence.
+//
+// It also evens out the loudness of the levels: `levelLoudness` is a trim in dB per level number
+// (from `scripts/loudness.sh --fit`, which measures every level's solution), set on the mixer's
+// `loudnessParameter` ("Level Loudness", the group over all the game's sound) at each scene
+// change. Scenes that are not levels, and levels past the end of the list, play at 0 dB.
 
 #include <memory>
 #include <string>
@@ -20,6 +25,7 @@
 #include "Game/Audio/MusicPartNamed.h"
 #include "Game/Timing/RhythmConfig.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Event.h"
 
 class MusicSequencer;
@@ -42,6 +48,10 @@ public:
     std::vector<std::shared_ptr<MusicPartNamed>> levelMusic, levelAmbience;
     // Indexed by intermission number.
     std::vector<std::shared_ptr<MusicPartNamed>> intermissionAmbience;
+    std::shared_ptr<engine::AudioMixer> mixer;
+    std::string loudnessParameter = "Level Loudness";
+    // Indexed by level number: the trim in dB that brings the level to the game's loudness.
+    std::vector<float> levelLoudness;
 
     // The scene-change handler: reads the current scene from the scene loader.
     void OnSceneChanged();
@@ -64,6 +74,8 @@ private:
     void StartMusic(const MusicPartNamed* part);
     void StartAmbience(const MusicPartNamed* part);
     void SetTrigger(const char* prefix, const MusicPartNamed* part);
+    // Sets the loudness trim of level `level` (-1: not a level, 0 dB).
+    void SetLoudness(int level);
     // parts[number], the last entry past the end (logged), none for a negative number.
     const MusicPartNamed* Pick(const std::vector<std::shared_ptr<MusicPartNamed>>& parts,
                                int number, const char* what, const std::string& sceneName) const;

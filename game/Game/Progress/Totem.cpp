@@ -116,7 +116,8 @@ void Totem::FrameActiveScene() {
     if (SceneCamera* view = SceneCamera::Of(engine::SceneManager::GetActiveScene())) {
         engine::Vector3 p = view->transform().position();
         centre = {p.x, p.y};
-        bottom = view->ViewportToWorldPoint({0.5f, 0});
+        bottom = view->TotemBase();
+        _frameRevision = view->FrameRevision();
     } else if (engine::Camera* camera = engine::Camera::main()) {
         // A scene without a view shows what the camera shows.
         engine::Vector3 p = camera->transform().position();
@@ -135,7 +136,29 @@ void Totem::Update() {
         Initialize();
         _dirty = false;
     }
+    FollowFrame();
     UpdateMovement();
+}
+
+void Totem::FollowFrame() {
+    // The screen turned or was resized: the level's frame moved, and the totem with it, at its
+    // present stage (a movement under way heads for the stage's new place).
+    SceneCamera* view = SceneCamera::Of(engine::SceneManager::GetActiveScene());
+    if (!view || !view->Framed() || view->FrameRevision() == _frameRevision) return;
+    float oldBase = activePosition;
+    FrameActiveScene();
+    int stage = std::max(_activeStateProgression, 0);
+    if (activeCurve) {
+        activeTargetPosition = GetActivePosition(stage);
+        activeStartPosition.x = activeTargetPosition.x;
+        activeStartPosition.y += activePosition - oldBase;
+    } else {
+        transform().SetPosition(GetActivePosition(stage));
+    }
+    if (engine::Trace::enabled()) {
+        engine::Vector3 at = activeCurve ? activeTargetPosition : transform().position();
+        engine::Trace::Write({{"kind", "totemPlace"}, {"world", {at.x, at.y}}});
+    }
 }
 
 // ---- goals ---------------------------------------------------------------------------------

@@ -5,7 +5,8 @@
 // hit's DSP instant.
 //
 // There is one, in the meta scene. After every scene change (SceneEvents' sceneChanged) it
-// starts over: it stands at the bottom centre of the arriving scene's view (SceneCamera), back
+// starts over: it stands at the bottom centre of the arriving scene's view (SceneCamera: below a
+// level's board, following it when the screen turns or is resized), back
 // at stage 0 without a sound, orders the new level's goals round that view and reads them in
 // the next frame. Outside levels (title, intermissions, credits) it is hidden and idle.
 //
@@ -137,6 +138,7 @@ private:
     void SubscribeSceneChanged();
     // Base height, x and goal-order centre from the view of the scene now active.
     void FrameActiveScene();
+    void FollowFrame();
     void TraceStage() const;
     // Raises `solved` when the top stage is reached for the first time in this level.
     void CheckSolved(double clock);
@@ -161,6 +163,7 @@ private:
     std::vector<engine::Ref<Goal>> activeGoals;
     std::vector<std::pair<engine::Ref<Goal>, engine::Ref<TotemSlice>>> slices;
     bool _dirty = true;
+    int _frameRevision = -1;  // of the view's frame the totem stands in
     bool _solved = false;
     double _lastProgression = -1;
     engine::Ref<engine::Animator> animator;

@@ -4,6 +4,7 @@
 
 #include "Game/Progress/Totem.h"
 #include "Game/Transition/SceneTransition.h"
+#include "SceneManagement/SceneCamera.h"
 #include "SceneManagement/SceneEvents.h"
 #include "SceneManagement/SceneLoader.h"
 #include "engine/core/GameObject.h"
@@ -53,6 +54,17 @@ void NextLevelButton::Update() {
     c.g += (1 - c.g) * glow;
     c.b += (1 - c.b) * glow;
     picture->color = c;
+}
+
+void NextLevelButton::LateUpdate() {
+    // Where the level's frame has room for it, at least a thumb's size.
+    SceneCamera* view = SceneCamera::Of(gameObject().scene());
+    if (!view || !view->Framed() || view->FrameRevision() == _frameRevision) return;
+    _frameRevision = view->FrameRevision();
+    const LevelFrame& f = view->Frame();
+    engine::Vector3 p = transform().position();
+    transform().SetPosition({f.next.x, f.next.y, p.z});
+    transform().SetLocalScale({f.nextSize, f.nextSize, 1});
 }
 
 int NextLevelButton::TargetIndex() {

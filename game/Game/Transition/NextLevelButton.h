@@ -2,8 +2,9 @@
 // The next-level control in a level: a press disables it and the meta scene's totem (which
 // holds still until the next scene change) and starts the level transition to the next scene
 // in build order (intermissions included; the initial scene after the last one). Each new
-// level enables it again. Without a transition in the meta scene (test content) the next scene
-// is loaded directly.
+// level enables it again. It stands where the level's frame (SceneCamera) puts it: beside the
+// board on a wide screen, under it on an upright one. Without a transition in the meta scene (test
+// content) the next scene is loaded directly.
 //
 // It works before the level is solved too; once the totem says it is (Totem::solved) the control
 // shows it: its picture takes `solvedColor` and glows (it brightens towards white by up to
@@ -38,6 +39,7 @@ public:
 
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
     void OnPointerDown(engine::PointerEventData& e) override;
     static void Reflect(engine::TypeBuilder& t);
 
@@ -47,4 +49,5 @@ private:
     engine::Ref<engine::SpriteRenderer> _picture;
     double _solvedAt = 0;  // unscaled seconds
     bool _solved = false;
+    int _frameRevision = -1;
 };

@@ -1,13 +1,26 @@
-// The browser build on a phone: serves build/web/ on 127.0.0.1, opens it in headless Chromium
-// with a portrait phone viewport and touch emulation, driven over the DevTools protocol on a
-// pipe (no packages beyond node), and plays by dispatched touches.
+// The browser build on a phone: serves build/web/ on 127.0.0.1 as a host should (each file's
+// precompressed form with its Content-Encoding), opens it in headless Chromium with phone
+// viewports and touch emulation, driven over the DevTools protocol on a pipe (no packages beyond
+// node), and plays by dispatched touches.
 //
-//   node phone.js PAGE_DIR OUT_DIR [--scene NAME]   (default: from the title when there is one)
+//   node phone.js PAGE_DIR OUT_DIR
 //
-// Checks: the game starts; Web Audio is suspended until the first tap and running after it; taps
-// on an emitter and a block reach them (the page's trace); balls are emitted, collide and play
-// notes; a screenshot shows them; progress written by the game survives a reload. Prints the
-// start-up time and writes screenshots to OUT_DIR.
+// Checks, in order:
+// - the first visit on a phone's slow link (Lighthouse's mobile profile: 150 ms, 1.6 Mbps down,
+//   4x slower CPU) shows a progress bar that fills and reaches the first frame (the time is
+//   printed; the bound is generous, FIRST_FRAME_BOUND_S, as the CI machine is shared); the
+//   repeat visit, served by the service worker, is timed too;
+// - the page has no installability errors (manifest, icons, service worker);
+// - Web Audio is suspended until the first tap and running after it; Play on the title, then
+//   Level 1 solved by touch (its demo's taps, aimed through the level's traced frame): balls
+//   collide, every note starts on the sample frame of its collision, the totem reaches stage 3;
+// - at 320x568, 390x844, 844x390 and 1024x1366 every piece's cell is at least 44 CSS px (or the
+//   largest the screen allows across the board) and the next-level and pause controls (as they
+//   trace themselves) at least 44; turning the phone keeps the board, the totem and the controls on screen;
+// - hiding the page suspends the audio and opens the pause menu; showing it resumes the audio;
+// - progress and a renamed save survive a reload; with the network off the page reloads from
+//   the service worker and Level 1 plays.
+// Screenshots go to OUT_DIR.
 'use strict';
 const { spawn } = require('child_process');
 const fs = require('fs');
@@ -17,17 +30,22 @@ const path = require('path');
 const zlib = require('zlib');
 
 const [pageDir, outDir] = process.argv.slice(2);
-const sceneArg = process.argv.indexOf('--scene');
-const scene = sceneArg > 0 ? process.argv[sceneArg + 1] : '';
 if (!pageDir || !outDir) {
-  console.error('usage: node phone.js PAGE_DIR OUT_DIR [--scene NAME]');
+  console.error('usage: node phone.js PAGE_DIR OUT_DIR');
   process.exit(2);
 }
 fs.mkdirSync(outDir, { recursive: true });
 
 // A phone in portrait: 390 x 844 CSS pixels at twice the density.
 const VIEW = { width: 390, height: 844, scale: 2 };
-const STEP_TIMEOUT_MS = 90000;
+const STEP_TIMEOUT_MS = Number(process.env.RONDO_WEB_STEP_MS || 120000);
+// Lighthouse's mobile profile: 150 ms round trips, 1.6 Mbps down, 750 kbps up, a CPU 4x slower.
+const MOBILE = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
+const FAST = { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 };
+// The first frame on the mobile profile: the page's bytes alone take about 12 s at 1.6 Mbps (see
+// docs/web.md); the bound catches a page served uncompressed (38 s before) on a busy machine.
+const FIRST_FRAME_BOUND_S = 30;
+const THUMB = 44;
 
 function fail(message) {
   console.error('FAIL: ' + message);
@@ -36,8 +54,11 @@ function fail(message) {
 }
 
 // ---- a static server for the page, on a free port of 127.0.0.1 -------------------------------
+// As scripts/web-serve.py serves it: FILE.br or FILE.gz when the browser takes that encoding.
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream', '.png': 'image/png' };
+                '.data': 'application/octet-stream', '.png': 'image/png',
+                '.webmanifest': 'application/manifest+json' };
+const served = { encodings: {} };
 function startServer() {
   const root = path.resolve(pageDir);
   const server = http.createServer((req, res) => {
@@ -48,9 +69,22 @@ function startServer() {
       res.end();
       return;
     }
-    res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-                         'Cache-Control': 'no-store' });
-    fs.createReadStream(file).pipe(res);
+    const accepted = String(req.headers['accept-encoding'] || '');
+    let body = file, encoding = '';
+    for (const [suffix, name] of [['.br', 'br'], ['.gz', 'gzip']]) {
+      if (accepted.includes(name) && fs.existsSync(file + suffix)) {
+        body = file + suffix;
+        encoding = name;
+        break;
+      }
+    }
+    served.encodings[path.basename(file)] = encoding || 'identity';
+    const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+                      'Content-Length': fs.statSync(body).size, 'Cache-Control': 'no-cache',
+                      'Vary': 'Accept-Encoding' };
+    if (encoding) headers['Content-Encoding'] = encoding;
+    res.writeHead(200, headers);
+    fs.createReadStream(body).pipe(res);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
@@ -202,9 +236,9 @@ function decodePng(png) {
 // Pixels of the balls' warm colours (red and orange balls and their trails); the level's board
 // and blocks are blue-grey.
 // `away` is a screen circle (CSS pixels) left out: the tapped emitter glows and sparkles.
-function warmPixels(png, away) {
+function warmPixels(png, away, view = VIEW) {
   const { width, height, channels, pixels } = decodePng(png);
-  const scale = width / VIEW.width;
+  const scale = width / view.width;
   let n = 0;
   for (let y = 0; y < height; ++y) {
     for (let x = 0; x < width; ++x) {
@@ -218,144 +252,282 @@ function warmPixels(png, away) {
   return n;
 }
 
-// World point -> CSS pixel of the page, through a level camera at (cx, cy) with orthographic
-// half-height `size` filling the viewport.
-function toScreen(world, camera) {
-  const pixelsPerUnit = VIEW.height / (2 * camera.size);
-  return { x: VIEW.width / 2 + (world[0] - camera.x) * pixelsPerUnit,
-           y: VIEW.height / 2 - (world[1] - camera.y) * pixelsPerUnit };
+// ---- the level's frame, from the trace --------------------------------------------------------
+// The last frame the game traced for `scene` (with its pieces), in CSS pixels.
+function lastFrame(events, scene) {
+  let at = -1;
+  for (let i = 0; i < events.length; ++i)
+    if (events[i].kind === 'frame' && events[i].scene === scene) at = i;
+  if (at < 0) return null;
+  const f = events[at];
+  const k = 1 / f.pixelsPerPoint;
+  const css = (r) => r.map((v) => v * k);
+  const pieces = [];
+  for (let i = at + 1; i < events.length && events[i].kind !== 'frame'; ++i)
+    if (events[i].kind === 'piece') pieces.push({ name: events[i].name, rect: css(events[i].rect) });
+  const width = f.screen[0] * k, height = f.screen[1] * k;
+  // The pause control as it last traced itself (every control does, where it comes to rest).
+  const pause = events.filter((e) => e.kind === 'control' && e.name === 'Pause Button' && e.shown).pop();
+  return { raw: f, width, height, stacked: f.stacked, cell: f.cell * k, board: css(f.board),
+           next: css(f.next), corner: css(f.corner || [0, 0]), pause: pause ? css(pause.rect) : null, pieces,
+           // World point -> CSS pixel through this frame's camera.
+           toScreen: (p) => ({ x: width / 2 + (p[0] - f.centre[0]) * f.cell * k,
+                               y: height / 2 - (p[1] - f.centre[1]) * f.cell * k }) };
 }
 
-async function openPage(browser, url) {
+const inside = (r, w, h) => r[0] >= -0.5 && r[1] >= -0.5 && r[0] + r[2] <= w + 0.5 && r[1] + r[3] <= h + 0.5;
+
+// The title's camera (the title has no board): the meta camera fitted to 16:9 at its size.
+function titleCamera(view) {
+  const content = path.join(__dirname, '../../../content');
+  const scene = JSON.parse(fs.readFileSync(path.join(content, 'scenes', 'Title.scene.json')));
+  const object = scene.objects.find((o) => (o.components || []).some((c) => c.type === 'SceneCamera'));
+  let size = object.components.find((c) => c.type === 'SceneCamera').orthographicSize;
+  const aspect = view.width / view.height;
+  if (16 / 9 > aspect) size *= (16 / 9) / aspect;
+  return (p) => ({ x: view.width / 2 + (p[0] - object.position[0]) * view.height / (2 * size),
+                   y: view.height / 2 - (p[1] - object.position[1]) * view.height / (2 * size) });
+}
+function readDemo(level) {
+  return JSON.parse(fs.readFileSync(path.join(__dirname, '../../../content/demos', level + '.input.json')));
+}
+
+async function setView(page, view, landscape = view.width > view.height) {
+  await page.send('Emulation.setDeviceMetricsOverride', {
+    width: view.width, height: view.height, deviceScaleFactor: view.scale, mobile: true,
+    screenOrientation: landscape ? { type: 'landscapePrimary', angle: 90 } : { type: 'portraitPrimary', angle: 0 } });
+}
+
+async function openPage(browser, url, view, network) {
   const { targetId } = await browser.send('Target.createTarget', { url: 'about:blank' });
   const { sessionId } = await browser.send('Target.attachToTarget', { targetId, flatten: true });
   const page = new Page(browser, sessionId);
   await page.send('Runtime.enable');
   await page.send('Page.enable');
-  await page.send('Emulation.setDeviceMetricsOverride', {
-    width: VIEW.width, height: VIEW.height, deviceScaleFactor: VIEW.scale, mobile: true,
-    screenOrientation: { type: 'portraitPrimary', angle: 0 } });
+  await page.send('Network.enable');
+  await setView(page, view);
   await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  await page.send('Network.emulateNetworkConditions', network);
+  await page.send('Emulation.setCPUThrottlingRate', { rate: network === MOBILE ? 4 : 1 });
   await page.send('Page.navigate', { url });
   return { page, targetId };
 }
 
-// The content as it ships: whether the game starts on its title, the meta camera that shows the
-// title, and the view the first level gives that camera (its SceneCamera), if it has one.
-function readContent() {
-  const content = path.join(__dirname, '../../../content');
-  const build = JSON.parse(fs.readFileSync(path.join(content, 'build.json')));
-  const hasTitle = build.scenes.some((s) => /\/Title\.scene\.json$/.test(s));
-  const objectWith = (name, type) => {
-    const file = path.join(content, 'scenes', name + '.scene.json');
-    if (!fs.existsSync(file)) return undefined;
-    const scene = JSON.parse(fs.readFileSync(file));
-    return scene.objects.find((o) => (o.components || []).some((c) => c.type === type));
-  };
-  // A camera with CameraMinAspectRatio widens its view on a narrower screen (a portrait
-  // phone): its half-height grows so that the width of minAspectRatio still shows.
-  const fitter = (objectWith('Meta', 'CameraMinAspectRatio') || objectWith('Level1', 'CameraMinAspectRatio'));
-  const minAspect = fitter ? fitter.components.find((c) => c.type === 'CameraMinAspectRatio').minAspectRatio : 0;
-  const aspect = VIEW.width / VIEW.height;
-  const cameraIn = (name, type) => {
-    const object = objectWith(name, type);
-    if (!object) return undefined;
-    let size = object.components.find((c) => c.type === type).orthographicSize;
-    if (minAspect > aspect) size *= minAspect / aspect;
-    return { x: object.position[0], y: object.position[1], size };
-  };
-  const titleCamera = cameraIn('Meta', 'Camera') || cameraIn('Level1', 'Camera');
-  const camera = cameraIn('Level1', 'SceneCamera') || titleCamera;
-  if (!camera) fail('no camera in the meta scene or Level1');
-  return { hasTitle, titleCamera, camera };
-}
-
 const traceHas = (test) => `Module.readTrace().split('\\n').filter(l => l).map(l => JSON.parse(l)).some(e => ${test})`;
 const saveFiles = `Module.FS.readdir('/save').filter(f => f !== '.' && f !== '..').sort()`;
+const progressFile = `Module.FS.analyzePath('/save/Progression.dat').exists ? Array.from(Module.FS.readFile('/save/Progression.dat')).join(',') : ''`;
+
+// Waits for the game's first frame while watching the progress bar: whether it was seen drawn,
+// and the largest part of the download it showed.
+async function watchStart(page, what) {
+  let shown = false, fraction = 0;
+  const start = Date.now();
+  for (;;) {
+    const s = await page.eval(`(() => { if (window.rondoBeforeReload) return {};
+      const p = document.getElementById('progress');
+      const bar = p && p.firstChild; const r = bar && bar.getBoundingClientRect();
+      return { started: !!(window.rondoTimes && window.rondoTimes.gameStarted),
+               visible: !!p && getComputedStyle(p).display !== 'none' && p.getBoundingClientRect().width > 0,
+               fraction: window.rondoTimes ? window.rondoTimes.progress || 0 : 0,
+               drawn: r ? r.width : 0 }; })()`).catch(() => ({}));
+    if (s.visible && s.drawn > 0) shown = true;
+    fraction = Math.max(fraction, s.fraction || 0);
+    if (s.started) break;
+    if (Date.now() - start > STEP_TIMEOUT_MS) fail('timed out waiting for ' + what + '\n' + page.console.slice(-20).join('\n'));
+    await sleep(50);
+  }
+  const times = await page.eval('window.rondoTimes');
+  return { shown, fraction, firstFrame: times.gameStarted / 1000 };
+}
+
+// Taps Play on the title and waits until Level 1 has arrived and framed itself.
+async function playFromTitle(page, view) {
+  await page.waitFor(traceHas(`e.kind === 'scene' && e.name === 'Title'`), 'the title');
+  await sleep(1500);
+  const play = titleCamera(view)([3, 2]);
+  await page.tap(play.x, play.y);
+  await page.waitFor("Module.audioState() === 'running'", 'Web Audio to run after the first tap', 10000);
+  await page.waitFor(traceHas(`e.kind === 'scene' && e.name === 'Level1'`), 'Level1 after Play');
+  await sleep(3000);  // the camera slides in
+  const frame = lastFrame(await page.traceEvents(), 'Level1');
+  if (!frame) fail('Level1 traced no frame');
+  return frame;
+}
+
+// Plays the level's demo by touch, aimed through the frame; returns the trace once the totem
+// reached stage 3 (or fails).
+async function solveLevel1(page, frame) {
+  const demo = readDemo('Level1');
+  let last = 0;
+  for (const tap of demo) {
+    await sleep(Math.max(0, tap.time - last) * 1000);
+    last = tap.time;
+    const p = frame.toScreen(tap.world);
+    await page.tap(p.x, p.y);
+  }
+  await page.waitFor(traceHas(`e.kind === 'totem' && e.stage === 3`), 'the totem to reach stage 3', 60000);
+  return page.traceEvents();
+}
+
+// Every note of a collision started on the sample frame of the collision's clock.
+function notesOnTheirFrames(events) {
+  const voices = events.filter((e) => e.kind === 'voice');
+  const rate = voices.filter((v) => v.dsp > 0).map((v) => Math.round(v.frame / v.dsp / 100) * 100)[0] || 48000;
+  // Notes scheduled ahead of the last voice that sounded may not have started yet.
+  const heard = Math.max(...voices.map((v) => v.dsp)) - 0.5;
+  const collisions = events.filter((e) => e.kind === 'collision' && e.clock <= heard);
+  let checked = 0;
+  for (const c of collisions) {
+    const sound = events.find((e) => e.kind === 'sound' && Math.abs(e.time - c.clock) < 1e-9 && /notes/.test(e.sound));
+    if (!sound) continue;
+    const voice = voices.find((v) => v.clip === sound.clip && v.source === sound.voice && Math.abs(v.dsp - sound.time) < 1e-6);
+    if (!voice) fail(`the note of the collision at ${c.clock} (${sound.clip}) never sounded`);
+    if (voice.frame !== Math.round(sound.time * rate))
+      fail(`the note at ${sound.time} s started on sample ${voice.frame}, not ${Math.round(sound.time * rate)}`);
+    checked++;
+  }
+  if (checked < 2) fail(`only ${checked} collision notes were found to check`);
+  return { checked, rate };
+}
+
+// The sizes a thumb needs, in one viewport's frame.
+function checkSizes(frame, label) {
+  const { width: w, height: h } = frame;
+  const cols = Math.round(frame.board[2] / frame.cell), rows = Math.round(frame.board[3] / frame.cell);
+  const largest = Math.min(w / cols, h / (rows + 1.7));
+  if (!inside(frame.board, w, h)) fail(`${label}: the board ${frame.board} is off screen`);
+  if (!inside(frame.next, w, h)) fail(`${label}: the next-level control ${frame.next} is off screen`);
+  if (Math.min(frame.next[2], frame.next[3]) < THUMB) fail(`${label}: the next-level control is ${frame.next[2]} px`);
+  if (!frame.pause) fail(`${label}: the pause control traced no rectangle`);
+  if (!inside(frame.pause, w, h)) fail(`${label}: the pause control ${frame.pause} is off screen`);
+  if (Math.min(frame.pause[2], frame.pause[3]) < THUMB) fail(`${label}: the pause control is ${frame.pause[2]}x${frame.pause[3]} px`);
+  let smallest = Infinity;
+  for (const p of frame.pieces) {
+    if (!inside(p.rect, w, h)) fail(`${label}: ${p.name} at ${p.rect} is off screen`);
+    smallest = Math.min(smallest, p.rect[2], p.rect[3]);
+  }
+  if (!frame.pieces.length) fail(`${label}: no pieces traced`);
+  if (smallest < Math.min(THUMB, 0.9 * largest)) fail(`${label}: a cell is ${smallest.toFixed(1)} px (the screen allows ${largest.toFixed(1)})`);
+  return `${label}: cell ${smallest.toFixed(1)} px, next ${frame.next[2].toFixed(0)} px, pause ${frame.pause[2].toFixed(0)} px, ${frame.stacked ? 'stacked' : 'beside'}`;
+}
 
 async function main() {
-  const { hasTitle, titleCamera, camera } = readContent();
-  const fromTitle = hasTitle && !scene;
   const server = await startServer();
   const port = server.address().port;
-  const query = '?trace' + (fromTitle ? '' : '&scene=' + encodeURIComponent(scene || 'Level1'));
-  const url = `http://127.0.0.1:${port}/index.html${query}`;
+  const base = `http://127.0.0.1:${port}/index.html`;
+  const url = base + '?trace';
   const browser = new Browser();
   try {
-    let { page, targetId } = await openPage(browser, url);
-    await page.waitFor('window.rondoTimes && window.rondoTimes.gameStarted', 'the game to start');
-    const times = await page.eval('window.rondoTimes');
-    const startup = (times.gameStarted - times.pageStart) / 1000;
-    console.log(`start-up: ${startup.toFixed(2)} s from page start to the first frame`);
-    const savedAtStart = await page.eval(saveFiles);
+    // The first visit on a phone's slow link, then the repeat visit from the service worker.
+    let { page, targetId } = await openPage(browser, url, VIEW, MOBILE);
+    const first = await watchStart(page, 'the game to start on the mobile profile');
+    console.log(`first visit, mobile profile: first frame at ${first.firstFrame.toFixed(2)} s; progress bar ` +
+                `${first.shown ? 'shown' : 'not shown'}, reached ${(100 * first.fraction).toFixed(0)} %; served ` +
+                JSON.stringify(served.encodings));
+    if (!first.shown) fail('no progress bar was shown while the page loaded');
+    if (first.fraction < 0.9) fail(`the progress bar reached only ${(100 * first.fraction).toFixed(0)} %`);
+    if (first.firstFrame > FIRST_FRAME_BOUND_S) fail(`the first frame took ${first.firstFrame.toFixed(1)} s on the mobile profile`);
+    await page.waitFor(`navigator.serviceWorker.controller !== null || (navigator.serviceWorker.ready.then(() => true), false)`,
+                       'the service worker', 5000).catch(() => {});
+    await page.eval('navigator.serviceWorker.ready.then(() => true)');
+    const installability = await page.send('Page.getInstallabilityErrors');
+    console.log(`installability errors: ${JSON.stringify(installability.installabilityErrors)}`);
+    if (installability.installabilityErrors.length) fail('the page is not installable: ' + JSON.stringify(installability.installabilityErrors));
+    await page.eval('window.rondoBeforeReload = true');
+    await page.send('Page.reload', {});
+    const repeat = await watchStart(page, 'the game to start again on the mobile profile');
+    console.log(`repeat visit, mobile profile: first frame at ${repeat.firstFrame.toFixed(2)} s`);
+    await page.send('Network.emulateNetworkConditions', FAST);
+    await page.send('Emulation.setCPUThrottlingRate', { rate: 1 });
+    await page.eval('window.rondoBeforeReload = true');
+    await page.send('Page.reload', {});
+    const fast = await watchStart(page, 'the game to start on a fast link');
+    console.log(`fast link: first frame at ${fast.firstFrame.toFixed(2)} s`);
 
+    // Play: the title's Play, then Level 1 solved by touch.
     await sleep(500);
     const before = await page.eval('Module.audioState()');
-    let first;
-    if (fromTitle) {
-      // The title's Play control, then the level slides in.
-      await page.waitFor(traceHas(`e.kind === 'scene' && e.name === 'Title'`), 'the title');
-      await sleep(1500);
-      await page.screenshot(path.join(outDir, 'web-phone-title.png'));
-      first = toScreen([3, 2], titleCamera);
-      await page.tap(first.x, first.y);
-    }
-    const emitter = toScreen([1, 0.5], camera);
-    const away = { x: emitter.x, y: emitter.y, r: 0.9 * VIEW.height / (2 * camera.size) };
-    let quiet = 0;
-    if (!fromTitle) {
-      quiet = warmPixels(await page.screenshot(path.join(outDir, 'web-phone-start.png')), away);
-      await page.tap(emitter.x, emitter.y);
-    }
-    const audio = await page.waitFor("Module.audioState() === 'running' && Module.audioState()",
-                                     'Web Audio to run after the first tap', 10000);
-    console.log(`Web Audio: ${before} before the first tap, ${audio} after it; latency ${JSON.stringify(await page.eval('Module.audioLatency()'))}`);
-    if (fromTitle) {
-      await page.waitFor(traceHas(`e.kind === 'scene' && e.name === 'Level1'`), 'Level1 after Play');
-      await sleep(3000);  // the camera slides in
-      quiet = warmPixels(await page.screenshot(path.join(outDir, 'web-phone-start.png')), away);
-      await page.tap(emitter.x, emitter.y);
-    }
-
-    // Then a block: the turner at (2.5, 2.5).
-    const block = toScreen([2.5, 2.5], camera);
-    await sleep(300);
-    await page.tap(block.x, block.y);
-    // Balls in flight: the most ball-coloured pixels, away from the emitter, of a few
-    // screenshots while they fly; the fullest one is kept.
+    if (before === 'running') fail('Web Audio ran before the first tap');
+    const frame = await playFromTitle(page, VIEW);
+    const emitter = frame.toScreen(readDemo('Level1')[0].world);
+    const away = { x: emitter.x, y: emitter.y, r: 0.9 * frame.cell };
+    const quiet = warmPixels(await page.screenshot(path.join(outDir, 'web-phone-start.png')), away);
+    const events = await solveLevel1(page, frame);
+    // Balls in flight: the most ball-coloured pixels, away from the emitter, of a few shots.
     let warm = 0;
-    for (let i = 0; i < 8; ++i) {
-      await sleep(400);
+    for (let i = 0; i < 5; ++i) {
       const png = await page.screenshot(path.join(outDir, 'web-phone-shot.png'));
       const n = warmPixels(png, away);
       if (n > warm) {
         warm = n;
-        fs.renameSync(path.join(outDir, 'web-phone-shot.png'), path.join(outDir, 'web-phone-level.png'));
+        fs.renameSync(path.join(outDir, 'web-phone-shot.png'), path.join(outDir, 'web-phone-solved.png'));
       }
+      await sleep(300);
     }
     fs.rmSync(path.join(outDir, 'web-phone-shot.png'), { force: true });
-    const collided = `Module.readTrace().split('\\n').filter(l => l.includes('"kind":"collision"')).length >= 2`;
-    for (const start = Date.now(); !(await page.eval(collided).catch(() => false));) {
-      if (Date.now() - start > 20000) {
-        const seen = {};
-        for (const e of await page.traceEvents()) seen[e.kind] = (seen[e.kind] || 0) + 1;
-        const taps = (await page.traceEvents()).filter((e) => e.kind === 'input').map((e) => e.event + ' ' + e.hit);
-        fail('timed out waiting for balls to collide; the trace holds ' + JSON.stringify(seen) + ', input ' + JSON.stringify(taps));
-      }
-      await sleep(100);
-    }
-    const events = await page.traceEvents();
+    if (warm < quiet + 800) fail(`no screenshot shows balls (at most ${warm} ball-coloured pixels, ${quiet} before the emitter was tapped)`);
+    console.log(`screenshot: ${warm} ball-coloured pixels away from the emitter (${quiet} before it was tapped)`);
     const count = (kind) => events.filter((e) => e.kind === kind).length;
     const hits = events.filter((e) => e.kind === 'input' && e.event === 'down').map((e) => e.hit);
     console.log(`trace: ${count('emit')} emits, ${count('collision')} collisions, ${count('sound')} notes scheduled, ` +
                 `${count('voice')} voices sounded; taps hit ${JSON.stringify(hits)}`);
-    if (fromTitle && !/Play/.test(hits[0] || '')) fail('the first tap did not reach Play: ' + JSON.stringify(hits));
+    if (!/Play/.test(hits[0] || '')) fail('the first tap did not reach Play: ' + JSON.stringify(hits));
     if (!hits.some((h) => /Emitter/.test(h || ''))) fail('the tap on the emitter did not reach it: ' + JSON.stringify(hits));
     if (!hits.some((h) => /Turner/.test(h || ''))) fail('the tap on the block did not reach it: ' + JSON.stringify(hits));
-    if (count('emit') < 1) fail('no ball was emitted');
-    if (count('sound') < 1 || count('voice') < 1) fail('no note was scheduled and played');
-    if (warm < quiet + 800) fail(`no screenshot shows balls (at most ${warm} ball-coloured pixels, ${quiet} before the emitter was tapped)`);
-    console.log(`screenshot: ${warm} ball-coloured pixels away from the emitter (${quiet} before it was tapped)`);
+    const notes = notesOnTheirFrames(events);
+    console.log(`Level 1 solved by touch: totem at stage 3; ${notes.checked} collision notes each on its sample frame (${notes.rate} Hz); ` +
+                `latency ${JSON.stringify(await page.eval('Module.audioLatency()'))}`);
+
+    // Sizes at each screen, then a turn of the phone.
+    const screens = [{ width: 320, height: 568, scale: 2 }, { width: 390, height: 844, scale: 3 },
+                     { width: 844, height: 390, scale: 3 }, { width: 1024, height: 1366, scale: 2 }];
+    for (const view of screens) {
+      const framesBefore = (await page.traceEvents()).filter((e) => e.kind === 'frame').length;
+      await setView(page, view);
+      await page.waitFor(`Module.readTrace().split('\\n').filter(l => l.includes('"kind":"frame"')).length > ${framesBefore}`,
+                         `a new frame at ${view.width}x${view.height}`, 10000);
+      await sleep(800);
+      const f = lastFrame(await page.traceEvents(), 'Level1');
+      if (Math.abs(f.width - view.width) > 1 || Math.abs(f.height - view.height) > 1)
+        fail(`the frame is for ${f.width}x${f.height}, the screen is ${view.width}x${view.height}`);
+      console.log(checkSizes(f, `${view.width}x${view.height}`));
+      await page.screenshot(path.join(outDir, `web-phone-${view.width}x${view.height}.png`));
+    }
+    // Turned from upright to its side: the board, the totem and the controls stay on screen.
+    await setView(page, VIEW);
+    await sleep(800);
+    await setView(page, { width: VIEW.height, height: VIEW.width, scale: VIEW.scale });
+    await sleep(1000);
+    const all = await page.traceEvents();
+    const turned = lastFrame(all, 'Level1');
+    const place = all.filter((e) => e.kind === 'totemPlace').pop();
+    if (!place) fail('the totem did not follow the turned screen');
+    const totem = turned.toScreen(place.world);
+    console.log(`turned to ${turned.width}x${turned.height}: totem at (${totem.x.toFixed(0)}, ${totem.y.toFixed(0)}), ` +
+                checkSizes(turned, 'turned'));
+    if (totem.x < 0 || totem.x > turned.width || totem.y < 0 || totem.y > turned.height)
+      fail(`the totem is off the turned screen at (${totem.x}, ${totem.y})`);
+    if (turned.stacked) fail('the turned (wide) screen kept the upright arrangement');
+    // Drawn where the frame says: a wall (blue-grey) fills the board's top-left cell.
+    const shot = decodePng(await page.screenshot(path.join(outDir, 'web-phone-turned.png')));
+    const k = shot.width / turned.width;
+    const at = (Math.round((turned.board[1] + turned.cell / 2) * k) * shot.width + Math.round((turned.board[0] + turned.cell / 2) * k)) * shot.channels;
+    const [r, g, b] = [shot.pixels[at], shot.pixels[at + 1], shot.pixels[at + 2]];
+    if (!(b > r + 20 && b > g + 10 && b > 70)) fail(`the turned screen does not show the board where its frame is (${r}, ${g}, ${b} at its corner cell)`);
+    await setView(page, VIEW);
+    await sleep(800);
+
+    // Hidden: the sound stops and the menu opens; shown: the sound resumes.
+    const hide = (hidden) => page.eval(`(() => {
+      Object.defineProperty(document, 'hidden', { configurable: true, get: () => ${hidden} });
+      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => '${hidden ? 'hidden' : 'visible'}' });
+      document.dispatchEvent(new Event('visibilitychange')); })()`);
+    await hide(true);
+    const hiddenAudio = await page.waitFor("Module.audioState() === 'suspended' && Module.audioState()", 'the audio to stop when hidden', 5000);
+    await page.waitFor(traceHas(`e.kind === 'menu' && e.state === 'paused'`), 'the game to pause when hidden', 5000);
+    await hide(false);
+    const shownAudio = await page.waitFor("Module.audioState() === 'running' && Module.audioState()", 'the audio to resume when shown', 5000);
+    console.log(`hidden page: audio ${hiddenAudio}, menu paused; shown again: audio ${shownAudio}`);
 
     // Progress: what the game saved (Play stores the level reached) comes back from the
     // browser's storage after a reload, as does a file replaced by rename.
@@ -364,19 +536,25 @@ async function main() {
     await page.waitFor(`Module.savesPersisted > ${persisted}`, 'the saves to reach the browser storage', 10000);
     await sleep(500);
     const saved = await page.eval(saveFiles);
-    const progress = await page.eval(`Module.FS.analyzePath('/save/Progression.dat').exists ? Array.from(Module.FS.readFile('/save/Progression.dat')).join(',') : ''`);
-    if (fromTitle && !progress) fail('Play saved no progress (/save/Progression.dat); saves: ' + JSON.stringify(saved));
+    const progress = await page.eval(progressFile);
+    if (!progress) fail('Play saved no progress (/save/Progression.dat); saves: ' + JSON.stringify(saved));
+    // Offline: the service worker serves the page, and the game plays.
+    await page.send('Network.emulateNetworkConditions', { offline: true, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
     await page.eval('window.rondoBeforeReload = true');
-    await page.send('Page.reload', { ignoreCache: true });
+    await page.send('Page.reload', {});
     await page.waitFor('!window.rondoBeforeReload && window.rondoTimes && window.rondoTimes.gameStarted',
-                       'the game to start again');
+                       'the game to start again offline');
     const reloaded = await page.eval(saveFiles);
-    const progressAfter = await page.eval(`Module.FS.analyzePath('/save/Progression.dat').exists ? Array.from(Module.FS.readFile('/save/Progression.dat')).join(',') : ''`);
+    const progressAfter = await page.eval(progressFile);
     const check = await page.eval(`Module.FS.readFile('/save/WebCheck.dat', { encoding: 'utf8' })`).catch(() => '');
-    console.log(`saves at the first start: ${JSON.stringify(savedAtStart)}, before the reload: ${JSON.stringify(saved)}, after: ${JSON.stringify(reloaded)}`);
+    console.log(`saves before the reload: ${JSON.stringify(saved)}, after it (offline): ${JSON.stringify(reloaded)}`);
     for (const f of saved) if (!reloaded.includes(f)) fail(`${f} did not survive the reload`);
     if (progress !== progressAfter) fail('the saved progress changed across the reload');
     if (check !== 'level 1') fail('a replaced save did not survive the reload');
+    const offlineFrame = await playFromTitle(page, VIEW);
+    const offline = await solveLevel1(page, offlineFrame);
+    console.log(`offline: Level 1 played to stage 3 (${offline.filter((e) => e.kind === 'collision').length} collisions)`);
+    await page.screenshot(path.join(outDir, 'web-phone-level.png'));
     await browser.send('Target.closeTarget', { targetId });
     console.log('PASS');
   } catch (e) {

@@ -134,6 +134,14 @@ TEST(ContentErrorsInSettings, ProjectSettingsNameTheField) {
     EXPECT_FALSE(
         s.Parse(nlohmann::json::parse(R"({"audio": {"mixerLead": -0.1}})"), "project.json", error));
     EXPECT_EQ(error, "project.json: field 'audio': mixerLead must be from 0 to 1 second");
+    for (const char* ceiling : {"0.5", "-20", "\"-1\""}) {
+        ProjectSettings fresh;
+        EXPECT_FALSE(fresh.Parse(
+            nlohmann::json::parse(std::string(R"({"audio": {"masterCeiling": )") + ceiling + "}}"),
+            "project.json", error))
+            << ceiling;
+        EXPECT_EQ(error, "project.json: field 'audio': masterCeiling must be from -12 to 0 dBFS");
+    }
 }
 
 TEST(ContentErrorsInSettings, TheEventMaskHoldsTheNamedLayersOnly) {

@@ -164,6 +164,48 @@ TEST_F(UITest, ClickOnAButtonOverAColliderReachesTheButtonOnly) {
     EXPECT_LT(img.drawColor().a, 1.0f);  // shown disabled
 }
 
+// Every state shows on the button's graphic and on screen: normal, under the mouse (brighter),
+// pressed (darker) and disabled (faded), disabled winning over the others; a touch never
+// hovers, and leaving or disabling the button clears the highlight.
+TEST_F(UITest, AButtonShowsHoverPressAndDisabledStates) {
+    EventSystem* es = EventSystem::current();
+    ASSERT_NE(es, nullptr);
+    auto& img = MakeImage({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 20}, Color(0.4f, 0.4f, 0.4f, 1));
+    auto& button = img.gameObject().AddComponent<Button>();
+    Step();
+    const float normal = Pixel(160, 90).r;
+    EXPECT_NEAR(normal, 0.4f, 0.01f);
+
+    es->PointerMove(0, {160, 90});  // a finger moving over it: no hover on touch screens
+    Step();
+    EXPECT_FALSE(button.highlighted());
+    es->PointerMove(-1, {160, 90});  // the mouse
+    Step();
+    EXPECT_TRUE(button.highlighted());
+    EXPECT_GT(Pixel(160, 90).r, normal + 0.05f) << "hover brightens";
+
+    es->PointerDown(-1, {160, 90});
+    Step();
+    EXPECT_LT(Pixel(160, 90).r, normal - 0.05f) << "press darkens, over the hover";
+    es->PointerUp(-1, {160, 90});
+    Step();
+    EXPECT_GT(Pixel(160, 90).r, normal + 0.05f) << "released under the mouse: hover again";
+
+    button.SetInteractable(false);
+    Step();
+    EXPECT_LT(img.drawColor().a, 1.0f) << "disabled shows over the hover";
+    button.SetInteractable(true);
+    es->PointerMove(-1, {10, 10});  // off it
+    Step();
+    EXPECT_FALSE(button.highlighted());
+    EXPECT_NEAR(Pixel(160, 90).r, normal, 0.01f);
+
+    es->PointerMove(-1, {160, 90});
+    Step();
+    button.SetEnabled(false);
+    EXPECT_FALSE(button.highlighted()) << "a disabled component forgets the hover";
+}
+
 TEST_F(UITest, EmptyGraphicCatchesHitsAndDrawsNothing) {
     auto& go = GameObject::Create("Catcher");
     go.transform().SetParent(&canvas->transform(), false);

@@ -4,10 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "Game/Balls/Block.h"
 #include "Game/Effects/CameraMinAspectRatio.h"
 #include "Game/Effects/GroupEnable.h"
+#include "Game/Effects/PortraitScale.h"
 #include "Game/Effects/ScalingRendererUniform.h"
 #include "Game/Effects/ScalingTiledSprite.h"
+#include "SceneManagement/SceneCamera.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"
@@ -69,6 +76,32 @@ TEST_F(ScreenFitting, TheMinimumAspectGrowsTheSizeOnNarrowerScreensOnly) {
     EXPECT_NEAR(CameraMinAspectRatio::FitSize(3, 16.0f / 9, 4.0f / 3), 4, 1e-5f);
 }
 
+// A group laid out for a wide screen grows on narrower ones as the view does, up to its limit,
+// and follows the window back; bad settings leave it as authored.
+TEST_F(ScreenFitting, APortraitGroupGrowsWithTheViewUpToItsLimit) {
+    const struct {
+        int width, height;
+        float scale;
+    } cases[] = {{1280, 720, 1}, {2560, 1080, 1}, {1024, 768, 4.0f / 3},
+                 {720, 1280, 2}, {390, 844, 2},   {1280, 720, 1}};
+    MakeCamera(3, 16.0f / 9).mainCamera = true;
+    auto& group = GameObject::Create("Group");
+    group.transform().SetLocalScale({0.5f, 0.5f, 1});
+    auto& portrait = group.AddComponent<PortraitScale>();
+    portrait.maxScale = 2;
+    for (const auto& c : cases) {
+        Screen(c.width, c.height);
+        Step();
+        EXPECT_NEAR(group.transform().localScale().x, 0.5f * c.scale, 1e-4f)
+            << c.width << "x" << c.height;
+        EXPECT_NEAR(group.transform().localScale().y, 0.5f * c.scale, 1e-4f)
+            << c.width << "x" << c.height;
+    }
+    EXPECT_FLOAT_EQ(PortraitScale::ScaleFor(0.5f, 16.0f / 9, 0.5f), 1) << "a limit below 1";
+    EXPECT_FLOAT_EQ(PortraitScale::ScaleFor(std::nanf(""), 16.0f / 9, 2), 1);
+    EXPECT_FLOAT_EQ(PortraitScale::ScaleFor(0.5f, 0, 2), 1);
+}
+
 TEST_F(ScreenFitting, ResizingAndReframingRefitFromTheSizeTheCameraWasGiven) {
     Screen(1280, 720);
     engine::Camera& cam = MakeCamera(4, 16.0f / 9);
@@ -86,6 +119,32 @@ TEST_F(ScreenFitting, ResizingAndReframingRefitFromTheSizeTheCameraWasGiven) {
     Screen(1280, 720);
     Step();
     EXPECT_FLOAT_EQ(cam.orthographicSize, 2);
+}
+
+// A level's board framed on an upright phone, then the phone turns: the camera takes the new
+// frame, also when something else (the totem, a control) worked it out first in that frame, and
+// the minimum-aspect fitting does not widen it.
+TEST_F(ScreenFitting, ALevelIsFramedAgainWhenTheScreenTurns) {
+    Screen(390, 844);
+    engine::Camera& cam = MakeCamera(5, 16.0f / 9);
+    cam.mainCamera = true;
+    for (Vector3 p :
+         {Vector3{-0.5f, -0.5f, 0}, {4.5f, -0.5f, 0}, {-0.5f, 4.5f, 0}, {4.5f, 4.5f, 0}})
+        GameObject::Create("Wall").AddComponent<Block>().transform().SetPosition(p);
+    auto& view = GameObject::Create("View").AddComponent<SceneCamera>();
+    Step();
+    const engine::Rect board{-1, -1, 6, 6};
+    for (auto [w, h] : {std::pair{390, 844}, {844, 390}, {1280, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Screen(w, h);
+        view.FrameRevision();  // asked before the view's own late update
+        Step();
+        LevelFrame expected = LevelFrame::Board(board, FrameScreen::Current({0, 0}));
+        EXPECT_NEAR(cam.orthographicSize, expected.orthographicSize, 1e-4f);
+        EXPECT_NEAR(cam.transform().position().x, expected.centre.x, 1e-4f);
+        EXPECT_NEAR(cam.transform().position().y, expected.centre.y, 1e-4f);
+        EXPECT_EQ(view.Frame().stacked, h > w);
+    }
 }
 
 TEST_F(ScreenFitting, UniformScalingCoversOrFitsTheView) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 
@@ -125,6 +126,42 @@ TEST_F(MusicManagerTest, WithoutAStateMachineItSaysSoAndChangesNothing) {
     manager_->StartScene(3, "Level1", 2);
     ASSERT_EQ(log.Errors().size(), 1u);
     EXPECT_TRUE(SetTriggers().empty());
+}
+
+// Each level is brought to the game's loudness by its trim on the mixer; every other scene, and a
+// level the list does not reach, plays at 0 dB, so a trim never leaks from one scene to the next.
+TEST_F(MusicManagerTest, EachLevelSetsItsLoudnessTrimAndOtherScenesPlayAtUnity) {
+    std::ofstream(dir_ / "Mix.mixer.json")
+        << R"({"type": "AudioMixer", "groups": [{"name": "Master"}, {"name": "Level", "parent": "Master"}],
+              "exposedParameters": [{"name": "Level Loudness", "group": "Level"}]})";
+    std::vector<std::string> errors;
+    manager_->mixer = eng().assets().Load<engine::AudioMixer>("Mix.mixer.json", &errors);
+    ASSERT_TRUE(manager_->mixer && errors.empty()) << ::testing::PrintToString(errors);
+    manager_->levelLoudness = {2.0f, -4.5f, 1.5f, std::nanf(""), -90.0f};
+    const struct {
+        int buildIndex;
+        const char* name;
+        float dB;
+        bool error;
+    } cases[] = {
+        {3, "Level1", -4.5f, false}, {2, "Title", 2.0f, false},  // the initial scene: entry 0
+        {4, "Level2", 1.5f, false},  {5, "Intermission1", 0.0f, false}, {4, "Level2", 1.5f, false},
+        {6, "Credits", 0.0f, false}, {12, "Level40", 0.0f, false},  // not measured yet: as authored
+        {7, "Level3", 0.0f, true},                                  // not a number
+        {8, "Level4", 0.0f, true},                                  // out of range
+    };
+    for (auto& c : cases) {
+        soundtest::LogRecorder log;
+        manager_->StartScene(c.buildIndex, c.name, 2);
+        float dB = 99;
+        ASSERT_TRUE(manager_->mixer->GetFloat("Level Loudness", dB));
+        EXPECT_FLOAT_EQ(dB, c.dB) << c.name;
+        EXPECT_EQ(log.Errors().size(), c.error ? 1u : 0u) << c.name;
+    }
+    manager_->loudnessParameter = "Missing";
+    soundtest::LogRecorder log;
+    manager_->StartScene(3, "Level1", 2);
+    EXPECT_EQ(log.Errors().size(), 1u) << "an unknown parameter is an error";
 }
 
 }  // namespace

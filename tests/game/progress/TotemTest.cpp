@@ -16,6 +16,7 @@
 #include "Game/Pieces/Goal.h"
 #include "Game/Progress/Totem.h"
 #include "Game/Progress/TotemSlice.h"
+#include "SceneManagement/LevelFrame.h"
 #include "SceneManagement/SceneEvents.h"
 #include "Util/AnimatorParameters.h"
 #include "engine/anim/Animator.h"
@@ -418,25 +419,25 @@ protected:
     engine::Scene current;
 };
 
-TEST_F(TotemSceneChangeTest, EachLevelPlacesTheTotemAndOrdersItsGoalsByItsOwnView) {
+TEST_F(TotemSceneChangeTest, EachLevelPlacesTheTotemBelowItsBoardAndOrdersItsGoalsByItsOwnView) {
     struct LevelCase {
         const char* scene;
         Vector2 view;
-        float size;
+        Vector2 boardBottom;           // the middle of the bottom edge of its pieces' cells
         std::vector<ColorType> order;  // clockwise from straight below the view's centre + (0, 0.6)
     };
     const LevelCase cases[] = {
-        {"Level1", {2, 1.4f}, 4.1f, {ColorType::Red, ColorType::Orange}},
+        {"Level1", {2, 1.4f}, {2, 1.5f}, {ColorType::Red, ColorType::Orange}},
         // Round Level1's centre these would run Black, Red, Orange.
-        {"Level2", {13, 7.4f}, 6.1f, {ColorType::Red, ColorType::Black, ColorType::Orange}},
-        {"Level1", {2, 1.4f}, 4.1f, {ColorType::Red, ColorType::Orange}},
+        {"Level2", {13, 7.4f}, {13, 7.5f}, {ColorType::Red, ColorType::Black, ColorType::Orange}},
+        {"Level1", {2, 1.4f}, {2, 1.5f}, {ColorType::Red, ColorType::Orange}},
     };
     for (const LevelCase& c : cases) {
         SCOPED_TRACE(c.scene);
         Enter(c.scene);
         EXPECT_TRUE(totem->InLevel());
-        EXPECT_FLOAT_EQ(totem->BaseHeight(), c.view.y - c.size + CORRECTION);
-        EXPECT_FLOAT_EQ(totem->transform().position().x, c.view.x);
+        EXPECT_FLOAT_EQ(totem->BaseHeight(), c.boardBottom.y - LevelFrame::TOTEM_BAND + CORRECTION);
+        EXPECT_FLOAT_EQ(totem->transform().position().x, c.boardBottom.x);
         EXPECT_FLOAT_EQ(totem->Origin().x, c.view.x);
         EXPECT_FLOAT_EQ(totem->Origin().y, c.view.y + 0.6f);
         ASSERT_EQ(totem->NumSlices(), static_cast<int>(c.order.size()));

@@ -203,15 +203,19 @@ TEST_F(LocalizationTest, TheShippedDatabaseIsCompleteAndItsFontsHaveEveryGlyph) 
         for (auto& [name, language] : *engine::EnumNames<Language>::Table()) {
             const std::string& text = row.Column(language);
             EXPECT_FALSE(text.empty()) << row.id << " has no text in " << name;
-            std::string fontName = table->GetFontOverride(language).font;
-            TTF_Font* font = ctx->GetFont(fontName.empty() ? "DejaVuSans" : fontName, 24);
-            ASSERT_NE(font, nullptr) << fontName;
-            for (size_t i = 0; i < text.size();) {
-                uint32_t c = engine::RenderContext::NextCodepoint(text, i);
-                if (c == '\n') continue;  // a line break, drawn as one by the world texts
-                EXPECT_TRUE(TTF_GlyphIsProvided32(font, c))
-                    << row.id << " in " << name << ": U+" << std::hex << c << " is not in "
-                    << (fontName.empty() ? "DejaVuSans" : fontName);
+            // A text in the text face and a title in the display face, as the override gives them.
+            const Localization::FontOverride o = table->GetFontOverride(language);
+            for (const std::string& fontName :
+                 {o.FontFor(false, "DejaVuSans"), o.FontFor(true, "fonts/RondoDisplay.ttf")}) {
+                TTF_Font* font = ctx->GetFont(fontName, 24);
+                ASSERT_NE(font, nullptr) << fontName;
+                for (size_t i = 0; i < text.size();) {
+                    uint32_t c = engine::RenderContext::NextCodepoint(text, i);
+                    if (c == '\n') continue;  // a line break, drawn as one by the world texts
+                    EXPECT_TRUE(TTF_GlyphIsProvided32(font, c))
+                        << row.id << " in " << name << ": U+" << std::hex << c << " is not in "
+                        << fontName;
+                }
             }
         }
     }
