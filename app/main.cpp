@@ -14,12 +14,16 @@
 #include <sys/stat.h>
 
 #include "BrowserLoop.h"
+#include "Editor/SharedLevel.h"
+#include "Game/Balls/EmitterManager.h"
+#include "Game/Progress/Totem.h"
 #include "SceneManagement/SceneExtensions.h"
 #include "engine/core/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/video/FilmSystem.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -35,6 +39,10 @@ struct CommandLine {
     std::string sceneName;
     long long buildIndex = -1;
     double seconds = 10;
+    std::string playCode;
+    std::string filmLevel;
+    bool authorSolve = false;
+    bool sizeGiven = false, secondsGiven = false;
     bool listScenes = false;
     std::vector<std::string> usedOptions;  // options an installed module must implement
     bool exitNow = false;                  // --help and --version are done once printed
@@ -178,9 +186,31 @@ const std::vector<Option>& OptionTable() {
                [](CommandLine& c, const std::string& v) {
                    return ParseWhole(v, 0, 2147483647, c.buildIndex);
                }),
+        Valued("--play-code", "CODE", "open the level of a share code (see docs/editor.md)",
+               "a share code",
+               [](CommandLine& c, const std::string& v) {
+                   c.playCode = v;
+                   return true;
+               }),
+        Valued("--export-film", "LEVEL",
+               "headless, with --input and --out: write the solve of this level as a WebM film "
+               "(VP9 and Opus, 1920x1080 at 60 fps unless --window-size and --fps say otherwise) "
+               "from the start to the solved moment and two bars more",
+               "a level's scene name",
+               [](CommandLine& c, const std::string& v) {
+                   c.filmLevel = v;
+                   return true;
+               }),
+        Text("--out", "FILE", "the film of --export-film", "a file", &EngineOptions::filmFile),
+        {"--author-solve", nullptr, "with --play-code: play the solve its author stored in it",
+         [](CommandLine& c, const std::string&) {
+             c.authorSolve = true;
+             return std::string();
+         }},
         Valued("--seconds", "S", "headless: run S seconds of game time (default 10, at most 3600)",
                "a number of seconds from 0 to 3600",
                [](CommandLine& c, const std::string& v) {
+                   c.secondsGiven = true;
                    return ParseNumber(v, 0, MAX_SECONDS, c.seconds);
                }),
         Valued("--fps", "F", "headless: frames per second (default 60)", "a number from 1 to 1000",
@@ -196,6 +226,7 @@ const std::vector<Option>& OptionTable() {
                    if (x == std::string::npos || !ParseWhole(v.substr(0, x), 64, 8192, w) ||
                        !ParseWhole(v.substr(x + 1), 64, 8192, h))
                        return false;
+                   c.sizeGiven = true;
                    c.options.screenWidth = static_cast<int>(w);
                    c.options.screenHeight = static_cast<int>(h);
                    return true;
@@ -301,6 +332,25 @@ std::string ParseArguments(int argc, char** argv, CommandLine& c) {
     }
     if (c.exitNow) return "";
     if (!c.sceneName.empty() && c.buildIndex >= 0) return "give --scene or --build-index, not both";
+    if (!c.playCode.empty() && (!c.sceneName.empty() || c.buildIndex >= 0))
+        return "give --play-code or a scene, not both";
+    if (c.authorSolve && c.playCode.empty()) return "--author-solve goes with --play-code";
+    if (!c.filmLevel.empty() || !c.options.filmFile.empty()) {
+        if (c.filmLevel.empty() || c.options.filmFile.empty() || !c.options.headless ||
+            (c.options.inputFile.empty() && !c.authorSolve))
+            return "--export-film LEVEL goes with --headless, --input SOLVE (or --play-code and "
+                   "--author-solve) and --out FILE";
+        if (!c.sceneName.empty() || c.buildIndex >= 0)
+            return "--export-film names its level itself";
+        if (c.playCode.empty()) c.sceneName = c.filmLevel;
+        if (!c.sizeGiven) {
+            c.options.screenWidth = 1920;
+            c.options.screenHeight = 1080;
+        }
+        if (!c.secondsGiven) c.seconds = 600;  // the film ends at the solved moment
+    }
+    if (c.authorSolve && !c.options.inputFile.empty())
+        return "give --author-solve or --input, not both";
     if (c.listScenes) c.options.headless = true;  // listing needs no window or sound device
     if (c.options.headless) {
         const double end =
@@ -371,6 +421,7 @@ std::string CheckOutputs(const CommandLine& c) {
     std::vector<NamedFile> outputs, inputs;
     if (!o.traceFile.empty()) outputs.push_back(Resolve("--trace", o.traceFile));
     if (!o.wavFile.empty()) outputs.push_back(Resolve("--wav", o.wavFile));
+    if (!o.filmFile.empty()) outputs.push_back(Resolve("--out", o.filmFile));
     for (auto& s : o.screenshots) outputs.push_back(Resolve("--screenshot", s.file));
     if (outputs.empty()) return "";
     if (!o.inputFile.empty()) inputs.push_back(Resolve("--input", o.inputFile));
@@ -423,6 +474,25 @@ std::string CheckOutputs(const CommandLine& c) {
     return "";
 }
 
+// A film's frames: from the start to the solved moment and two bars more; false when the level
+// is not solved within the run's seconds.
+bool RunFilm(Engine& engine, const CommandLine& cl) {
+    const auto last = static_cast<long long>(std::llround(cl.seconds * cl.options.fps));
+    double end = -1;
+    for (long long frame = 0; frame < last; ++frame) {
+        engine.RunFrames(1);
+        const double now = static_cast<double>(frame + 1) / cl.options.fps;
+        if (end < 0 && Totem::Instance() && Totem::Instance()->FullyActive()) {
+            const EmitterManager* emitters = EmitterManager::Instance();
+            const double bar =
+                emitters && emitters->config ? emitters->config->metronome.BarDuration() : 2.0;
+            end = now + 2 * bar;
+        }
+        if (end >= 0 && now >= end - 1e-9) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int Run(int argc, char** argv) {
@@ -440,6 +510,14 @@ int Run(int argc, char** argv) {
     if (!fs::is_directory(options.contentDir, ec))
         return Fail("content folder '" + options.contentDir + "' does not exist");
     if (std::string error = CheckOutputs(cl); !error.empty()) return Fail(error);
+    SharedLevel shared;
+    if (!cl.playCode.empty()) {
+        std::string error;
+        if (!shared.Open(cl.playCode, options.contentDir, error)) return Fail(error);
+        if (cl.authorSolve && !shared.hasSolve())
+            return Fail("the code holds no solve: its author has not solved it");
+        if (cl.authorSolve) options.inputScript = shared.SolveScript();
+    }
 
     // Errors while the engine starts and the first scene loads (bad content, an unreadable
     // input script) are fatal: one clear line and exit code 2. The log is held back meanwhile so
@@ -487,7 +565,10 @@ int Run(int argc, char** argv) {
     // line is opened beside it, as the editor does; a content scene outside the build list is
     // found by its name in scenes/.
     std::string editorScene;
-    if (cl.buildIndex >= 0) {
+    if (!cl.playCode.empty()) {
+        engine.assets().AddMemoryScene(shared.scenePath(), shared.scene());
+        editorScene = shared.scenePath();
+    } else if (cl.buildIndex >= 0) {
         if (cl.buildIndex >= SceneManager::sceneCountInBuildSettings())
             return Fail("no scene with build index " + std::to_string(cl.buildIndex));
         editorScene = SceneManager::GetBuildScene(static_cast<int>(cl.buildIndex))->path;
@@ -528,7 +609,15 @@ int Run(int argc, char** argv) {
     for (auto& [type, text] : held)
         std::fprintf(stderr, "%s%s\n", type == LogType::Warning ? "Warning: " : "", text.c_str());
 
-    if (options.headless) {
+    if (options.headless && !cl.filmLevel.empty()) {
+        if (!RunFilm(engine, cl)) {
+            if (auto* film = engine.GetSystem<FilmSystem>()) film->Abandon();
+            engine.Shutdown();
+            return Fail("the solve does not solve " + cl.filmLevel + " within " +
+                            std::to_string(static_cast<int>(cl.seconds)) + " s: no film written",
+                        1);
+        }
+    } else if (options.headless) {
         auto frames = static_cast<long long>(std::llround(cl.seconds * options.fps));
         engine.RunFrames(frames);
     } else {

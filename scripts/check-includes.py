@@ -89,7 +89,7 @@ def check_modules():
 
 # game/ bottom up (docs/layout.md gives the reasons): a folder includes only its own layer and
 # the layers before it.
-LAYERS = ("Framework", "Extensions", "Util", "Platform", "Persistence", "SceneManagement",
+LAYERS = ("Framework", "Extensions", "Util", "Platform", "Persistence", "Editor", "SceneManagement",
           "Game/Timing", "Game/Pools", "Game/Audio", "Game/Effects", "Game/Balls", "Game/Pieces",
           "Game/Progress", "Game/Video", "Game/Transition", "UI")
 # Includes against the order that are still to be cut (FILE, INCLUDE), each named in

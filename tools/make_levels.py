@@ -5,6 +5,7 @@
     python3 tools/make_levels.py            # write every level's scene
     python3 tools/make_levels.py --check    # exit 1 when a scene differs from its form
     python3 tools/make_levels.py --list     # chapter, level, size and pieces, one line each
+    python3 tools/make_levels.py --codes    # every level's share code with its committed solution
     python3 tools/make_levels.py FILE...    # only these forms (default: content/levels/*.levels)
 
 Errors name the file and the line ("content/levels/chapter1.levels:12: ...") and nothing is
@@ -712,11 +713,100 @@ def meta_with_music(chapters, text):
     return text
 
 
+# ---- share codes (docs/editor.md) -----------------------------------------------------------
+
+CODE_KINDS = ("block", "quarter", "half", "portal", "emitter", "goal", "separator", "rail", "slider",
+              "character", "spot")
+CODE_COLORS = ("White",) + COLORS
+
+
+class Bits:
+    def __init__(self):
+        self.bits = []
+
+    def put(self, value, n):
+        if not 0 <= value < (1 << n): raise FormError(f"{value} does not fit in {n} bits of a share code")
+        self.bits += [(value >> i) & 1 for i in range(n - 1, -1, -1)]
+
+    def bytes(self):
+        bits = self.bits + [0] * (-len(self.bits) % 8)
+        return bytes(int("".join(map(str, bits[i:i + 8])), 2) for i in range(0, len(bits), 8))
+
+
+def share_code(level, solve=None):
+    """The level's share code, with `solve` (a list of scripted taps and drags) when given."""
+    import base64, zlib
+    pieces = []   # (entry, kind, half-unit position, extra)
+    index = {}    # symbol -> index of its (first) piece
+    for entry in level.legend.values():
+        if entry.kind == "rail":
+            rail = next(r for r in level.rails if r[0] is entry)
+            index[entry.symbol] = len(pieces)
+            pieces.append((entry, (int(rail[1][0] * 2), int(rail[1][1] * 2)), rail))
+            continue
+        index.setdefault(entry.symbol, len(pieces))
+        for p in entry.places:
+            pieces.append((entry, (int(p[0] * 2), int(p[1] * 2)), None))
+    w, h = level.size
+    b = Bits()
+    b.put(level.chapter.number - 1, 4)
+    b.put(w, 4)
+    b.put(h, 4)
+    b.put(1 if level.needs_all else 0, 1)
+    b.put(0 if level.wall_start is None else 1, 1)
+    if level.wall_start is not None:
+        cells, _notes = wall_cells(level)
+        b.put(cells.index(level.wall_start), 7)
+    b.put(len(pieces), 6)
+    for entry, (x2, y2), rail in pieces:
+        kind, a = entry.kind, entry.args
+        b.put(CODE_KINDS.index(kind), 4)
+        b.put(x2, 5)
+        b.put(y2, 5)
+        if kind in ("emitter", "goal", "separator", "character"): b.put(CODE_COLORS.index(a["color"]), 2)
+        if kind == "quarter": b.put(FACINGS.index(a["face"]), 2)
+        if kind in ("half", "portal"): b.put(ORIENTATIONS.index(a["face"]), 2)
+        if kind == "emitter":
+            b.put(ORIENTATIONS.index(a["orientation"]), 2)
+            b.put(1 if a["on"] else 0, 1)
+        if kind == "portal": b.put(index[a["partner"]], 6)
+        if kind == "rail":
+            _e, end0, end1, horizontal, _s = rail
+            b.put(1 if horizontal else 0, 1)
+            b.put(int(abs((end1[0] - end0[0]) + (end1[1] - end0[1]))) + 1, 4)
+        if kind == "slider":
+            b.put(index[a["rail"]], 6)
+            b.put(1 if a["spot"] else 0, 1)
+    solve = solve or []
+    b.put(len(solve), 7)
+
+    def whole(v, scale, what):
+        n = round(v * scale)
+        if abs(n - v * scale) > 1e-6: raise FormError(f"{level.name}: the solve's {what} {v} is finer than a code keeps")
+        return n
+    for e in solve:
+        drag = e["kind"] == "drag"
+        if e["kind"] not in ("tap", "drag") or "screen" in e:
+            raise FormError(f"{level.name}: a code keeps taps and drags on the board only")
+        b.put(1 if drag else 0, 1)
+        b.put(whole(e["time"], 100, "time"), 16)
+        for v in e["world"]: b.put(whole(v, 10, "place") + 100, 9)
+        if drag:
+            for v in e["to"]: b.put(whole(v, 10, "place") + 100, 9)
+            b.put(whole(e.get("duration", 0), 100, "duration"), 8)
+    data = bytes([1]) + b.bytes()
+    data += zlib.crc32(data).to_bytes(4, "big")
+    return base64.urlsafe_b64encode(data).decode().rstrip("=")
+
+
+
 def main(argv=None):
     ap = argparse.ArgumentParser(description="Writes the level scenes from content/levels/*.levels")
     ap.add_argument("forms", nargs="*", help="level forms (default: content/levels/*.levels)")
     ap.add_argument("--check", action="store_true", help="only compare; exit 1 when a scene is out of date")
     ap.add_argument("--list", action="store_true", help="print chapter, level, size and pieces")
+    ap.add_argument("--codes", action="store_true",
+                    help="print each level's share code, with its committed solution content/demos/<level>.input.json")
     ap.add_argument("--out", default=str(CONTENT / "scenes"), help="folder of the scenes (default content/scenes)")
     args = ap.parse_args(argv)
     forms = [pathlib.Path(f) for f in args.forms] or sorted((CONTENT / "levels").glob("*.levels"))
@@ -736,6 +826,17 @@ def main(argv=None):
     except OSError as e:
         print(f"make_levels: {e}", file=sys.stderr)
         return 2
+    if args.codes:
+        try:
+            for c in chapters:
+                for lv in c.levels:
+                    demo = CONTENT / "demos" / f"{lv.name}.input.json"
+                    solve = json.loads(demo.read_text()) if demo.is_file() else None
+                    print(f"{lv.name}\t{share_code(lv, solve)}")
+        except FormError as e:
+            print(f"make_levels: {e}", file=sys.stderr)
+            return 2
+        return 0
     if args.list:
         for c in chapters:
             for lv in c.levels:

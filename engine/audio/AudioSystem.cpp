@@ -85,6 +85,7 @@ void AudioSystem::OnFrameEnd() {
                 static_cast<int>(std::min<int64_t>(block, target - _mixer->mixedFrames()));
             _mixer->Mix(_block.data(), n);
             WriteWav(n);
+            if (_mixSink) _mixSink(_block.data(), n);
         }
     } else {
         DrainCapture();

@@ -5,6 +5,7 @@
 // runs mix on the SDL audio thread, or on a thread of our own pacing real time when the machine
 // has no sound device.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +44,9 @@ public:
 
     void OnFrameEnd() override;
     void OnShutdown() override;
+    // Headless: hands every mixed block (interleaved stereo) to `sink`, as the WAV gets it;
+    // an empty function stops it.
+    void SetMixSink(std::function<void(const float*, int)> sink) { _mixSink = std::move(sink); }
 
 private:
     void WriteTrace();
@@ -55,6 +59,7 @@ private:
     AudioConfiguration _config;
     std::unique_ptr<AudioEngine> _mixer;
     std::unique_ptr<WavWriter> _wav;
+    std::function<void(const float*, int)> _mixSink;
     std::unique_ptr<AudioOutput> _output;  // null when headless
     std::vector<float> _block;
     std::vector<VoiceStartEvent> _starts;

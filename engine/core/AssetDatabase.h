@@ -40,6 +40,15 @@ public:
     }
     // Makes an asset known under `path` without a file (tests, generated assets).
     void Add(std::string path, std::shared_ptr<Asset> asset);
+    // A scene built in memory (a level opened from a share code), loaded under `path` as a
+    // scene file of that path would be; it stands before any file of that path.
+    void AddMemoryScene(std::string path, std::string sceneJson) {
+        _memoryScenes[std::move(path)] = std::move(sceneJson);
+    }
+    const std::string* MemoryScene(std::string_view path) const {
+        auto it = _memoryScenes.find(path);
+        return it == _memoryScenes.end() ? nullptr : &it->second;
+    }
     // Kinds of file that another module loads itself (".png" for sprites): by extension.
     using Importer =
         std::function<std::shared_ptr<Asset>(const std::string& fullPath, LoadContext&)>;
@@ -60,6 +69,7 @@ private:
     std::map<std::string, std::shared_ptr<Asset>, std::less<>> _cache;
     std::set<std::string, std::less<>> _failed;
     std::vector<std::string> _loading;  // cycle guard
+    std::map<std::string, std::string, std::less<>> _memoryScenes;
 };
 
 }  // namespace engine

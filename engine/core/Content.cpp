@@ -447,11 +447,12 @@ bool ContentLoader::LoadSceneObjects(AssetDatabase& assets, const std::string& p
                                      std::vector<std::string>& errors) {
     Json j;
     std::string full, error;
-    if (!assets.Resolve(path, full, error)) {
+    if (const std::string* memory = assets.MemoryScene(path)) {
+        j = Json::parse(*memory, nullptr, false);
+    } else if (!assets.Resolve(path, full, error)) {
         errors.push_back(path + ": " + error);
         return false;
-    }
-    if (!ParseFile(full, j, error)) {
+    } else if (!ParseFile(full, j, error)) {
         errors.push_back(error);
         return false;
     }

@@ -56,6 +56,9 @@ struct EngineOptions {
     std::string traceFile;
     std::string wavFile;
     std::string inputFile;
+    // Scripted input as JSON text, played when no input file is given (an author's solve).
+    std::string inputScript;
+    std::string filmFile;  // headless: every frame and the mix written as a WebM film
     std::vector<ScreenshotRequest> screenshots;
     // A content scene (path in the content folder) opened beside the game's own start-up, as
     // an editor opens the scene being worked on; the game's start-up claims "--scene" when it

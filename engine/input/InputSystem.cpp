@@ -124,6 +124,10 @@ void InputSystem::LoadScript(const std::string& path) {
         controls->Track();
 }
 
+void InputSystem::LoadScriptText(const std::string& text, const std::string& name) {
+    _hasScript = _script.Parse(text, name);
+}
+
 int InputSystem::TouchIdFor(int64_t finger, bool create) {
     for (size_t i = 0; i < _fingerIds.size(); ++i)
         if (_fingerIds[i] == finger) return static_cast<int>(i);
@@ -395,7 +399,10 @@ RONDO_ENGINE_MODULE(Input, 10, [](Engine& e) {
     e.AddSystem<ControlRegistry>();
     e.ClaimOption("--input");
     if (!e.options().headless) input.ListenToEventPump();
-    if (!e.options().inputFile.empty()) input.LoadScript(e.options().inputFile);
+    if (!e.options().inputFile.empty())
+        input.LoadScript(e.options().inputFile);
+    else if (!e.options().inputScript.empty())
+        input.LoadScriptText(e.options().inputScript, "the author's solve");
 });
 
 }  // namespace engine

@@ -35,6 +35,8 @@ public:
     void ListenToEventPump();
     // Plays a script from this file.
     void LoadScript(const std::string& path);
+    // Plays a script given as JSON text; `name` stands for its file in messages.
+    void LoadScriptText(const std::string& text, const std::string& name);
 
     void OnFrameStart() override;
     void OnShutdown() override;

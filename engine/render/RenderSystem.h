@@ -99,6 +99,9 @@ public:
     // benchmarks call it; a frame does the two steps itself).
     void DrawWorld(double deltaTime);
 
+    // The last drawn frame's pixels, RGBA rows top first (a film's frame).
+    bool ReadFrame(std::vector<uint8_t>& rgba);
+
 private:
     void OpenWindow();
     void OpenOffscreen(int width, int height);
@@ -106,7 +109,6 @@ private:
     void CloseTargets();
     void SyncSize();
     void OnSdlEvent(const SDL_Event& e);
-    bool ReadFrame(std::vector<uint8_t>& rgba);
     void AdvanceRenderers(double deltaTime);
     void DrawCameras();
     bool WantsFrame() const;

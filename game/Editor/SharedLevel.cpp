@@ -1,0 +1,32 @@
+#include "Editor/SharedLevel.h"
+
+#include <nlohmann/json.hpp>
+
+#include "Editor/LevelSceneBuilder.h"
+#include "Editor/ShareCode.h"
+
+bool SharedLevel::Open(std::string_view code, const std::string& contentDir, std::string& error) {
+    LevelForm form;
+    if (!ShareCode::Decode(code, form, error)) return false;
+    LevelSceneBuilder builder;
+    if (!builder.Load(contentDir, form.chapter, error)) return false;
+    _scene = builder.Build(form).dump();
+    _scenePath = "shared/" + builder.SceneName() + ".scene.json";
+    _form = std::move(form);
+    return true;
+}
+
+std::string SharedLevel::SolveScript() const {
+    nlohmann::json list = nlohmann::json::array();
+    for (const SolveEvent& e : _form.solve) {
+        nlohmann::json j = {{"time", e.time / 100.0},
+                            {"kind", e.drag ? "drag" : "tap"},
+                            {"world", {e.x / 10.0, e.y / 10.0}}};
+        if (e.drag) {
+            j["to"] = {e.toX / 10.0, e.toY / 10.0};
+            j["duration"] = e.duration / 100.0;
+        }
+        list.push_back(j);
+    }
+    return list.dump();
+}
