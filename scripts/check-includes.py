@@ -6,6 +6,8 @@
                              and a source that includes it uses it
   check-includes.py modules  the module table of docs/build.md names for each engine module the
                              modules that engine/CMakeLists.txt lets it use
+  check-includes.py layers   a game/ source includes only its own layer and the layers below it
+                             (the order of docs/layout.md)
 Prints each offence as FILE:LINE and exits 1 when there is one.
 """
 import pathlib
@@ -85,7 +87,59 @@ def check_modules():
     return offences
 
 
-CHECKS = {"json": check_json, "modules": check_modules}
+# game/ bottom up (docs/layout.md gives the reasons): a folder includes only its own layer and
+# the layers before it.
+LAYERS = ("Framework", "Extensions", "Util", "Platform", "Persistence", "Editor", "SceneManagement",
+          "Game/Timing", "Game/Pools", "Game/Audio", "Game/Effects", "Game/Balls", "Game/Pieces",
+          "Game/Progress", "Game/Video", "Game/Transition", "UI")
+# Includes against the order that are still to be cut (FILE, INCLUDE), each named in
+# docs/layout.md. A new one fails; a cut one fails until it leaves this list.
+LAYER_PENDING = {
+    ("SceneManagement/SceneCamera.cpp", "Game/Balls/Block.h"),
+    ("SceneManagement/SceneCamera.cpp", "Game/Balls/Emitter.h"),
+    ("SceneManagement/SceneCamera.cpp", "Game/Effects/CameraMinAspectRatio.h"),
+    ("SceneManagement/SceneCamera.cpp", "Game/Transition/SceneTransition.h"),
+}
+GAME_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+
+
+def layer_of(path):
+    parts = path.split("/")
+    name = "/".join(parts[:2]) if parts[0] == "Game" else parts[0]
+    return name if name in LAYERS else None
+
+
+def check_layers():
+    game = ROOT / "game"
+    offences = []
+    seen = set()
+    for path in sorted(game.rglob("*")):
+        if path.suffix not in (".h", ".cpp"):
+            continue
+        rel = path.relative_to(game).as_posix()
+        own = layer_of(rel)
+        if own is None:
+            offences.append(f"game/{rel}:1: folder is in no layer; place it in LAYERS "
+                            "(scripts/check-includes.py) and docs/layout.md")
+            continue
+        lines = path.read_text(encoding="utf-8", errors="replace").splitlines()
+        for number, line in enumerate(lines, 1):
+            m = GAME_INCLUDE.match(line)
+            target = layer_of(m.group(1)) if m else None
+            if target is None or LAYERS.index(target) <= LAYERS.index(own):
+                continue
+            if (rel, m.group(1)) in LAYER_PENDING:
+                seen.add((rel, m.group(1)))
+                continue
+            offences.append(f"game/{rel}:{number}: {own} includes {m.group(1)} of {target}, a "
+                            f"layer above it (docs/layout.md); tell it through an event or a "
+                            f"small interface of {own} instead")
+    offences += [f"game/{f}: no longer includes {i}; take it off LAYER_PENDING"
+                 for f, i in sorted(LAYER_PENDING - seen)]
+    return offences
+
+
+CHECKS = {"json": check_json, "modules": check_modules, "layers": check_layers}
 
 
 def main(argv):

@@ -1,5 +1,6 @@
 #include "UI/OptionSwitch.h"
 
+#include "Game/Effects/OptionsInForce.h"
 #include "UI/PlayerOptions.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -26,7 +27,7 @@ void OptionSwitch::Reflect(engine::TypeBuilder& t) {
 }
 
 bool OptionSwitch::On() const {
-    return option == Option::ColorBlind ? PlayerOptions::ColorBlind() : PlayerOptions::Haptics();
+    return option == Option::ColorBlind ? OptionsInForce::ColorBlind() : OptionsInForce::Haptics();
 }
 
 bool OptionSwitch::Available() const {

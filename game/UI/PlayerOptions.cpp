@@ -18,11 +18,6 @@ void PlayerOptions::Reflect(engine::TypeBuilder& t) {
         .Operation("SetLanguage", &PlayerOptions::SetLanguage);
 }
 
-engine::Event<bool>& PlayerOptions::colorBlindChanged() {
-    static engine::Event<bool> event;
-    return event;
-}
-
 Settings& PlayerOptions::settings() {
     if (!_settings) _settings = std::make_unique<Settings>();
     return *_settings;
@@ -33,22 +28,18 @@ void PlayerOptions::Start() {
     Settings& s = settings();
     _audioOffsetMs = s.AudioOffsetMs();
     engine::VisualClock::SetPlayerOffset(_audioOffsetMs / 1000.0);
-    _haptics = s.Haptics();
+    OptionsInForce::SetHaptics(s.Haptics());
     Platform::Language chosen;
     if (Platform::LanguageChoice::Parse(s.Language(), chosen))
         Platform::LanguageChoice::Choose(chosen);
-    if (s.ColorBlind() != _colorBlind) {
-        _colorBlind = s.ColorBlind();
-        colorBlindChanged().Invoke(_colorBlind);
-    }
+    OptionsInForce::SetColorBlind(s.ColorBlind());
 }
 
 void PlayerOptions::OnDestroy() {
     if (Instance() != this) return;
     // The next run (a test's next engine) starts from the defaults again.
     engine::VisualClock::SetPlayerOffset(0);
-    _colorBlind = false;
-    _haptics = true;
+    OptionsInForce::Reset();
     Platform::LanguageChoice::Choose(std::nullopt);
 }
 
@@ -73,14 +64,12 @@ void PlayerOptions::SetColorBlind(bool value) {
     settings().SetColorBlind(value);
     if (engine::Trace::enabled())
         engine::Trace::Write({{"kind", "options"}, {"colorBlind", value}});
-    if (value == _colorBlind) return;
-    _colorBlind = value;
-    colorBlindChanged().Invoke(value);
+    OptionsInForce::SetColorBlind(value);
 }
 
 void PlayerOptions::SetHaptics(bool value) {
     settings().SetHaptics(value);
-    _haptics = value;
+    OptionsInForce::SetHaptics(value);
     if (engine::Trace::enabled()) engine::Trace::Write({{"kind", "options"}, {"haptics", value}});
 }
 

@@ -2,16 +2,16 @@
 // The player's options, applied from the settings file when the game starts and changed through
 // here by the menu and the calibration page: the audio offset (how long the picture waits for
 // the sound beyond what the device reports, engine::VisualClock), the colour-blind symbols,
-// haptic feedback and the language (Platform::LanguageChoice, applied at once to every text on
-// show). One lives in the meta scene.
+// haptic feedback (both in force in OptionsInForce) and the language (Platform::LanguageChoice,
+// applied at once to every text on show). One lives in the meta scene.
 //   {"type": "PlayerOptions"}
 
 #include <memory>
 #include <string>
 
 #include "Framework/SingletonBehavior.h"
+#include "Game/Effects/OptionsInForce.h"
 #include "Persistence/Settings.h"
-#include "engine/core/Event.h"
 
 class PlayerOptions : public SingletonBehavior<PlayerOptions> {
     RONDO_OBJECT(PlayerOptions, SingletonBehavior<PlayerOptions>)
@@ -27,20 +27,14 @@ public:
 
     void SetColorBlind(bool value);
     void SetHaptics(bool value);
-    void ToggleColorBlind() { SetColorBlind(!_colorBlind); }
-    void ToggleHaptics() { SetHaptics(!_haptics); }
+    void ToggleColorBlind() { SetColorBlind(!OptionsInForce::ColorBlind()); }
+    void ToggleHaptics() { SetHaptics(!OptionsInForce::Haptics()); }
     // A language of the Language enumeration by name ("ko_KO"), or empty for the device's:
     // stored and shown at once. An unknown name is refused with a warning.
     void SetLanguage(std::string name);
     // Whether a vibration can be felt here (the platform's answer); the Vibration switch shows
     // only then.
     static bool CanVibrate();
-
-    // What every piece reads: the options in force (the defaults before any PlayerOptions).
-    static bool ColorBlind() { return _colorBlind; }
-    static bool Haptics() { return _haptics; }
-    // Raised when the colour-blind switch changes, with the new value.
-    static engine::Event<bool>& colorBlindChanged();
 
     void Start() override;
     void OnDestroy() override;
@@ -52,6 +46,4 @@ private:
 
     std::unique_ptr<Settings> _settings;
     int _audioOffsetMs = 0;
-    static inline bool _colorBlind = false;
-    static inline bool _haptics = true;
 };

@@ -6,10 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "Game/Audio/ClipPlayer.h"
+#include "Game/Audio/NoteVisual.h"
 #include "Game/Audio/Sound.h"
 #include "Game/Audio/SoundManager.h"
-#include "Game/Effects/NoteFlash.h"
-#include "Game/Effects/PositionedParticles.h"
+#include "Game/Audio/SoundParticles.h"
 #include "engine/core/Content.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/InputFile.h"
@@ -28,8 +28,8 @@ SoundManager* Manager(const SoundPlayer& player) {
     return manager;
 }
 
-PositionedParticles* Particles(const SoundPlayer& player) {
-    PositionedParticles* particles = PositionedParticles::Instance();
+SoundParticles* Particles(const SoundPlayer& player) {
+    SoundParticles* particles = SoundParticles::Current();
     if (!particles)
         engine::Debug::LogError("SoundPlayer '" + player.gameObject().name() +
                                     "': there is no PositionedParticles for its visual effect",
@@ -90,9 +90,9 @@ void SoundPlayer::Play(double clock) {
     SoundManager* manager = Manager(*this);
     if (!manager) return;
     manager->PlaySound(*Sound(), clock, 1.0f, StereoPan());
-    if (NoteFlash* flash = GetComponent<NoteFlash>()) flash->Schedule(clock);
+    if (NoteVisual* flash = GetComponent<NoteVisual>()) flash->Schedule(clock);
     if (!IsVisualEffect()) return;
-    if (PositionedParticles* particles = Particles(*this)) particles->Play(transform(), clock);
+    if (SoundParticles* particles = Particles(*this)) particles->Play(transform(), clock);
 }
 
 float SoundPlayer::StereoPan() const {
@@ -117,7 +117,7 @@ void SoundPlayer::PlayNow(float volume) {
     if (!manager) return;
     manager->PlaySound(*Sound(), volume, StereoPan());
     if (!IsVisualEffect()) return;
-    if (PositionedParticles* particles = Particles(*this)) particles->Play(transform());
+    if (SoundParticles* particles = Particles(*this)) particles->Play(transform());
 }
 
 void SoundPlayer::Stop() {
@@ -135,7 +135,7 @@ void SoundPlayer::Stop(double clock) {
 void SoundPlayer::Start() {
     const engine::ParticleSystem* effect = VisualEffect();
     if (!effect) return;
-    PositionedParticles* particles = Particles(*this);
+    SoundParticles* particles = Particles(*this);
     if (!particles) return;
     particles->Register(transform(), *effect);
     _registeredEffect = true;
@@ -145,8 +145,7 @@ void SoundPlayer::OnDestroy() {
     if (!_registeredEffect) return;
     _registeredEffect = false;
     // The service may have gone first when a whole scene is unloaded.
-    if (PositionedParticles* particles = PositionedParticles::Instance())
-        particles->Unregister(transform());
+    if (SoundParticles* particles = SoundParticles::Current()) particles->Unregister(transform());
 }
 
 void SoundPlayer::Reflect(engine::TypeBuilder& t) {

@@ -2,7 +2,7 @@
 // The component a level piece carries for each of its sounds. Play(clock) starts the sound on
 // a collision's DSP time, Play() at once for immediate feedback; either fires the player's
 // particle effect with it, on the same instant. The kinds differ in which sound they play.
-// A scheduled play also books the note flash of a NoteFlash on the same object.
+// A scheduled play also books the note flash of a NoteVisual (NoteFlash) on the same object.
 //
 // "visualEffect" is a particle system in the same file ({"ref": id}) or a prefab path whose
 // root carries one; each player gets its own copy under its object.

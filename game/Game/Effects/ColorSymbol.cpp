@@ -1,7 +1,7 @@
 #include "Game/Effects/ColorSymbol.h"
 
 #include "Game/Effects/AssetSwap.h"
-#include "UI/PlayerOptions.h"
+#include "Game/Effects/OptionsInForce.h"
 #include "engine/core/GameObject.h"
 
 RONDO_REGISTER(ColorSymbol);
@@ -52,7 +52,7 @@ engine::Vector2 ColorSymbol::TurnedOffset(engine::Vector2 offset, Direction dire
 }
 
 ColorType ColorSymbol::Wanted() const {
-    if (!PlayerOptions::ColorBlind()) return ColorType::White;
+    if (!OptionsInForce::ColorBlind()) return ColorType::White;
     if (follow) {
         const engine::SpriteRenderer* body = follow.get();
         if (!body || !body->isActiveAndEnabled()) return ColorType::White;

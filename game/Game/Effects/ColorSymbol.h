@@ -1,6 +1,6 @@
 #pragma once
 // Colour-blind mode: a symbol of its own for each colour that carries meaning, drawn over the
-// piece while the player's option is on (PlayerOptions::ColorBlind), so that every level can be
+// piece while the player's option is on (OptionsInForce::ColorBlind), so that every level can be
 // played by symbol alone. Red is a triangle, orange a diamond, black a square; white (no
 // colour) shows nothing. The colour is the one the piece gave its AssetSwap (`colorSource`, the
 // AssetSwap on the same object when unset), so it follows recolouring. The symbol stays upright

@@ -10,10 +10,11 @@
 #include <array>
 #include <cstddef>
 
+#include "Game/Audio/NoteVisual.h"
 #include "engine/core/Behaviour.h"
 #include "engine/render/SpriteRenderer.h"
 
-class NoteFlash : public engine::Behaviour {
+class NoteFlash : public engine::Behaviour, public NoteVisual {
     RONDO_OBJECT(NoteFlash, engine::Behaviour)
 public:
     // The glow drawn over the piece: its colour is kept, its alpha is set here; it is hidden
@@ -24,7 +25,7 @@ public:
 
     // Books a flash for the note at DSP instant `clock`. Instants already booked are kept once;
     // when every slot is taken the latest booking gives way to an earlier one.
-    void Schedule(double clock);
+    void Schedule(double clock) override;
     // Instants booked and not yet shown.
     int Pending() const { return static_cast<int>(_pending); }
     // The alpha the glow shows now.

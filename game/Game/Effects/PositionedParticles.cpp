@@ -10,6 +10,10 @@
 
 RONDO_REGISTER(PositionedParticles);
 
+// Sound players find the service through their own layer's interface.
+[[maybe_unused]] static const bool PROVIDED =
+    SoundParticles::Provide([]() -> SoundParticles* { return PositionedParticles::Instance(); });
+
 namespace {
 // Requests a level keeps waiting at once; the lists grow past it only on a crowded beat.
 constexpr size_t EXPECTED_REQUESTS = 64;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Framework/SingletonBehavior.h"
+#include "Game/Audio/SoundParticles.h"
 #include "Game/Timing/RhythmConfig.h"
 #include "Game/Timing/TimedObject.h"
 #include "engine/render/ParticleSystem.h"
@@ -21,7 +22,7 @@ class PositionedParticles;
 using PositionedParticlesBase =
     SingletonBehavior<PositionedParticles, SingletonRole::LatestCreated>;
 
-class PositionedParticles : public PositionedParticlesBase {
+class PositionedParticles : public PositionedParticlesBase, public SoundParticles {
     RONDO_OBJECT(PositionedParticles, PositionedParticlesBase)
 public:
     // Playing a system also plays its child systems.
@@ -31,17 +32,18 @@ public:
 
     // Gives `anchor` its own copy of `particlesTemplate` as a child, keeping the template's
     // local placement. A second registration of the same anchor does nothing.
-    void Register(engine::Transform& anchor, const engine::ParticleSystem& particlesTemplate);
+    void Register(engine::Transform& anchor,
+                  const engine::ParticleSystem& particlesTemplate) override;
     // Forgets the anchor's system and withdraws its queued requests. The copy stops emitting and
     // is destroyed once the particles it shows have gone, so that registering and unregistering
     // again (an emitter switched on and off) leaves no idle copies behind.
-    void Unregister(engine::Transform& anchor);
+    void Unregister(engine::Transform& anchor) override;
     bool IsRegistered(const engine::Transform& anchor) const;
     // Plays the anchor's system now.
-    void Play(engine::Transform& anchor);
+    void Play(engine::Transform& anchor) override;
     // Plays at `clock`, at once when that is not in the future. A request for an anchor and
     // instant already queued is dropped.
-    void Play(engine::Transform& anchor, double clock);
+    void Play(engine::Transform& anchor, double clock) override;
 
     size_t QueuedCount() const { return playQueue.size(); }
 

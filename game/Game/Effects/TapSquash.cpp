@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "UI/HapticFeedback.h"
+#include "Game/Effects/HapticFeedback.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 

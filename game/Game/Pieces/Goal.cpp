@@ -5,9 +5,9 @@
 
 #include "Game/Audio/SoundPlayer.h"
 #include "Game/Effects/AssetSwap.h"
-#include "Game/Progress/Totem.h"
+#include "Game/Effects/HapticFeedback.h"
+#include "Game/Pieces/GoalObserver.h"
 #include "Game/Timing/DspClockSource.h"
-#include "UI/HapticFeedback.h"
 #include "Util/AnimatorParameters.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -35,11 +35,11 @@ void Goal::Awake() {
 }
 
 void Goal::Start() {
-    if (Totem* totem = Totem::Instance()) totem->AddGoal(*this);
+    if (GoalObserver* observer = GoalObserver::Current()) observer->AddGoal(*this);
 }
 
 void Goal::OnDestroy() {
-    if (Totem* totem = Totem::Instance()) totem->RemoveGoal(*this);
+    if (GoalObserver* observer = GoalObserver::Current()) observer->RemoveGoal(*this);
 }
 
 void Goal::SetColor(ColorType value) {
@@ -72,7 +72,8 @@ void Goal::UpdateState(double now) {
         hitClock = -1;
         _showLit = activateClock;
         TraceEvent("lit", activateClock);
-        if (Totem* totem = Totem::Instance()) totem->ActivateGoal(*this, activateClock);
+        if (GoalObserver* observer = GoalObserver::Current())
+            observer->ActivateGoal(*this, activateClock);
         return;
     }
     if (deactivateClock == -1 || deactivateClock > now) return;
@@ -80,7 +81,7 @@ void Goal::UpdateState(double now) {
     deactivateClock = -1;
     _showDark = darkClock;
     TraceEvent("dark", darkClock);
-    if (Totem* totem = Totem::Instance()) totem->DeactivateGoal(*this);
+    if (GoalObserver* observer = GoalObserver::Current()) observer->DeactivateGoal(*this);
 }
 
 void Goal::ShowState(double drawn) {
@@ -130,7 +131,7 @@ void Goal::PrepareCollision(Ball::Collision collision) {
         hitClock = h;
         deactivateClock = h + _rhythm->metronome.BarDuration();
         TraceEvent("hit", h);
-        if (Totem* totem = Totem::Instance()) totem->PlaySoundEffect(h);
+        if (GoalObserver* observer = GoalObserver::Current()) observer->PlaySoundEffect(h);
         return;
     }
     if (lit) return;

@@ -46,6 +46,7 @@ void Totem::Reflect(engine::TypeBuilder& t) {
 
 void Totem::Awake() {
     _instance = this;
+    Observe();
     animator = GetComponent<engine::Animator>();
     sortedGoals.reserve(MAX_SLICES);
     activeGoals.reserve(MAX_SLICES);
@@ -67,6 +68,7 @@ void Totem::OnDestroy() {
     if (PositionedParticles* particles = _pulseRegistry.get())
         if (engine::Transform* root = pulseEffectRoot.get()) particles->Unregister(*root);
     if (_instance.get() == this) _instance.Reset();
+    StopObserving();
 }
 
 void Totem::SubscribeSceneChanged() {

@@ -10,9 +10,9 @@
 // at stage 0 without a sound, orders the new level's goals round that view and reads them in
 // the next frame. Outside levels (title, intermissions, credits) it is hidden and idle.
 //
-// Goals call in: AddGoal at their start, RemoveGoal when destroyed, PlaySoundEffect when a
-// catch is scheduled, ActivateGoal once the catch's instant is reached, DeactivateGoal when a
-// goal has gone a bar without a catch.
+// Goals call in as their GoalObserver: AddGoal at their start, RemoveGoal when destroyed,
+// PlaySoundEffect when a catch is scheduled, ActivateGoal once the catch's instant is reached,
+// DeactivateGoal when a goal has gone a bar without a catch.
 //
 // `solved` is raised once per level, the first time its stage reaches the top, with the DSP
 // instant of the catch that took it there: the solved moment (LevelSolved) and the next-level
@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "Game/Pieces/GoalObserver.h"
 #include "Game/Progress/TotemSound.h"
 #include "engine/anim/AnimationCurve.h"
 #include "engine/core/Behaviour.h"
@@ -41,7 +42,7 @@ class PositionedParticles;
 class SoundPlayer;
 class TotemSlice;
 
-class Totem : public engine::Behaviour {
+class Totem : public engine::Behaviour, public GoalObserver {
     RONDO_OBJECT(Totem, engine::Behaviour)
 public:
     // The most goals, and so slices, a level may have.
@@ -83,11 +84,11 @@ public:
     bool Solved() const { return _solved; }
 
     // The goal calls.
-    void AddGoal(Goal& goal);
-    void RemoveGoal(Goal& goal);
-    void ActivateGoal(Goal& goal, double activateClock);
-    void DeactivateGoal(Goal& goal);
-    void PlaySoundEffect(double clock);
+    void AddGoal(Goal& goal) override;
+    void RemoveGoal(Goal& goal) override;
+    void ActivateGoal(Goal& goal, double activateClock) override;
+    void DeactivateGoal(Goal& goal) override;
+    void PlaySoundEffect(double clock) override;
 
     // Takes one more step towards the target stage (for the totem's animation to call).
     void ProgressActiveState();

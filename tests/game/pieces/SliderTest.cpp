@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Game/Effects/AlignTiledSprite.h"
+#include "Game/Pieces/AlignTiledSprite.h"
 #include "Game/Pieces/Character.h"
 #include "Game/Pieces/Slider.h"
 #include "Game/Pieces/Spot.h"

@@ -525,6 +525,7 @@ TEST_F(TotemSceneChangeTest, ADestroyedTotemNoLongerHearsSceneChanges) {
     engine::Destroy(&totem->gameObject());
     Step();
     EXPECT_EQ(Totem::Instance(), nullptr);
+    EXPECT_EQ(GoalObserver::Current(), nullptr) << "the next level's goals tell nobody";
     EXPECT_EQ(events->sceneChanged.SubscriberCount(), listening - 1);
     // Under the address sanitizer a call into the freed totem would stop the test here.
     events->sceneChanged.Invoke();

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "Game/Effects/HapticFeedback.h"
 #include "Platform/Native/FileManagerNativeText.h"
-#include "UI/HapticFeedback.h"
 #include "UI/OptionSwitch.h"
 #include "UI/PlayerOptions.h"
 #include "engine/platform/Rumble.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The game's vibrations: a short tick for a tap that acts on a piece, a firmer one when a goal
 // catches a ball (as it lights up on the drawn clock). Only while the player's option is on
-// (PlayerOptions::Haptics) and only on touch devices (engine::Rumble does nothing on desktop).
+// (OptionsInForce::Haptics) and only on touch devices (engine::Rumble does nothing on desktop).
 
 class HapticFeedback {
 public:

@@ -1,4 +1,4 @@
-#include "Game/Effects/AlignTiledSprite.h"
+#include "Game/Pieces/AlignTiledSprite.h"
 
 #include <cmath>
 
