@@ -277,17 +277,6 @@ function lastFrame(events, scene) {
 
 const inside = (r, w, h) => r[0] >= -0.5 && r[1] >= -0.5 && r[0] + r[2] <= w + 0.5 && r[1] + r[3] <= h + 0.5;
 
-// The title's camera (the title has no board): the meta camera fitted to 16:9 at its size.
-function titleCamera(view) {
-  const content = path.join(__dirname, '../../../content');
-  const scene = JSON.parse(fs.readFileSync(path.join(content, 'scenes', 'Title.scene.json')));
-  const object = scene.objects.find((o) => (o.components || []).some((c) => c.type === 'SceneCamera'));
-  let size = object.components.find((c) => c.type === 'SceneCamera').orthographicSize;
-  const aspect = view.width / view.height;
-  if (16 / 9 > aspect) size *= (16 / 9) / aspect;
-  return (p) => ({ x: view.width / 2 + (p[0] - object.position[0]) * view.height / (2 * size),
-                   y: view.height / 2 - (p[1] - object.position[1]) * view.height / (2 * size) });
-}
 function readDemo(level) {
   return JSON.parse(fs.readFileSync(path.join(__dirname, '../../../content/demos', level + '.input.json')));
 }
@@ -343,8 +332,12 @@ async function watchStart(page, what) {
 // Taps Play on the title and waits until Level 1 has arrived and framed itself.
 async function playFromTitle(page, view) {
   await page.waitFor(traceHas(`e.kind === 'scene' && e.name === 'Title'`), 'the title');
-  await sleep(1500);
-  const play = titleCamera(view)([3, 2]);
+  // Play where it traced itself at rest (in canvas pixels; the page's CSS pixels are fewer by the
+  // canvas's own scale).
+  await page.waitFor(traceHas(`e.kind === 'control' && e.name === 'Play' && e.shown`), 'the Play control');
+  const rect = (await page.traceEvents()).filter((e) => e.kind === 'control' && e.name === 'Play' && e.shown).pop().rect;
+  const k = await page.eval(`(() => { const c = document.getElementById('canvas'); return c.getBoundingClientRect().width / c.width; })()`);
+  const play = { x: (rect[0] + rect[2] / 2) * k, y: (rect[1] + rect[3] / 2) * k };
   await page.tap(play.x, play.y);
   await page.waitFor("Module.audioState() === 'running'", 'Web Audio to run after the first tap', 10000);
   await page.waitFor(traceHas(`e.kind === 'scene' && e.name === 'Level1'`), 'Level1 after Play');
