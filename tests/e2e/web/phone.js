@@ -277,6 +277,33 @@ function lastFrame(events, scene) {
 
 const inside = (r, w, h) => r[0] >= -0.5 && r[1] >= -0.5 && r[0] + r[2] <= w + 0.5 && r[1] + r[3] <= h + 0.5;
 
+// Where the title's Play control stands in the world: inside its group, which PortraitScale
+// grows on a screen narrower than its aspect by the factor the camera's view grows there.
+function titlePlayPoint(view) {
+  const content = path.join(__dirname, '../../../content');
+  const scene = JSON.parse(fs.readFileSync(path.join(content, 'scenes', 'Title.scene.json')));
+  const group = scene.objects.find((o) => (o.children || []).some((c) => c.name === 'Play'));
+  const play = group.children.find((c) => c.name === 'Play');
+  const fit = (group.components || []).find((c) => c.type === 'PortraitScale');
+  let scale = 1;
+  if (fit) {
+    const aspect = view.width / view.height;
+    scale = Math.min(fit.maxScale, Math.max(1, fit.minAspectRatio / aspect));
+  }
+  return [group.position[0] + play.position[0] * scale, group.position[1] + play.position[1] * scale];
+}
+
+// The title's camera (the title has no board): the meta camera fitted to 16:9 at its size.
+function titleCamera(view) {
+  const content = path.join(__dirname, '../../../content');
+  const scene = JSON.parse(fs.readFileSync(path.join(content, 'scenes', 'Title.scene.json')));
+  const object = scene.objects.find((o) => (o.components || []).some((c) => c.type === 'SceneCamera'));
+  let size = object.components.find((c) => c.type === 'SceneCamera').orthographicSize;
+  const aspect = view.width / view.height;
+  if (16 / 9 > aspect) size *= (16 / 9) / aspect;
+  return (p) => ({ x: view.width / 2 + (p[0] - object.position[0]) * view.height / (2 * size),
+                   y: view.height / 2 - (p[1] - object.position[1]) * view.height / (2 * size) });
+}
 function readDemo(level) {
   return JSON.parse(fs.readFileSync(path.join(__dirname, '../../../content/demos', level + '.input.json')));
 }
@@ -332,12 +359,8 @@ async function watchStart(page, what) {
 // Taps Play on the title and waits until Level 1 has arrived and framed itself.
 async function playFromTitle(page, view) {
   await page.waitFor(traceHas(`e.kind === 'scene' && e.name === 'Title'`), 'the title');
-  // Play where it traced itself at rest (in canvas pixels; the page's CSS pixels are fewer by the
-  // canvas's own scale).
-  await page.waitFor(traceHas(`e.kind === 'control' && e.name === 'Play' && e.shown`), 'the Play control');
-  const rect = (await page.traceEvents()).filter((e) => e.kind === 'control' && e.name === 'Play' && e.shown).pop().rect;
-  const k = await page.eval(`(() => { const c = document.getElementById('canvas'); return c.getBoundingClientRect().width / c.width; })()`);
-  const play = { x: (rect[0] + rect[2] / 2) * k, y: (rect[1] + rect[3] / 2) * k };
+  await sleep(1500);
+  const play = titleCamera(view)(titlePlayPoint(view));
   await page.tap(play.x, play.y);
   await page.waitFor("Module.audioState() === 'running'", 'Web Audio to run after the first tap', 10000);
   await page.waitFor(traceHas(`e.kind === 'scene' && e.name === 'Level1'`), 'Level1 after Play');
