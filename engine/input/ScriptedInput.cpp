@@ -38,7 +38,7 @@ public:
         if (!_j.is_object()) return Fail("(event)", "expected an object, got " + JsonExcerpt(_j));
         static const char* FIELDS[] = {"time",     "kind",  "world", "screen",  "to",
                                        "duration", "key",   "value", "pointer", "control",
-                                       "after",    "until", "wait"};
+                                       "after",    "until", "wait",  "at"};
         bool ok = true;
         for (auto& [key, value] : _j.items())
             if (std::none_of(std::begin(FIELDS), std::end(FIELDS),
@@ -140,6 +140,16 @@ private:
             if (!c.is_string() || c.get<std::string>().empty())
                 return Fail("control", "expected the name of a control, got " + Got("control"));
             e.at.control = c.get<std::string>();
+            if (_j.contains("at")) {
+                Vector2 at;
+                if (!Vec("at", at)) return false;
+                if (!(at.x >= 0 && at.x <= 1 && at.y >= 0 && at.y <= 1))
+                    return Fail("at",
+                                "expected fractions of the control's width and height, 0 to 1");
+                e.at.inside = at;
+            }
+        } else if (_j.contains("at")) {
+            return Fail("at", "goes with \"control\"");
         }
         e.at.world = _j.contains("world");
         if (e.at.control.empty() && !Vec(e.at.world ? "world" : "screen", e.at.value)) return false;
@@ -335,7 +345,7 @@ bool ScriptedInput::Aim(Event& e, double now) {
     const ControlRegistry* controls = ControlRegistry::Current();
     if (controls && controls->Find(e.at.control, rect, &shown)) {
         e.at.world = false;
-        e.at.value = rect.center();
+        e.at.value = {rect.x + rect.width * e.at.inside.x, rect.y + rect.height * e.at.inside.y};
         return true;
     }
     WaitedTooLong(

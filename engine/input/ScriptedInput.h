@@ -12,9 +12,10 @@
 // stall (one frame that lasts "duration" seconds, as when the device is busy elsewhere).
 // Points are "world": [x, y] (converted through the main camera when delivered),
 // "screen": [x, y] (pixels, y down) or "control": NAME, the centre of the rectangle that the
-// control of that name last traced (ControlRegistry); such an event waits until the control is
-// shown and standing still. "pointer" picks the pointer: -1 the mouse (default), 0, 1, ...
-// touches.
+// control of that name last traced (ControlRegistry), or with "at": [fx, fy] the point at
+// those fractions of its width and height from its top-left corner; such an event waits until
+// the control is shown and standing still. "pointer" picks the pointer: -1 the mouse (default), 0,
+// 1, ... touches.
 //
 // A player waits for what the screen shows; so can a script. An event with "after": S comes S
 // seconds after the one before it was delivered; one with "until": {fields} waits for a trace
@@ -61,7 +62,8 @@ private:
     struct Point {
         bool world = true;
         Vector2 value;
-        std::string control;  // aimed at this control's rectangle when not empty
+        std::string control;         // aimed at this control's rectangle when not empty
+        Vector2 inside{0.5f, 0.5f};  // where in it, from its top-left corner
     };
     struct Event {
         double time = 0;

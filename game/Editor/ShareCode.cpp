@@ -271,6 +271,23 @@ std::string CheckLinks(const LevelForm& f) {
     return "";
 }
 
+// A link that is set leads to a piece of the right kind; an unpaired portal and a rail without
+// sliders are a board still being made.
+std::string CheckLooseLinks(const LevelForm& f) {
+    const auto& pieces = f.pieces;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const LevelPiece& p = pieces[i];
+        if (p.kind != PieceKind::Portal && p.kind != PieceKind::Slider) continue;
+        if (p.kind == PieceKind::Portal && p.link == -1) continue;
+        PieceKind wanted = p.kind == PieceKind::Portal ? PieceKind::Portal : PieceKind::Rail;
+        if (p.link < 0 || static_cast<size_t>(p.link) >= pieces.size() ||
+            static_cast<size_t>(p.link) == i || pieces[static_cast<size_t>(p.link)].kind != wanted)
+            return Where(p) +
+                   (wanted == PieceKind::Portal ? " has no other portal" : " is on no rail");
+    }
+    return "";
+}
+
 // Rails claim their cells, then every other piece its point; a slider must stand on its own
 // rail and nothing else may stand on a rail.
 std::string CheckOverlaps(const LevelForm& f) {
@@ -311,15 +328,19 @@ const char* ShareCode::KindName(PieceKind kind) {
     return kind < PieceKind::COUNT ? NAMES[static_cast<int>(kind)] : "piece";
 }
 
-std::string ShareCode::Check(const LevelForm& f) {
-    if (f.chapter < 1 || f.chapter > MAX_CHAPTER) return "the level uses the sounds of no chapter";
-    if (f.width < 1 || f.height < 1 || f.width > MAX_SIDE || f.height > MAX_SIDE)
+namespace {
+// The board's rules; `whole`: also those a board being made may break for now.
+std::string CheckForm(const LevelForm& f, bool whole) {
+    if (f.chapter < 1 || f.chapter > ShareCode::MAX_CHAPTER)
+        return "the level uses the sounds of no chapter";
+    if (f.width < 1 || f.height < 1 || f.width > ShareCode::MAX_SIDE ||
+        f.height > ShareCode::MAX_SIDE)
         return "the grid is " + std::to_string(f.width) + " x " + std::to_string(f.height) +
-               " cells; a side has 1 to " + std::to_string(MAX_SIDE);
-    if (f.pieces.size() > static_cast<size_t>(MAX_PIECES))
+               " cells; a side has 1 to " + std::to_string(ShareCode::MAX_SIDE);
+    if (f.pieces.size() > static_cast<size_t>(ShareCode::MAX_PIECES))
         return "the level has " + std::to_string(f.pieces.size()) + " pieces; at most " +
-               std::to_string(MAX_PIECES);
-    if (f.wallStart < -1 || f.wallStart >= WallCount(f.width, f.height))
+               std::to_string(ShareCode::MAX_PIECES);
+    if (f.wallStart < -1 || f.wallStart >= ShareCode::WallCount(f.width, f.height))
         return "the first wall note is on no wall";
     int emitters = 0, goals = 0;
     for (const LevelPiece& p : f.pieces) {
@@ -327,11 +348,20 @@ std::string ShareCode::Check(const LevelForm& f) {
         emitters += p.kind == PieceKind::Emitter;
         goals += p.kind == PieceKind::Goal;
     }
-    if (emitters == 0) return "the level has no emitter";
-    if (goals > MAX_GOALS)
+    if (whole && emitters == 0) return "the level has no emitter";
+    if (goals > ShareCode::MAX_GOALS)
         return "the level has " + std::to_string(goals) + " goals; the totem shows three at most";
-    if (std::string e = CheckLinks(f); !e.empty()) return e;
-    if (std::string e = CheckOverlaps(f); !e.empty()) return e;
+    if (std::string e = whole ? CheckLinks(f) : CheckLooseLinks(f); !e.empty()) return e;
+    return CheckOverlaps(f);
+}
+}  // namespace
+
+std::string ShareCode::CheckBoard(const LevelForm& f) {
+    return CheckForm(f, false);
+}
+
+std::string ShareCode::Check(const LevelForm& f) {
+    if (std::string e = CheckForm(f, true); !e.empty()) return e;
     return CheckSolve(f.solve);
 }
 

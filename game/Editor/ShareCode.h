@@ -25,6 +25,9 @@ public:
     static bool Decode(std::string_view code, LevelForm& form, std::string& error);
     // "" when the board can be built and played, else what is wrong with it.
     static std::string Check(const LevelForm& form);
+    // Check without the rules a board being made may break for now: it may have no emitter,
+    // an unpaired portal or a rail without sliders yet, and its solve is not looked at.
+    static std::string CheckBoard(const LevelForm& form);
     // The number of walls round a board: the range of `wallStart`.
     static int WallCount(int width, int height) { return 2 * (width + height) + 4; }
     // Whether a kind stands on a cell middle (else on an edge midpoint).

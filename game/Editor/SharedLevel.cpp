@@ -10,8 +10,23 @@ bool SharedLevel::Open(std::string_view code, const std::string& contentDir, std
     if (!ShareCode::Decode(code, form, error)) return false;
     LevelSceneBuilder builder;
     if (!builder.Load(contentDir, form.chapter, error)) return false;
-    _scene = builder.Build(form).dump();
     _scenePath = "shared/" + builder.SceneName() + ".scene.json";
+    nlohmann::json scene = builder.Build(form);
+    // The author's solve, on request.
+    if (!form.solve.empty())
+        scene["objects"].push_back({{"id", 900000},
+                                    {"name", "Opened Level"},
+                                    {"components",
+                                     {{{"type", "Canvas"},
+                                       {"referenceResolution", {720, 720}},
+                                       {"screenMatchMode", "Expand"},
+                                       {"sortingOrder", 6}},
+                                      {{"type", "ShowSolve"},
+                                       {"code", std::string(code)},
+                                       {"scenePath", _scenePath},
+                                       {"localization", "ui/Localization.asset.json"},
+                                       {"buttonSprite", "sprites/roundedSquare.sprite.json"}}}}});
+    _scene = scene.dump();
     _form = std::move(form);
     return true;
 }

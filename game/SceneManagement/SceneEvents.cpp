@@ -65,7 +65,7 @@ void SceneEvents::ActiveSceneChanged(engine::Scene, engine::Scene next) {
     if (next == gameObject().scene()) return;
 
     int n = SceneExtensions::GetLevelNumber(next);
-    if (n < 0) {
+    if (n < 0 && next.path() != EDITOR_PATH) {
         int buildCount = engine::SceneManager::sceneCountInBuildSettings();
         if (next.buildIndex() < 0 || next.buildIndex() >= buildCount) {
             engine::Debug::LogWarning(

@@ -6,7 +6,7 @@
 // On each activation of a content scene, in this order: typeChanged(isLevel) when the kind
 // changed (and on the first one), levelChanged(number) for every level (a reload of the same
 // level too), then sceneChanged. A scene under "Assets/Scenes/Experiments/" or outside the
-// build list counts as level 999.
+// build list counts as level 999, except the level editor's, which is no level.
 //
 //   {"type": "SceneEvents", "onLevelChanged": [...], "onTypeChanged": [{"target": {"ref": 4},
 //    "operation": "SetActive"}]}   // a call without "arg" receives isLevel
@@ -25,6 +25,7 @@ class SceneEvents : public SceneEventsBase {
 public:
     static constexpr const char* EXPERIMENTS_PATH = "Assets/Scenes/Experiments/";
     static constexpr int UNLISTED_LEVEL = 999;
+    static constexpr const char* EDITOR_PATH = "scenes/Editor.scene.json";
 
     engine::ContentEvent onLevelChanged;
     engine::ContentEvent onTypeChanged;

@@ -13,6 +13,15 @@ void SceneLoader::Reflect(engine::TypeBuilder& t) {
         .Field("onGameStarted", &SceneLoader::onGameStarted);
 }
 
+namespace {
+// "scenes/Editor.scene.json" -> "Editor", as the scene manager names a scene loaded by path.
+std::string SceneNameOfPath(const std::string& path) {
+    std::string name = path.substr(path.find_last_of('/') + 1);
+    const size_t dot = name.find('.');
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+}  // namespace
+
 bool SceneLoader::HasList() const {
     return sceneList != nullptr;
 }
@@ -87,14 +96,23 @@ engine::RoutineHandle SceneLoader::LoadScene(int buildIndex, bool saveProgress) 
     return loadingScene;
 }
 
-engine::Routine SceneLoader::LoadRoutine(std::string sceneName) {
+engine::RoutineHandle SceneLoader::LoadScenePath(const std::string& path) {
+    if (IsLoading()) return loadingScene;
+    loadingScene = StartRoutine(LoadRoutine(path, true));
+    return loadingScene;
+}
+
+engine::Routine SceneLoader::LoadRoutine(std::string sceneName, bool byPath) {
     co_await engine::NextFrame();
     if (currentScene.isLoaded()) {
         engine::AsyncOperationPtr unload = engine::SceneManager::UnloadSceneAsync(currentScene);
         co_await unload;
     }
-    engine::AsyncOperationPtr load = engine::SceneManager::LoadSceneAsync(sceneName);
+    engine::AsyncOperationPtr load = byPath
+                                         ? engine::SceneManager::LoadSceneAsyncFromPath(sceneName)
+                                         : engine::SceneManager::LoadSceneAsync(sceneName);
     co_await load;
+    if (byPath) sceneName = SceneNameOfPath(sceneName);
     currentScene = engine::SceneManager::GetSceneByName(sceneName);
     loadingScene = {};
     if (!currentScene.isLoaded()) {

@@ -51,13 +51,18 @@ public:
     // outside the scene list.
     engine::RoutineHandle LoadScene(int buildIndex, bool saveProgress = true);
 
+    // Loads a content scene outside the build list by its path ("scenes/Editor.scene.json", or
+    // a scene made in memory), leaving the progress as it is; the running load's handle while
+    // one runs.
+    engine::RoutineHandle LoadScenePath(const std::string& path);
+
     void Awake() override;
     void Start() override;
     static void Reflect(engine::TypeBuilder& t);
 
 private:
     engine::Routine StartGame();
-    engine::Routine LoadRoutine(std::string sceneName);
+    engine::Routine LoadRoutine(std::string sceneName, bool byPath = false);
     bool HasList() const;
 
     bool _gameStarted = false;

@@ -6,6 +6,8 @@
 RONDO_REGISTER(MusicSequencer);
 
 void MusicSequencer::Initialize() {
+    if (!_authoredKept) _authored = metronome;
+    _authoredKept = true;
     nextLoopClock = metronome.NextBarClock();
     currentSection = nullptr;
 }
@@ -50,6 +52,12 @@ double MusicSequencer::Lead(const std::shared_ptr<RhythmConfig>& rhythm) {
     _handOverClock = at;
     level.SetOrigin(at);
     return at;
+}
+
+double MusicSequencer::LeadAtStart(const Metronome& level) const {
+    const Metronome& start = _authoredKept ? _authored : metronome;
+    // At another tempo the first hand-over is the grid's first bar after the start.
+    return level.SameTempo(start) ? start.Origin() : start.Origin() + start.BarDuration();
 }
 
 void MusicSequencer::Reflect(engine::TypeBuilder& t) {

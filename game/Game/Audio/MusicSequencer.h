@@ -49,6 +49,9 @@ public:
     // the level's tempo, then starts on the rhythm's first bar. Should the hand-over still come
     // later, the rhythm is moved onto the grid the part starts. Returns the rhythm's origin.
     double Lead(const std::shared_ptr<RhythmConfig>& rhythm);
+    // The origin Lead gives a level of `level`'s tempo opened as the run starts, on this
+    // layer's grid as authored: the time base of a share code's solve.
+    double LeadAtStart(const Metronome& level) const;
     // DSP seconds the next hand-over is held to; -1 when none is.
     double HeldHandOver() const { return _handOverClock; }
 
@@ -61,4 +64,6 @@ protected:
 private:
     double _handOverClock = -1;
     std::weak_ptr<RhythmConfig> _led;
+    Metronome _authored;  // the tempo and grid the run started with
+    bool _authoredKept = false;
 };

@@ -33,6 +33,8 @@ public:
 
     void UpdateEmitting(Emitter& emitter, bool enable);
     bool IsActive(const Emitter& emitter) const;
+    // Whether the rhythm has joined the music's grid (its origin is set).
+    bool rhythmStarted() const { return _rhythmStarted; }
     // Emission sounds handed to the sound manager so far. It drops a repeat of one instant
     // itself, so this is the only place that tells how often the manager asked.
     int QueuedSoundCount() const { return _queuedSounds; }

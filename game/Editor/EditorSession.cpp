@@ -1,0 +1,10 @@
+#include "Editor/EditorSession.h"
+
+EditorSession& EditorSession::Current() {
+    static EditorSession session;
+    return session;
+}
+
+void EditorSession::Reset() {
+    *this = EditorSession{};
+}

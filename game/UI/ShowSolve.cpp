@@ -1,0 +1,93 @@
+#include "UI/ShowSolve.h"
+
+#include <nlohmann/json.hpp>
+
+#include "Editor/ShareCode.h"
+#include "Game/Timing/DspClockSource.h"
+#include "SceneManagement/SceneLoader.h"
+#include "UI/SolveClock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Trace.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/Canvas.h"
+
+RONDO_REGISTER(ShowSolve);
+
+void ShowSolve::Reflect(engine::TypeBuilder& t) {
+    t.Field("code", &ShowSolve::code)
+        .Field("scenePath", &ShowSolve::scenePath)
+        .Field("localization", &ShowSolve::localization)
+        .Field("buttonSprite", &ShowSolve::buttonSprite);
+    t.Operation("Show", &ShowSolve::Show);
+}
+
+namespace {
+// Set by Show for the level's next start: the solve plays once its rhythm is known.
+bool& Requested() {
+    static bool requested = false;
+    return requested;
+}
+}  // namespace
+
+void ShowSolve::Start() {
+    EditorButtons::Style style;
+    style.localization = localization;
+    style.sprite = buttonSprite;
+    style.fontSize = 28;
+    _button = EditorButtons::Add(gameObject(), "Show Solve", "Editor.ShowSolve", style);
+    _click = _button.button->onClick.AddListener([this] { Show(); });
+    _arrivedDsp = DspClockSource::Now();
+    _playPending = Requested();
+    Requested() = false;
+    Update();
+}
+
+void ShowSolve::OnDestroy() {
+    _click.Unsubscribe();
+}
+
+void ShowSolve::Update() {
+    if (auto* canvas = gameObject().GetComponent<engine::Canvas>(); canvas && _button.object) {
+        const engine::Rect root = canvas->rootRect();
+        EditorButtons::Place(*_button.object, {16, root.height - 16 - 88, 240, 88});
+    }
+    if (_playPending) Play();
+}
+
+void ShowSolve::Show() {
+    SceneLoader* loader = SceneLoader::Instance();
+    if (!loader || loader->IsLoading() || scenePath.empty()) return;
+    Requested() = true;
+    loader->LoadScenePath(scenePath);
+}
+
+void ShowSolve::Play() {
+    double here = 0, atStart = 0;
+    if (!SolveClock::References(_arrivedDsp, here, atStart)) return;
+    _playPending = false;
+    LevelForm form;
+    std::string error;
+    engine::InputSystem* input = engine::InputSystem::Current();
+    if (!input || !ShareCode::Decode(code, form, error) || form.solve.empty()) {
+        engine::Debug::LogWarning("Show solve: " + (error.empty() ? "no solve" : error));
+        return;
+    }
+    nlohmann::json list = nlohmann::json::array();
+    for (const SolveEvent& e : form.solve) {
+        nlohmann::json j = {{"time", SolveClock::ToScriptTime(e.time, here, atStart)},
+                            {"kind", e.drag ? "drag" : "tap"},
+                            {"world", {e.x / 10.0, e.y / 10.0}}};
+        if (e.drag) {
+            j["to"] = {e.toX / 10.0, e.toY / 10.0};
+            j["duration"] = e.duration / 100.0;
+        }
+        list.push_back(j);
+    }
+    input->LoadScriptText(list.dump(), "the author's solve");
+    if (!engine::Trace::enabled()) return;
+    engine::TraceRecord r;
+    r["kind"] = "editor";
+    r["event"] = "showSolve";
+    r["presses"] = static_cast<int64_t>(form.solve.size());
+    engine::Trace::Write(r);
+}
