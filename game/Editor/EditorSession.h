@@ -9,8 +9,8 @@
 
 struct EditorSession {
     LevelEditing editing;
-    int fileNumber = 0;    // the Made file it was saved to or opened from; 0: none yet
-    std::string message;   // shown by the editor when it opens, then cleared
+    int fileNumber = 0;         // the Made file it was saved to or opened from; 0: none yet
+    std::string message;        // shown by the editor when it opens, then cleared
     bool solvedInTest = false;  // the last test-play ended with the board solved
 
     // The run's session.

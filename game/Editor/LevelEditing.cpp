@@ -24,9 +24,9 @@ bool Coloured(PieceKind k) {
 }
 
 int CountSliders(const LevelForm& f, int rail) {
-    return static_cast<int>(std::count_if(f.pieces.begin(), f.pieces.end(), [&](const LevelPiece& p) {
-        return p.kind == PieceKind::Slider && p.link == rail;
-    }));
+    return static_cast<int>(std::count_if(
+        f.pieces.begin(), f.pieces.end(),
+        [&](const LevelPiece& p) { return p.kind == PieceKind::Slider && p.link == rail; }));
 }
 
 }  // namespace
@@ -70,10 +70,14 @@ bool LevelEditing::PlaceFor(PieceKind kind, double x, double y, int& x2, int& y2
     if (ShareCode::OnCell(kind)) return true;
     const double fx = x - cx, fy = y - cy;
     const double nearest = std::min({fx, 1 - fx, fy, 1 - fy});
-    if (nearest == fx) --x2;
-    else if (nearest == 1 - fx) ++x2;
-    else if (nearest == fy) --y2;
-    else ++y2;
+    if (nearest == fx)
+        --x2;
+    else if (nearest == 1 - fx)
+        ++x2;
+    else if (nearest == fy)
+        --y2;
+    else
+        ++y2;
     return true;
 }
 
@@ -214,8 +218,10 @@ void LevelEditing::RemovePiece(LevelForm& f, int index) {
     for (int g : gone) {
         f.pieces.erase(f.pieces.begin() + g);
         for (LevelPiece& p : f.pieces) {
-            if (p.link == g) p.link = -1;  // a portal left without its partner
-            else if (p.link > g) --p.link;
+            if (p.link == g)
+                p.link = -1;  // a portal left without its partner
+            else if (p.link > g)
+                --p.link;
         }
     }
 }

@@ -116,7 +116,7 @@ std::string MadeLevelFile::Write(const LevelForm& f) {
         }
         solve.push_back(j);
     }
-    Json file = {{"chapter", f.chapter},   {"width", f.width},  {"height", f.height},
+    Json file = {{"chapter", f.chapter},   {"width", f.width},         {"height", f.height},
                  {"needsAll", f.needsAll}, {"wallStart", f.wallStart}, {"pieces", pieces},
                  {"solve", solve}};
     return file.dump(1) + "\n";

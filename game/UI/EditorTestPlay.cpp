@@ -132,7 +132,8 @@ void EditorTestPlay::Solved() {
         if (e.drag) {
             e.toX = Tenths(p.to.x);
             e.toY = Tenths(p.to.y);
-            e.duration = std::clamp(static_cast<int>(std::lround((p.upDsp - p.downDsp) * 100)), 1, 255);
+            e.duration =
+                std::clamp(static_cast<int>(std::lround((p.upDsp - p.downDsp) * 100)), 1, 255);
         }
         solve.push_back(e);
     }

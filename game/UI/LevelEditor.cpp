@@ -87,13 +87,13 @@ struct KindButton {
     const char* name;
 };
 const KindButton PALETTE[] = {
-    {PieceKind::COUNT, "Select"},       {PieceKind::Block, "Block"},
-    {PieceKind::Quarter, "Quarter"},    {PieceKind::Half, "Half"},
-    {PieceKind::Portal, "Portal"},      {PieceKind::Emitter, "Emitter"},
-    {PieceKind::Goal, "Goal"},          {PieceKind::Separator, "Separator"},
-    {PieceKind::Rail, "Rail"},          {PieceKind::Slider, "Slider"},
+    {PieceKind::COUNT, "Select"},        {PieceKind::Block, "Block"},
+    {PieceKind::Quarter, "Quarter"},     {PieceKind::Half, "Half"},
+    {PieceKind::Portal, "Portal"},       {PieceKind::Emitter, "Emitter"},
+    {PieceKind::Goal, "Goal"},           {PieceKind::Separator, "Separator"},
+    {PieceKind::Rail, "Rail"},           {PieceKind::Slider, "Slider"},
     {PieceKind::Character, "Character"}, {PieceKind::Spot, "Spot"}};
-const char* ACTIONS[] = {"Editor Back", "New", "Open", "Save", "Undo",
+const char* ACTIONS[] = {"Editor Back", "New",  "Open",  "Save", "Undo",
                          "Redo",        "Test", "Share", "Paste"};
 const char* PIECE_CONTROLS[] = {"Turn", "Colour", "Switch", "Remove"};
 const char* SIZE_CONTROLS[] = {"Narrower", "Wider", "Shorter", "Taller"};
@@ -104,13 +104,13 @@ struct Rows {
     int columns = 1;
     float rowHeight = 72, gap = 8;
     engine::Rect At(int k) const {
-        const float w = (area.width - gap * static_cast<float>(columns - 1)) /
-                        static_cast<float>(columns);
+        const float w =
+            (area.width - gap * static_cast<float>(columns - 1)) / static_cast<float>(columns);
         const int row = k / columns, column = k % columns;
-        return {area.x + static_cast<float>(column) * (w + gap),
-                area.yMax() - static_cast<float>(row + 1) * rowHeight -
-                    static_cast<float>(row) * gap,
-                w, rowHeight};
+        return {
+            area.x + static_cast<float>(column) * (w + gap),
+            area.yMax() - static_cast<float>(row + 1) * rowHeight - static_cast<float>(row) * gap,
+            w, rowHeight};
     }
     float Height(int count) const {
         const int rows = (count + columns - 1) / columns;
@@ -137,7 +137,8 @@ void LevelEditor::Start() {
     _chapters = MadeLevelScenes::ChapterCount();
     Build();
     EditorSession& session = EditorSession::Current();
-    Say(session.message.empty() ? EditorButtons::Localize(_style, "Editor.Start") : session.message);
+    Say(session.message.empty() ? EditorButtons::Localize(_style, "Editor.Start")
+                                : session.message);
     if (session.solvedInTest) Say(EditorButtons::Localize(_style, "Editor.Solved"));
     session.message.clear();
     session.solvedInTest = false;
@@ -186,7 +187,8 @@ void LevelEditor::Build() {
     AddControl("Share", "Editor.Share", [this] { Share(); });
     AddControl("Paste", "Title.Paste", [this] { Paste(); });
     for (const KindButton& k : PALETTE)
-        AddControl(k.name, std::string("Editor.") + k.name, [this, kind = k.kind] { Choose(kind); });
+        AddControl(k.name, std::string("Editor.") + k.name,
+                   [this, kind = k.kind] { Choose(kind); });
     LevelEditing& e = EditorSession::Current().editing;
     AddControl("Turn", "Editor.Turn", [this, &e] {
         std::string w;
@@ -260,8 +262,7 @@ void LevelEditor::Layout() {
     // The actions along the top: one row on a wide screen, two on an upright one.
     Rows actions{inner, wide ? 9 : 5, row};
     float top = inner.yMax() - actions.Height(9) - 12;
-    for (int k = 0; k < 9; ++k)
-        Place(ACTIONS[k], actions.At(k));
+    for (int k = 0; k < 9; ++k) Place(ACTIONS[k], actions.At(k));
     const float statusHeight = wide ? 44 : 64;
     EditorButtons::Place(_status->gameObject(), {inner.x, inner.y, inner.width, statusHeight});
     const float bottom = inner.y + statusHeight + 8;
@@ -271,8 +272,9 @@ void LevelEditor::Layout() {
     const int columns = 4;
     Rows probe{{0, 0, panelWidth, 0}, columns, row};
     const float panelHeight = probe.Height(12) + probe.Height(4) * 3 + 3 * 16;
-    engine::Rect panel = wide ? engine::Rect{inner.xMax() - panelWidth, bottom, panelWidth, top - bottom}
-                              : engine::Rect{inner.x, bottom, panelWidth, panelHeight};
+    engine::Rect panel =
+        wide ? engine::Rect{inner.xMax() - panelWidth, bottom, panelWidth, top - bottom}
+             : engine::Rect{inner.x, bottom, panelWidth, panelHeight};
     float y = panel.yMax();
     auto section = [&](const char* const* names, int count, int cols) {
         Rows r{{panel.x, 0, panel.width, 0}, cols, row};
@@ -290,19 +292,21 @@ void LevelEditor::Layout() {
     section(sounds, 1, 1);
 
     // The board: the room that is left, its cells square.
-    engine::Rect area = wide ? engine::Rect{inner.x, bottom, panel.x - 24 - inner.x, top - bottom}
-                             : engine::Rect{inner.x, panel.yMax() + 16, inner.width,
-                                            top - panel.yMax() - 16};
+    engine::Rect area =
+        wide ? engine::Rect{inner.x, bottom, panel.x - 24 - inner.x, top - bottom}
+             : engine::Rect{inner.x, panel.yMax() + 16, inner.width, top - panel.yMax() - 16};
     const float cell = std::min(area.width / static_cast<float>(_cellsWide),
                                 area.height / static_cast<float>(_cellsHigh));
-    const float bw = cell * static_cast<float>(_cellsWide), bh = cell * static_cast<float>(_cellsHigh);
-    EditorButtons::Place(*_board, {area.x + (area.width - bw) / 2, area.y + (area.height - bh) / 2,
-                                   bw, bh});
+    const float bw = cell * static_cast<float>(_cellsWide),
+                bh = cell * static_cast<float>(_cellsHigh);
+    EditorButtons::Place(*_board,
+                         {area.x + (area.width - bw) / 2, area.y + (area.height - bh) / 2, bw, bh});
     for (int y2 = 0; y2 < _cellsHigh; ++y2)
         for (int x2 = 0; x2 < _cellsWide; ++x2) {
             const Cell& c = _cells[static_cast<size_t>(y2 * _cellsWide + x2)];
-            EditorButtons::Place(*c.object, {static_cast<float>(x2) * cell + 1,
-                                             static_cast<float>(y2) * cell + 1, cell - 2, cell - 2});
+            EditorButtons::Place(
+                *c.object, {static_cast<float>(x2) * cell + 1, static_cast<float>(y2) * cell + 1,
+                            cell - 2, cell - 2});
             c.label->fontSize = cell * 0.55f;
         }
     Refresh();
@@ -331,7 +335,8 @@ void LevelEditor::Refresh() {
     for (engine::GameObject* o : _edges) engine::Destroy(o);
     _edges.clear();
     auto* boardRect = _board->GetComponent<engine::RectTransform>();
-    const float cell = boardRect && _cellsWide > 0 ? boardRect->sizeDelta.x / static_cast<float>(_cellsWide) : 0;
+    const float cell =
+        boardRect && _cellsWide > 0 ? boardRect->sizeDelta.x / static_cast<float>(_cellsWide) : 0;
     // Rails first, so that a slider's mark goes over its rail's.
     for (int pass = 0; pass < 2; ++pass) {
         for (size_t i = 0; i < f.pieces.size(); ++i) {
@@ -349,15 +354,17 @@ void LevelEditor::Refresh() {
                 t.fontSize = cell * (selected ? 0.4f : 0.32f);
                 t.color = PieceColor(p.color);
                 const float s = cell * 0.8f;
-                EditorButtons::Place(t.gameObject(), {static_cast<float>(p.x2) * cell / 2 - s / 2,
-                                                      static_cast<float>(p.y2) * cell / 2 - s / 2, s, s});
+                EditorButtons::Place(t.gameObject(),
+                                     {static_cast<float>(p.x2) * cell / 2 - s / 2,
+                                      static_cast<float>(p.y2) * cell / 2 - s / 2, s, s});
                 _edges.push_back(&t.gameObject());
                 continue;
             }
             const int length = p.kind == PieceKind::Rail ? p.length : 1;
             for (int k = 0; k < length; ++k) {
                 const int cx = (p.x2 + (p.kind == PieceKind::Rail && p.horizontal ? 2 * k : 0)) / 2;
-                const int cy = (p.y2 + (p.kind == PieceKind::Rail && !p.horizontal ? 2 * k : 0)) / 2;
+                const int cy =
+                    (p.y2 + (p.kind == PieceKind::Rail && !p.horizontal ? 2 * k : 0)) / 2;
                 if (cx < 0 || cy < 0 || cx >= _cellsWide || cy >= _cellsHigh) continue;
                 Cell& c = _cells[static_cast<size_t>(cy * _cellsWide + cx)];
                 c.label->text = Glyph(p);
@@ -377,8 +384,8 @@ void LevelEditor::Refresh() {
     Find("Share")->made.button->SetInteractable(!f.solve.empty());
     if (Control* c = Find("Sounds")) {
         EditorButtons::SetLabel(
-            *c->made.label, engine::Format(EditorButtons::Localize(_style, "Editor.Sounds"), f.chapter),
-            _style);
+            *c->made.label,
+            engine::Format(EditorButtons::Localize(_style, "Editor.Sounds"), f.chapter), _style);
         c->fontSize = c->made.label->fontSize;
         if (auto* r = c->made.object->GetComponent<engine::RectTransform>())
             EditorButtons::Fit(*c->made.label, c->fontSize, r->sizeDelta.x);

@@ -35,10 +35,9 @@ int MadeLevelScenes::ChapterCount() {
     int n = 0;
     std::error_code ec;
     while (n < ShareCode::MAX_CHAPTER &&
-           std::filesystem::is_regular_file(
-               std::filesystem::path(ContentDir()) / "levels" /
-                   ("chapter" + std::to_string(n + 1) + ".levels"),
-               ec))
+           std::filesystem::is_regular_file(std::filesystem::path(ContentDir()) / "levels" /
+                                                ("chapter" + std::to_string(n + 1) + ".levels"),
+                                            ec))
         ++n;
     return std::max(n, 1);
 }

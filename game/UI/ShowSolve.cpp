@@ -89,5 +89,7 @@ void ShowSolve::Play() {
     r["kind"] = "editor";
     r["event"] = "showSolve";
     r["presses"] = static_cast<int64_t>(form.solve.size());
+    r["reference"] = here;
+    r["startReference"] = atStart;
     engine::Trace::Write(r);
 }

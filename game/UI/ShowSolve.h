@@ -4,7 +4,8 @@
 // SharedLevel puts it, with the code, on a canvas of the level's scene.
 //
 //   {"type": "ShowSolve", "code": "ATRIRBB...", "scenePath": "shared/Level16.scene.json",
-//    "localization": "ui/Localization.asset.json", "buttonSprite": "sprites/roundedSquare.sprite.json"}
+//    "localization": "ui/Localization.asset.json", "buttonSprite":
+//    "sprites/roundedSquare.sprite.json"}
 
 #include <memory>
 #include <string>

@@ -85,11 +85,12 @@ if len(toggles) != 2: fail(f"taps reached {sorted(toggles)}, expected both emitt
 
 # Cadence: on from the first instant after each odd tap, off after each even one.
 for emitter, times in toggles.items():
-    spans = [(times[i], times[i + 1] if i + 1 < len(times) else seconds) for i in range(0, len(times), 2)]
+    # An emission due at the run's last step is made in it.
+    spans = [(times[i], times[i + 1] if i + 1 < len(times) else seconds + 1e-6) for i in range(0, len(times), 2)]
     want = []
     for on, off in spans:
         k = int(on / interval) + 1
-        while k * interval < off and k * interval <= seconds - 0.05:
+        while k * interval < off:
             want.append(k * interval); k += 1
     got = [e["clock"] for e in emits if e["emitter"] == emitter]
     if len(got) != len(want) or not all(near(g, w) for g, w in zip(got, want)):

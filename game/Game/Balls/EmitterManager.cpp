@@ -91,7 +91,10 @@ void EmitterManager::FixedUpdate() {
         _origin = config->metronome.Origin();
         nextEmitClock = config->NextEmitClock();
     }
-    if (nextEmitClock > config->metronome.Clock()) return;
+    // A step's instant is its fixed time moved onto the DSP clock, a sum whose last bits depend
+    // on how long the run has gone: an emission due at the step's own instant (within far less
+    // than a sample) is this step's, whenever the level was opened.
+    if (nextEmitClock > config->metronome.Clock() + 1e-9) return;
     double emitClock = nextEmitClock;
     nextEmitClock = config->NextEmitClock();
     Emit(emitClock);
