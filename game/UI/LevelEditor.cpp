@@ -211,9 +211,10 @@ void LevelEditor::Build() {
     AddControl("Shorter", "Editor.Shorter", [this] { Resize(0, -1); });
     AddControl("Taller", "Editor.Taller", [this] { Resize(0, 1); });
     AddControl("Sounds", "", [this] { NextChapter(); });
-    EditorButtons::Style small = _style;
-    small.fontSize = 22;
-    _status = &EditorButtons::Text(gameObject(), "Editor Status", small);
+    EditorButtons::Style status = _style;
+    status.fontSize = 26;
+    _status = &EditorButtons::Text(gameObject(), "Editor Status", status);
+    EditorButtons::SetLabel(*_status, "", status);  // the language's face
 }
 
 void LevelEditor::BuildBoard() {
@@ -344,20 +345,7 @@ void LevelEditor::Refresh() {
             if ((p.kind == PieceKind::Rail) != (pass == 0)) continue;
             const bool selected = static_cast<int>(i) == e.selected();
             if (!ShareCode::OnCell(p.kind)) {
-                EditorButtons::Style mark = _style;
-                mark.sprite = nullptr;
-                mark.color = selected ? CELL_SELECTED : Color{0.09f, 0.12f, 0.18f, 0.9f};
-                engine::UIText& t = EditorButtons::Text(*_board, "Edge Mark", mark);
-                t.font = "DejaVuSans";
-                t.text = Glyph(p);
-                t.wrap = false;
-                t.fontSize = cell * (selected ? 0.4f : 0.32f);
-                t.color = PieceColor(p.color);
-                const float s = cell * 0.8f;
-                EditorButtons::Place(t.gameObject(),
-                                     {static_cast<float>(p.x2) * cell / 2 - s / 2,
-                                      static_cast<float>(p.y2) * cell / 2 - s / 2, s, s});
-                _edges.push_back(&t.gameObject());
+                AddEdgeMark(p, selected, cell);
                 continue;
             }
             const int length = p.kind == PieceKind::Rail ? p.length : 1;
@@ -390,6 +378,27 @@ void LevelEditor::Refresh() {
         if (auto* r = c->made.object->GetComponent<engine::RectTransform>())
             EditorButtons::Fit(*c->made.label, c->fontSize, r->sizeDelta.x);
     }
+}
+
+void LevelEditor::AddEdgeMark(const LevelPiece& p, bool selected, float cell) {
+    engine::GameObject& mark = EditorButtons::Child(*_board, "Edge Mark");
+    const float s = cell * 0.5f;
+    EditorButtons::Place(mark, {static_cast<float>(p.x2) * cell / 2 - s / 2,
+                                static_cast<float>(p.y2) * cell / 2 - s / 2, s, s});
+    if (selected) {
+        auto& back = mark.AddComponent<engine::Image>();
+        back.sprite = buttonSprite;
+        back.color = CELL_SELECTED;
+        back.raycastTarget = false;
+    }
+    engine::UIText& t = EditorButtons::Text(mark, "Edge Mark Text", _style);
+    EditorButtons::Place(t.gameObject(), {-s / 2, 0, 2 * s, s});
+    t.font = "DejaVuSans";
+    t.text = Glyph(p);
+    t.wrap = false;
+    t.fontSize = cell * 0.32f;
+    t.color = PieceColor(p.color);
+    _edges.push_back(&mark);
 }
 
 void LevelEditor::Say(const std::string& text) {

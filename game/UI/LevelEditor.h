@@ -56,6 +56,8 @@ private:
     void Layout();
     void Place(const char* name, engine::Rect rect);
     void Refresh();
+    // The mark of an emitter, goal or separator, on its edge over the cells.
+    void AddEdgeMark(const LevelPiece& p, bool selected, float cell);
     void Say(const std::string& text);
     void Report(bool done, const std::string& why);
 

@@ -5,6 +5,7 @@
 #include "Game/Audio/SoundManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
@@ -78,6 +79,10 @@ void TitleAttract::Start() {
         _noteIndex.push_back(static_cast<int>(i) * 2);
         if (!templ) continue;
         engine::GameObject& ball = engine::Instantiate(*templ, templ->transform().parent());
+        // A ball made at the root belongs to the active scene, which may still be the meta
+        // scene while the title wakes: it goes with the title, not on into the next scene.
+        if (!ball.transform().parent() && ball.scene() != gameObject().scene())
+            engine::SceneManager::MoveGameObjectToScene(ball, gameObject().scene());
         ball.transform().SetPosition(engine::Vector3(PositionAt(i, beats)));
         if (auto* sprite = ball.GetComponentInChildren<engine::SpriteRenderer>(true))
             sprite->color = balls[i].color;
