@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "UI/LocalizeText.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 engine::GameObject& EditorButtons::Child(engine::GameObject& parent, const std::string& name) {
@@ -18,6 +19,13 @@ void EditorButtons::Place(engine::GameObject& o, engine::Rect rect) {
         r->anchoredPosition = {rect.x, rect.y};
         r->sizeDelta = {rect.width, rect.height};
     }
+}
+
+void EditorButtons::PlaceTopLeft(engine::GameObject& button, float width) {
+    const auto* canvas = button.GetComponentInParent<engine::Canvas>();
+    if (!canvas) return;
+    const float height = 88, margin = 16;
+    Place(button, {margin, canvas->rootRect().height - margin - height, width, height});
 }
 
 std::string EditorButtons::Localize(const Style& style, const std::string& id) {

@@ -48,6 +48,8 @@ public:
                                 const Style& style);
     // Puts `o` at `rect` of its parent's rectangle (canvas units, from its bottom-left corner).
     static void Place(engine::GameObject& o, engine::Rect rect);
+    // Puts a button of `width` x 88 in the top-left corner of the canvas on `o` or above it.
+    static void PlaceTopLeft(engine::GameObject& button, float width);
     // Sets a label to a text already localized, in the language's font.
     static void SetLabel(engine::UIText& label, const std::string& text, const Style& style);
     static std::string Localize(const Style& style, const std::string& id);

@@ -14,7 +14,6 @@
 #include "engine/input/ControlRegistry.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
-#include "engine/ui/Canvas.h"
 
 RONDO_REGISTER(EditorTestPlay);
 
@@ -26,19 +25,18 @@ void EditorTestPlay::Reflect(engine::TypeBuilder& t) {
 
 namespace {
 // The pointer the player presses with: the first touch, else the mouse's left button.
-bool PointerState(bool& down, bool& up, engine::Vector2& screen) {
+void PointerState(bool& down, bool& up, engine::Vector2& screen) {
     if (engine::Input::touchCount() > 0) {
         const engine::Touch t = engine::Input::GetTouch(0);
         down = t.phase == engine::TouchPhase::Began;
         up = t.phase == engine::TouchPhase::Ended || t.phase == engine::TouchPhase::Canceled;
         screen = t.position;
-        return true;
+        return;
     }
     down = engine::Input::GetMouseButtonDown(0);
     up = engine::Input::GetMouseButtonUp(0);
     const engine::Vector3 m = engine::Input::mousePosition();
     screen = {m.x, m.y};
-    return true;
 }
 
 engine::Vector2 World(engine::Vector2 screen) {
@@ -60,10 +58,7 @@ void EditorTestPlay::Start() {
     style.fontSize = 30;
     _edit = EditorButtons::Add(gameObject(), "Edit", "Editor.Edit", style);
     _click = _edit.button->onClick.AddListener([this] { Edit(); });
-    if (auto* canvas = gameObject().GetComponent<engine::Canvas>()) {
-        const engine::Rect root = canvas->rootRect();
-        EditorButtons::Place(*_edit.object, {16, root.height - 16 - 88, 180, 88});
-    }
+    EditorButtons::PlaceTopLeft(*_edit.object, 180);
     _arrivedDsp = DspClockSource::Now();
     if (Totem* totem = Totem::Instance())
         _solved = totem->solved.Subscribe([this](double) { Solved(); });
@@ -90,17 +85,14 @@ bool EditorTestPlay::OnControl(engine::Vector2 screen) const {
 }
 
 void EditorTestPlay::Update() {
-    if (auto* canvas = gameObject().GetComponent<engine::Canvas>(); canvas && _edit.object) {
-        const engine::Rect root = canvas->rootRect();
-        EditorButtons::Place(*_edit.object, {16, root.height - 16 - 88, 180, 88});
-    }
+    if (_edit.object) EditorButtons::PlaceTopLeft(*_edit.object, 180);
     if (!_done) Record();
 }
 
 void EditorTestPlay::Record() {
     bool down = false, up = false;
     engine::Vector2 screen;
-    if (!PointerState(down, up, screen)) return;
+    PointerState(down, up, screen);
     const double now = DspClockSource::Now();
     if (down) {
         _down = true;

@@ -50,7 +50,8 @@ bool MadeLevelScenes::OpenEditor() {
 bool MadeLevelScenes::TestPlay(const LevelForm& form, std::string& why) {
     LevelForm played = form;
     played.solve.clear();
-    if (why = ShareCode::Check(played); !why.empty()) return false;
+    why = ShareCode::Check(played);
+    if (!why.empty()) return false;
     LevelSceneBuilder builder;
     if (!builder.Load(ContentDir(), form.chapter, why)) return false;
     nlohmann::json scene = builder.Build(played);

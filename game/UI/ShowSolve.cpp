@@ -9,7 +9,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/input/InputSystem.h"
-#include "engine/ui/Canvas.h"
 
 RONDO_REGISTER(ShowSolve);
 
@@ -47,10 +46,7 @@ void ShowSolve::OnDestroy() {
 }
 
 void ShowSolve::Update() {
-    if (auto* canvas = gameObject().GetComponent<engine::Canvas>(); canvas && _button.object) {
-        const engine::Rect root = canvas->rootRect();
-        EditorButtons::Place(*_button.object, {16, root.height - 16 - 88, 240, 88});
-    }
+    if (_button.object) EditorButtons::PlaceTopLeft(*_button.object, 240);
     if (_playPending) Play();
 }
 

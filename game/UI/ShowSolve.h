@@ -1,7 +1,8 @@
 #pragma once
 // "Show solve" in a level opened from a share code that holds its author's solve: the level
 // starts again and the solve plays as scripted input, timed to this level's grid (SolveClock).
-// SharedLevel puts it, with the code, on a canvas of the level's scene.
+// SharedLevel puts it, with the code, on a canvas of the level's scene. The solve takes the
+// place of any script the run was playing.
 //
 //   {"type": "ShowSolve", "code": "ATRIRBB...", "scenePath": "shared/Level16.scene.json",
 //    "localization": "ui/Localization.asset.json", "buttonSprite":

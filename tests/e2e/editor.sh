@@ -6,13 +6,15 @@
 #  - the code, opened in a fresh data folder (--play-code CODE --author-solve), plays the same
 #    notes at the same instants, scheduled in the same frames, as the author's test-play (both
 #    measured from the level's grid), and so does Show solve after the code is pasted back;
+#  - an opened level restarts from the pause menu;
 #  - at 390 x 844 every control of the editor and every cell of its board is 44 px or more;
 #  - a damaged saved level gives a clear line and an empty board; a paste of no code is refused.
 set -euo pipefail
 rondo="$1"
 src="$2"
 tmp=$(mktemp -d)
-trap '[ -n "${KEEP:-}" ] || rm -rf "$tmp"' EXIT; echo "$tmp"
+# KEEP=1 keeps the runs' traces and data folders to look at.
+trap '[ -n "${KEEP:-}" ] && echo "kept $tmp" || rm -rf "$tmp"' EXIT
 
 cat >"$tmp/editor.py" <<'PY'
 import json, pathlib, subprocess, sys
@@ -117,6 +119,13 @@ if code and solved:
             faults.append("Show solve played other notes than the author's test-play")
     print(f"editor: code {code} ({len(code)} characters); {len(mine)} sounds of the test-play "
           f"({len(notes)} notes) replayed on the same frames from the code and by Show solve")
+
+    # An opened level restarts from the pause menu like a shipped one.
+    again = run("restart", [{"time": 1.0, "kind": "key", "key": "escape"},
+                            tap("Reload", until={"kind": "menu", "state": "paused"}, after=0.4)],
+                ["--play-code", code], seconds=4)
+    loads = [r for r in again if r["kind"] == "scene" and r["event"] == "loaded" and r["name"].startswith("Level")]
+    if len(loads) != 2: faults.append(f"Reload in an opened level loaded it {len(loads)} times")
 
 # An upright phone: every editor control and cell a thumb's size.
 phone = run("phone", [tap("Make", until=shown("Make"), after=0.3),

@@ -100,8 +100,8 @@ TEST(LevelEditing, RailsCarryTheirSlidersAndPortalsPair) {
 TEST(LevelEditing, ShrinkingTakesOffWhatNoLongerFits) {
     LevelEditing e;  // 5 x 5
     Put(e, PieceKind::Emitter, 2, 1);
-    Put(e, PieceKind::Goal, 8, 3);   // the edge between the last two columns
-    Put(e, PieceKind::Rail, 5, 7);   // cells (2, 3) and (3, 3)
+    Put(e, PieceKind::Goal, 8, 3);  // the edge between the last two columns
+    Put(e, PieceKind::Rail, 5, 7);  // cells (2, 3) and (3, 3)
     Put(e, PieceKind::Slider, 7, 7);
     Put(e, PieceKind::Block, 3, 9);  // the top row
     std::string why;

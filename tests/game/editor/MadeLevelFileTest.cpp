@@ -12,9 +12,12 @@ namespace {
 LevelForm Made() {
     LevelEditing e;
     std::string why;
-    for (auto [kind, x2, y2] : {std::tuple{PieceKind::Emitter, 2, 1}, {PieceKind::Goal, 7, 2},
-                                {PieceKind::Rail, 5, 5}, {PieceKind::Slider, 5, 5},
-                                {PieceKind::Portal, 1, 9}, {PieceKind::Portal, 9, 9},
+    for (auto [kind, x2, y2] : {std::tuple{PieceKind::Emitter, 2, 1},
+                                {PieceKind::Goal, 7, 2},
+                                {PieceKind::Rail, 5, 5},
+                                {PieceKind::Slider, 5, 5},
+                                {PieceKind::Portal, 1, 9},
+                                {PieceKind::Portal, 9, 9},
                                 {PieceKind::Character, 3, 7}})
         EXPECT_TRUE(e.Place(kind, x2, y2, why)) << why;
     LevelForm f = e.form();
