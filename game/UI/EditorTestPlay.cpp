@@ -8,6 +8,7 @@
 #include "Game/Progress/Totem.h"
 #include "Game/Timing/DspClockSource.h"
 #include "UI/MadeLevelScenes.h"
+#include "UI/Menu.h"
 #include "UI/SolveClock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Trace.h"
@@ -75,6 +76,8 @@ void EditorTestPlay::Edit() {
 }
 
 bool EditorTestPlay::OnControl(engine::Vector2 screen) const {
+    // The pause menu's buttons and backdrop are no part of the solve.
+    if (Menu* menu = Menu::Instance(); menu && menu->Active()) return true;
     engine::ControlRegistry* controls = engine::ControlRegistry::Current();
     if (!controls) return false;
     for (const char* name : {"Edit", "Pause Button"}) {

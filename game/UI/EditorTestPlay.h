@@ -1,7 +1,8 @@
 #pragma once
 // The editor's test-play of a made level: an "Edit" control back to the editor (the board as
 // it was), and the recorder of the author's presses. Each press on the board (a tap, or a drag
-// from where it went down to where it came up) is kept with its frame; when the totem first
+// from where it went down to where it came up; not a press on Edit, the pause control or the
+// open pause menu) is kept with its frame; when the totem first
 // reaches its top stage the presses so far become the level's solve (SolveClock times them as
 // a share code's), and the level can be shared.
 //

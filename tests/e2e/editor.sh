@@ -2,7 +2,8 @@
 # The level editor, headless, by scripted input aimed only at traced controls and cells:
 #  - from the title, Make opens the editor; a 4 x 4 board of the last chapter's sounds is made
 #    (an emitter and a goal placed on edges, a quarter block turned, a block placed, undone,
-#    redone and removed), saved, test-played and solved there, and Share gives its code;
+#    redone and removed), saved, test-played and solved there (the pause menu opened and closed
+#    on the way is no part of the solve), and Share gives its code;
 #  - the code, opened in a fresh data folder (--play-code CODE --author-solve), plays the same
 #    notes at the same instants, scheduled in the same frames, as the author's test-play (both
 #    measured from the level's grid), and so does Show solve after the code is pasted back;
@@ -72,7 +73,10 @@ author += [tap("Narrower"), tap("Shorter"),
            tap("Block"), tap("Cell 3 3"), tap("Undo"), tap("Redo"),
            tap("Select"), tap("Cell 3 3"), tap("Remove"),
            tap("Save"), tap("Test"),
-           {"until": shown("Edit"), "after": 0.3, "kind": "tap", "world": [1, 0.5]},
+           # The pause menu, opened and closed, is no part of the solve.
+           tap("Pause Button", until=shown("Edit"), after=0.2),
+           tap("Resume", until={"kind": "menu", "state": "paused"}, after=0.3),
+           {"until": {"kind": "menu", "state": "closed"}, "after": 0.3, "kind": "tap", "world": [1, 0.5]},
            {"after": 0.9, "kind": "tap", "world": [2.5, 2.5]},
            tap("Edit", until={"kind": "editor", "event": "solved"}, after=1.0, wait=60),
            tap("Share", until=shown("Share"), after=0.5), tap("Save"),
