@@ -1,6 +1,9 @@
 #include "engine/platform/Clipboard.h"
 
 #include <SDL2/SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 namespace engine {
 
@@ -18,6 +21,16 @@ bool SystemClipboard() {
 void Clipboard::Set(const std::string& text) {
     Held() = text;
     if (SystemClipboard()) SDL_SetClipboardText(text.c_str());
+#ifdef __EMSCRIPTEN__
+    // SDL keeps a page's clipboard to itself; the browser's takes the text too where the page
+    // may write to it (a tap just before counts as the player's leave).
+    EM_ASM(
+        {
+            if (navigator.clipboard && navigator.clipboard.writeText)
+                navigator.clipboard.writeText(UTF8ToString($0)).catch(function(){});
+        },
+        text.c_str());
+#endif
 }
 
 std::string Clipboard::Get() {

@@ -1,7 +1,8 @@
 #pragma once
-// The system clipboard's text (SDL's, where a window is open). Headless runs, and systems
-// whose clipboard cannot be reached, keep the text in the process, so a copy and a paste of
-// one run still meet.
+// The system clipboard's text (SDL's, where a window is open; a browser page also hands a copy
+// to the browser's clipboard, which it cannot read back without asking). Headless runs, and
+// systems whose clipboard cannot be reached, keep the text in the process, so a copy and a
+// paste of one run still meet.
 
 #include <string>
 

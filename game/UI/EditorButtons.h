@@ -22,6 +22,8 @@ public:
         engine::Color textColor{0.96f, 0.94f, 0.88f, 1};
         float fontSize = 24;
     };
+    // What Add made: the button's object (a child of the parent given) and its parts. They go
+    // with that parent, which the one holding them owns, so they are never held past it.
     struct Made {
         engine::GameObject* object = nullptr;
         engine::Button* button = nullptr;
