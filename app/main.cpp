@@ -580,18 +580,25 @@ int Run(int argc, char** argv) {
             bool plain =
                 cl.sceneName.find_first_of("/\\") == std::string::npos && cl.sceneName[0] != '.';
             std::string path = "scenes/" + cl.sceneName + ".scene.json";
-            if (!plain || !fs::is_regular_file(fs::path(options.contentDir) / path, ec))
+            if (!plain || (!fs::is_regular_file(fs::path(options.contentDir) / path, ec) &&
+                           !engine.assets().packages().Arriving(path)))
                 return Fail("no scene named '" + cl.sceneName +
                             "' in the build list or in scenes/ (see --list-scenes)");
             editorScene = path;
         }
     }
     if (editorScene == SceneManager::GetBuildScene(0)->path) editorScene.clear();
+    // A scene whose content is still on its way (the browser's later chapters) is read when it
+    // has arrived: its load waits for it.
+    const bool arriving =
+        !editorScene.empty() &&
+        engine.assets().packages().WaitingFor(editorScene, !cl.playCode.empty()).has_value();
     if (!editorScene.empty()) {
         // Its content is checked now, so that a bad scene is a bad argument like a bad first scene.
         std::vector<std::unique_ptr<GameObject>> roots;
         std::vector<std::string> errors;
-        bool loaded = ContentLoader::LoadSceneObjects(engine.assets(), editorScene, roots, errors);
+        bool loaded = arriving ||
+                      ContentLoader::LoadSceneObjects(engine.assets(), editorScene, roots, errors);
         if (!errors.empty()) return Fail(errors.front());
         if (!loaded) return Fail("could not load the scene '" + editorScene + "'");
         engine.SetEditorScene(editorScene);

@@ -265,16 +265,50 @@ done
 # A maskable icon keeps its drawing inside the middle 80 % on the theme's colour.
 [ "$OUT/icon-maskable-512.png" -nt "$icon" ] ||
   convert "$icon" -resize 400x400 -background '#182234' -gravity center -extent 512x512 "$OUT/icon-maskable-512.png"
-version=$(cat "$OUT"/rondo.wasm "$OUT"/rondo.data "$OUT"/rondo.js "$OUT"/index.html "$OUT"/manifest.webmanifest |
-          sha256sum | cut -c1-16)
-sed "s/@RONDO_WEB_VERSION@/$version/" "$ROOT/app/web/sw.js" >"$OUT/sw.js.new"
-cmp -s "$OUT/sw.js.new" "$OUT/sw.js" && rm "$OUT/sw.js.new" || mv "$OUT/sw.js.new" "$OUT/sw.js"
+# The page knows its first download's sizes (for its progress bar) and the later packages, in the
+# order they come; the service worker keeps the later ones as they pass (scripts/web-packages.py
+# cut them and listed them in rondo-packages.json).
+table=$(python3 - "$OUT" <<'PY'
+import json, os, sys
+out = sys.argv[1]
+packages = json.load(open(os.path.join(out, "rondo-packages.json")))["packages"]
+first = {"rondo.wasm": os.path.getsize(os.path.join(out, "rondo.wasm")), packages[0]["file"]: packages[0]["bytes"]}
+later = [{"name": p["name"], "file": p["file"], "bytes": p["bytes"]} for p in packages[1:]]
+print(json.dumps({"first": first, "later": later}, separators=(",", ":")))
+print(",".join(json.dumps(p["file"]) for p in later))
+PY
+)
+later_files=$(printf '%s\n' "$table" | sed -n 2p)
+table=$(printf '%s\n' "$table" | sed -n 1p)
+# write_page_file NAME [MARKER TEXT]...: build/web/NAME is app/web/NAME with each MARKER replaced
+# by its TEXT; left as it is (and its time with it) when that is what it holds already.
+write_page_file() {
+  local name=$1
+  shift
+  python3 - "$ROOT/app/web/$name" "$OUT/$name" "$@" <<'PY'
+import re, sys
+source, target, pairs = sys.argv[1], sys.argv[2], sys.argv[3:]
+text = open(source, encoding="utf-8").read()
+for marker, value in zip(pairs[::2], pairs[1::2]):
+    text = text.replace(marker, value)
+try:
+    same = open(target, encoding="utf-8").read() == text
+except OSError:
+    same = False
+if not same:
+    open(target, "w", encoding="utf-8").write(text)
+PY
+}
+write_page_file index.html "/*@RONDO_WEB_PACKAGES@*/{ first: { 'rondo.wasm': 5.3e6, 'rondo.data': 1.4e6 }, later: [] }" "$table"
+packs=$(python3 -c 'import json,sys; print(" ".join(p["file"] for p in json.load(open(sys.argv[1]))["packages"]))' "$OUT/rondo-packages.json")
+version=$(cd "$OUT" && cat rondo.wasm $packs rondo.js index.html manifest.webmanifest | sha256sum | cut -c1-16)
+write_page_file sw.js "@RONDO_WEB_VERSION@" "$version" "/*@RONDO_WEB_LATER_FILES@*/" "$later_files"
 
 # Precompressed beside each file (FILE.gz, FILE.br), made again only when the file changed:
 # scripts/web-serve.py sends them, and any host can (docs/web.md says how).
 size() { stat -c %s "$1"; }
 echo "The page is in build/web/ (bytes: raw, gzip, brotli):"
-for f in rondo.wasm rondo.data rondo.js index.html sw.js manifest.webmanifest; do
+for f in rondo.wasm $packs rondo.js index.html sw.js manifest.webmanifest; do
   [ "$OUT/$f.gz" -nt "$OUT/$f" ] || gzip -9 -n -k -f "$OUT/$f"
   if command -v brotli >/dev/null; then
     [ "$OUT/$f.br" -nt "$OUT/$f" ] || brotli -q 11 -f -k "$OUT/$f"
