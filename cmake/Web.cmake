@@ -6,9 +6,10 @@
 set(RONDO_WEB_OUTPUT "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Folder that receives the page")
 
 # A phone downloads the page: size before speed (the game's frame is a small part of a phone's
-# frame time either way; see docs/web.md for the figures).
-add_compile_options(-Os)
-add_link_options(-Os)
+# frame time either way; see docs/web.md for the figures). -Oz after CMake's -O3, at the link too,
+# where it is wasm-opt's.
+add_compile_options(-Oz)
+add_link_options(-Oz)
 # The game catches exceptions (JSON parsing among others): the browser build needs them on.
 add_compile_options(-fexceptions)
 # <coroutine> where the browser build's C++ library has only the experimental header.

@@ -106,12 +106,17 @@ built() {
   [ "$(cat "$stamp")" = "$(recipe "$@")" ]
 }
 
-# patch_source NAME SRC: applies scripts/web-patches/NAME.patch to the unpacked source, once
+# patch_source NAME SRC PKG: applies scripts/web-patches/NAME.patch to the unpacked source, once
 # (the browser build's own trims of a library; each patch says why).
 patch_source() {
-  local patchfile=$ROOT/scripts/web-patches/$1.patch src=$2
+  local patchfile=$ROOT/scripts/web-patches/$1.patch src=$2 pkg=$3
   [ -f "$patchfile" ] || return 0
   if patch -d "$src" -p1 -R -s -f --dry-run <"$patchfile" >/dev/null 2>&1; then return 0; fi
+  if ! patch -d "$src" -p1 -s -f --dry-run <"$patchfile" >/dev/null 2>&1; then
+    # Patched by an older form of the patch: the source afresh.
+    rm -rf "$src"
+    fetch "$pkg" >/dev/null
+  fi
   patch -d "$src" -p1 -s -f <"$patchfile" ||
     { echo "web.sh: $patchfile does not apply to $src (delete that folder to fetch it afresh)" >&2; exit 1; }
 }
@@ -124,7 +129,7 @@ build_lib() {
   built "$name" "$@" && return
   local src
   src=$(fetch "$pkg")
-  patch_source "$name" "$src"
+  patch_source "$name" "$src" "$pkg"
   echo "Building $name for the browser (once; log in build/web-deps/$name.log)"
   rm -rf "$DEPS/build/$name"
   if ! { cmake -S "$src" -B "$DEPS/build/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -148,7 +153,7 @@ build_autotools() {
   built "$name" "$@" && return
   local src
   src=$(fetch "$pkg")
-  patch_source "$name" "$src"
+  patch_source "$name" "$src" "$pkg"
   echo "Building $name for the browser (once; log in build/web-deps/$name.log)"
   rm -rf "$DEPS/build/$name"
   mkdir -p "$DEPS/build/$name"
@@ -225,17 +230,18 @@ wait_all() {
 
 # Debian's stb is headers plus a shared library of their implementations; the browser build
 # compiles the implementations it uses into a static library of its own.
+# The page's images are PNG files only: the reader leaves the other formats out.
 build_stb() {
-  [ -f "$DEPS/stb.done" ] && return
+  local source='#define STB_IMAGE_IMPLEMENTATION\n#define STBI_ONLY_PNG\n#include <stb_image.h>\n#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image_write.h>\n'
+  [ -f "$DEPS/stb.done" ] && [ "$(cat "$DEPS/stb.done")" = "$source" ] && return
   mkdir -p "$PREFIX/include/stb" "$PREFIX/lib/pkgconfig" "$DEPS/build/stb"
   cp /usr/include/stb/stb_image.h /usr/include/stb/stb_image_write.h "$PREFIX/include/stb/"
-  printf '#define STB_IMAGE_IMPLEMENTATION\n#include <stb_image.h>\n#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image_write.h>\n' \
-    >"$DEPS/build/stb/stb.c"
+  printf "$source" >"$DEPS/build/stb/stb.c"
   emcc -O2 -I"$PREFIX/include/stb" -c "$DEPS/build/stb/stb.c" -o "$DEPS/build/stb/stb.o"
   emar rcs "$PREFIX/lib/libstb.a" "$DEPS/build/stb/stb.o"
   printf 'prefix=%s\nincludedir=${prefix}/include\nlibdir=${prefix}/lib\n\nName: stb\nDescription: stb single-file libraries\nVersion: 0\nCflags: -I${includedir}/stb\nLibs: -L${libdir} -lstb\n' \
     "$PREFIX" >"$PREFIX/lib/pkgconfig/stb.pc"
-  touch "$DEPS/stb.done"
+  printf '%s' "$source" >"$DEPS/stb.done"
 }
 
 build_libraries

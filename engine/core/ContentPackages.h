@@ -22,8 +22,8 @@ class ContentPackages {
 public:
     // How a package's download stands, as the page reports it.
     struct Status {
-        double loaded = 0;  // bytes
-        double total = 0;   // bytes; 0 while unknown
+        double loaded = 0;    // bytes
+        double total = 0;     // bytes; 0 while unknown
         bool failed = false;  // the last attempt failed; the page tries again by itself
     };
     // The package a scene load waits for, and how its download stands.

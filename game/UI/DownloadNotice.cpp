@@ -6,6 +6,7 @@
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Trace.h"
 #include "engine/render/TextMesh.h"
 
 RONDO_REGISTER(DownloadNotice);
@@ -35,6 +36,12 @@ void DownloadNotice::Update() {
         wait ? TextFor(wait->status.loaded, wait->status.total, wait->status.failed) : "";
     if (shown == text->text) return;
     text->text = std::move(shown);
+    if (engine::Trace::enabled()) {
+        engine::TraceRecord r;
+        r["kind"] = "download";
+        r["text"] = text->text;
+        engine::Trace::Write(r);
+    }
     if (localization) {
         const std::string font = localization->GetFontOverride().font;
         text->font = font.empty() ? _authoredFont : font;

@@ -3,7 +3,8 @@
 // chapters in the background): while a scene load waits for its content package, the TextMesh
 // on this object says how much of it has arrived ("Downloading… 42 %"), or that the download
 // failed and is tried again; otherwise it is empty. With a `localization`, `downloading` and
-// `failed` are its ids; `{0}` in the first is the percentage.
+// `failed` are its ids; `{0}` in the first is the percentage. Each new text is traced
+// ("download").
 //
 //   {"type": "DownloadNotice", "localization": "ui/Localization.asset.json",
 //    "downloading": "Loading.Downloading", "failed": "Loading.Failed"}

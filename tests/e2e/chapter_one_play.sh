@@ -98,6 +98,8 @@ expected = chapter + ([] if arriving else [after])
 if loaded != expected: fail(f"loaded {loaded}, expected {expected}")
 waits = [r for r in rows if r["kind"] == "content"]
 if arriving and not any(r["state"] == "waiting" for r in waits): fail(f"{after} is not here, and no load waited for it")
+notices = [r["text"] for r in rows if r["kind"] == "download"]
+if arriving and not any("%" in t for t in notices): fail(f"the loading stage said nothing of the download: {notices}")
 presses = [r for r in rows if r["kind"] == "input" and r["event"] == "down"]
 if len(presses) != len(taps): fail(f"{len(taps)} taps scripted, {len(presses)} delivered")
 for tap, press in zip(taps, presses):

@@ -49,7 +49,8 @@ protected:
         info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
         SNDFILE* f = sf_open((dir / name).string().c_str(), SFM_WRITE, &info);
         std::vector<float> s(2 * 4800);
-        for (size_t i = 0; i < s.size(); ++i) s[i] = static_cast<float>(0.5 * std::sin(0.01 * static_cast<double>(i)));
+        for (size_t i = 0; i < s.size(); ++i)
+            s[i] = static_cast<float>(0.5 * std::sin(0.01 * static_cast<double>(i)));
         sf_writef_float(f, s.data(), 4800);
         sf_close(f);
     }
