@@ -1,7 +1,7 @@
 # The browser build (scripts/web.sh): the same targets compiled by Debian's emscripten, against
 # libraries built from Debian's source packages into RONDO_WEB_PREFIX. The rondo target becomes
-# the page: rondo.js, rondo.wasm, rondo.data (the content and the fonts it names) and index.html
-# in RONDO_WEB_OUTPUT.
+# rondo.js and rondo.wasm in RONDO_WEB_OUTPUT, beside the content packages (rondo.data first,
+# then one per later chapter: scripts/web-packages.py); web.sh writes index.html and sw.js.
 
 set(RONDO_WEB_OUTPUT "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Folder that receives the page")
 

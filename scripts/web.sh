@@ -193,7 +193,10 @@ build_libraries() {
   (
     build_lib freetype freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
       -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON &
-    build_lib sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF &
+    # No joysticks, haptics (the page vibrates through navigator.vibrate), sensors or power
+    # reports in the page: without them goes SDL's game controller database.
+    build_lib sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
+      -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF &
     wait_all
     build_lib sdl2_ttf libsdl2-ttf -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
   ) &
@@ -296,6 +299,8 @@ import re, sys
 source, target, pairs = sys.argv[1], sys.argv[2], sys.argv[3:]
 text = open(source, encoding="utf-8").read()
 for marker, value in zip(pairs[::2], pairs[1::2]):
+    if marker not in text:
+        sys.exit(f"web.sh: {source} has no {marker}")
     text = text.replace(marker, value)
 try:
     same = open(target, encoding="utf-8").read() == text
@@ -305,7 +310,7 @@ if not same:
     open(target, "w", encoding="utf-8").write(text)
 PY
 }
-write_page_file index.html "/*@RONDO_WEB_PACKAGES@*/{ first: { 'rondo.wasm': 5.3e6, 'rondo.data': 1.4e6 }, later: [] }" "$table"
+write_page_file index.html "/*@RONDO_WEB_PACKAGES@*/null" "$table"
 packs=$(python3 -c 'import json,sys; print(" ".join(p["file"] for p in json.load(open(sys.argv[1]))["packages"]))' "$OUT/rondo-packages.json")
 version=$(cd "$OUT" && cat rondo.wasm $packs rondo.js index.html manifest.webmanifest | sha256sum | cut -c1-16)
 write_page_file sw.js "@RONDO_WEB_VERSION@" "$version" "/*@RONDO_WEB_LATER_FILES@*/" "$later_files"

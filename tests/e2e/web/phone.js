@@ -50,9 +50,9 @@ const FAST = { offline: false, latency: 0, downloadThroughput: -1, uploadThrough
 // 1.6 Mbps (see docs/web.md); the bound leaves a margin for a busy machine and catches a page
 // that downloads more before its first frame (a later chapter, or anything served uncompressed).
 const FIRST_FRAME_BOUND_S = 14;
-// The repeat visit, from the service worker's cache (the best of three reloads: a shared
-// machine's hiccup is not the page's).
-const REPEAT_BOUND_S = 1;
+// The repeat visit, from the service worker's cache: 0.6-0.9 s here, the goal 1 s; the best of
+// three reloads, with a margin for a busy CI machine (a page that downloads again is 10 s).
+const REPEAT_BOUND_S = 1.5;
 const THUMB = 44;
 
 function fail(message) {
@@ -385,7 +385,7 @@ async function watchStart(page, what) {
     await sleep(50);
   }
   const times = await page.eval('window.rondoTimes');
-  return { shown, fraction, firstFrame: times.gameStarted / 1000 };
+  return { shown, fraction, firstFrame: times.gameStarted / 1000, times };
 }
 
 // Taps Play on the title and waits until Level 1 has arrived and framed itself.
@@ -549,6 +549,9 @@ async function main() {
     console.log(`first visit, mobile profile: first frame at ${first.firstFrame.toFixed(2)} s; progress bar ` +
                 `${first.shown ? 'shown' : 'not shown'}, reached ${(100 * first.fraction).toFixed(0)} %; served ` +
                 JSON.stringify(served.encodings));
+    const t = (k) => first.times[k] ? (first.times[k] / 1000).toFixed(2) + ' s' : '-';
+    console.log(`  where the time went: rondo.wasm downloaded at ${t('rondo.wasm')}, rondo.data at ${t('rondo.data')}, ` +
+                `the runtime ready at ${t('runtimeReady')}, the game running at ${t('gameStarted')}`);
     if (!first.shown) fail('no progress bar was shown while the page loaded');
     if (first.fraction < 0.9) fail(`the progress bar reached only ${(100 * first.fraction).toFixed(0)} %`);
     if (first.firstFrame > FIRST_FRAME_BOUND_S) fail(`the first frame took ${first.firstFrame.toFixed(1)} s on the mobile profile`);
