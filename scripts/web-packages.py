@@ -63,10 +63,19 @@ class Content:
             music_part = isinstance(data, dict) and data.get("type", "").startswith("MusicPart")
             for value in strings(data):
                 path = value.split("#")[0]
-                if path and path != rel and (self.root / path).is_file() and not path.startswith("/"):
+                if path and path != rel and self.holds(path):
                     (lazy if music_part and is_audio(path) else found).add(path)
         self.cache[rel] = (found, lazy)
         return found, lazy
+
+    def holds(self, path):
+        """Whether `path` names a file of the content folder, as the game reads one: relative,
+        never through "..", and not through a link that leads out."""
+        p = pathlib.PurePosixPath(path)
+        if p.is_absolute() or ".." in p.parts or "\\" in path:
+            return False
+        full = self.root / path
+        return full.is_file() and full.resolve().is_relative_to(self.root.resolve())
 
     def closure(self, roots):
         """Every file that opening `roots` opens."""
