@@ -30,7 +30,8 @@ public:
                                              Color color = Color::white(),
                                              float pixelsPerUnit = 100);
 
-    // The most a recipe is ever drawn at, pixels a side: a 2560 x 1440 window's largest shapes.
+    // The largest a recipe is drawn again at, pixels a side: enough for the largest shapes on a
+    // 2560 x 1440 window (the background ring, about 2035 px wide).
     static constexpr int MAX_DETAIL_SIDE = 2048;
     // Enlargements up to this much are drawn from the smaller picture.
     static constexpr float DETAIL_SLACK = 1.05f;
