@@ -189,7 +189,7 @@ bool Sprite::Draw() {
     SpriteAtlas::Slot slot = SpriteAtlas::Shared().Allocate(w, h);
     const int pitch = slot.texture->width() * 4;
     DrawRecipe(slot.texture->pixels() + static_cast<ptrdiff_t>(slot.y) * pitch + slot.x * 4, pitch,
-               w, h, 1);
+               w, h, 1.0f);
     slot.texture->MarkChanged();
     _texture = slot.texture;
     _rect = {static_cast<float>(slot.x), static_cast<float>(slot.y), static_cast<float>(w),
@@ -197,11 +197,11 @@ bool Sprite::Draw() {
     return true;
 }
 
-void Sprite::DrawRecipe(uint8_t* pixels, int pitch, int w, int h, int scale) const {
+void Sprite::DrawRecipe(uint8_t* pixels, int pitch, int w, int h, float scale) const {
     Shape kind = Shape::Square;
     ParseShape(shape, kind);
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    const float unit = static_cast<float>(scale);
+    const float unit = scale;
     const ShapeField field(kind, {fw * 0.5f - unit, fh * 0.5f - unit}, unit, *this);
     // Transparent pixels keep the colour so that filtering never darkens edges.
     const uint8_t rgb[3] = {ChannelByte(color.r), ChannelByte(color.g), ChannelByte(color.b)};
@@ -224,24 +224,30 @@ void Sprite::DrawRecipe(uint8_t* pixels, int pitch, int w, int h, int scale) con
     }
 }
 
+double Sprite::DetailScale(int level) {
+    // Exact in every build: a power of two, or one times the correctly rounded square root of two.
+    const double power = std::ldexp(1.0, level / 2);
+    return level % 2 ? power * std::sqrt(2.0) : power;
+}
+
 Sprite::Source Sprite::SourceFor(float pixelsWide, float pixelsHigh) const {
     const Source own{_texture.get(), _rect};
     if (!_drawnLarger || _rect.width <= 0 || _rect.height <= 0) return own;
-    const float need = std::max(pixelsWide / _rect.width, pixelsHigh / _rect.height);
+    const double need = std::max(pixelsWide / _rect.width, pixelsHigh / _rect.height);
     if (!(need > DETAIL_SLACK)) return own;  // also NaN
-    const float side = std::max(_rect.width, _rect.height);
-    int level = 0, scale = 1;
-    while (level < MAX_DETAIL_LEVELS && static_cast<float>(scale) * DETAIL_SLACK < need &&
-           side * static_cast<float>(scale * 2) <= static_cast<float>(MAX_DETAIL_SIDE)) {
+    const double side = std::max(_rect.width, _rect.height);
+    int level = 0;
+    while (level < MAX_DETAIL_LEVELS && DetailScale(level) * DETAIL_SLACK < need &&
+           side * DetailScale(level + 1) <= MAX_DETAIL_SIDE)
         ++level;
-        scale *= 2;
-    }
     if (level == 0) return own;
-    const int w = static_cast<int>(_rect.width) * scale, h = static_cast<int>(_rect.height) * scale;
+    const double scale = DetailScale(level);
+    const int w = static_cast<int>(std::lround(_rect.width * scale)),
+              h = static_cast<int>(std::lround(_rect.height * scale));
     std::shared_ptr<Texture2D>& detail = _details[static_cast<size_t>(level - 1)];
     if (!detail) {
         detail = std::make_shared<Texture2D>(w, h);
-        DrawRecipe(detail->pixels(), w * 4, w, h, scale);
+        DrawRecipe(detail->pixels(), w * 4, w, h, static_cast<float>(scale));
     }
     return {detail.get(), {0, 0, static_cast<float>(w), static_cast<float>(h)}};
 }

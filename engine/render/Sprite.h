@@ -43,9 +43,10 @@ public:
     };
     // What to draw from when the whole sprite covers `pixelsWide` x `pixelsHigh` on screen: for a
     // recipe with edges (not softGlow) drawn larger than its size, the recipe drawn again at the
-    // smallest power-of-two multiple of its size that covers that (at most MAX_DETAIL_SIDE a side),
-    // made on first use and kept; otherwise the sprite's own texture and rect. The choice depends
-    // only on the size, so a frame is the same whatever was drawn before it.
+    // smallest step of its size that covers that (steps of the square root of two: 1.41, 2, 2.83,
+    // 4, ... times; at most MAX_DETAIL_SIDE a side), made on first use and kept; otherwise the
+    // sprite's own texture and rect. The choice depends only on the size, so a frame is the same
+    // whatever was drawn before it.
     Source SourceFor(float pixelsWide, float pixelsHigh) const;
 
     const std::shared_ptr<Texture2D>& texture() const { return _texture; }
@@ -74,9 +75,11 @@ private:
     friend class SpriteImporter;
     bool Draw();
     // The recipe at `scale` times its size into `pixels` (RGBA rows `pitch` bytes apart).
-    void DrawRecipe(uint8_t* pixels, int pitch, int width, int height, int scale) const;
+    void DrawRecipe(uint8_t* pixels, int pitch, int width, int height, float scale) const;
+    // Step `level`'s scale: the square root of two to the `level`.
+    static double DetailScale(int level);
 
-    static constexpr int MAX_DETAIL_LEVELS = 12;  // scales 2, 4, ... 4096
+    static constexpr int MAX_DETAIL_LEVELS = 24;  // up to 4096 times: any recipe reaches the cap
     std::shared_ptr<Texture2D> _texture;
     Rect _rect;
     bool _drawnLarger = false;  // a recipe with edges, drawn again when it is drawn larger
