@@ -248,15 +248,17 @@ TEST(SmallerPictures, FinePatternReducedReadsAsItsAverage) {
 
 // The content's recipes as the title, the calibration page and the levels draw them, large: each
 // against the ideal shape at the size it is drawn (the recipe's geometry, one recipe pixel of
-// margin, supersampled). A small picture scaled up has edges several pixels wide and fails.
+// margin, supersampled). A small picture scaled up has edges several pixels wide and fails; a glow,
+// which has no edge, is drawn from its own size and still matches.
 struct RecipeCase {
     const char* name;
     const char* recipe;
     float width, height;  // drawn, as parts of the screen's shorter side
     float degrees;        // turned (drawn as triangles, sampled from a mip level)
     bool ui;              // an Image on a canvas, as buttons are drawn
-    // Inside the ideal shape: a point relative to the middle, in recipe pixels, y up.
-    std::function<bool(double, double, double half)> inside;
+    // The ideal shape's cover at a point relative to the middle, in recipe pixels, y up: 0 or 1
+    // for an edge, in between for a glow.
+    std::function<double(double, double, double half)> cover;
 };
 
 bool InsideBox(double x, double y, double half, double radius) {
@@ -277,12 +279,18 @@ const RecipeCase RECIPES[] = {
      [](double x, double y, double half) { return std::abs(x) + std::abs(y) <= half; }},
     {"Button", "sprites/roundedSquare.sprite.json", 0.4f, 0.1f, 0, true,
      [](double x, double y, double half) { return InsideBox(x, y, half, half * 0.25); }},
+    // A glow has no edge: its own 64 px, enlarged, is as smooth as the ideal one.
+    {"TitleGlow", "sprites/softGlow.sprite.json", 0.9f, 0.45f, 0, false,
+     [](double x, double y, double half) {
+         const double f = std::clamp(1 - std::hypot(x, y) / half, 0.0, 1.0);
+         return f * f * (3 - 2 * f);
+     }},
 };
 
 class LargeRecipes : public rendertest::RenderTest,
                      public ::testing::WithParamInterface<SizeCase> {};
 
-TEST_P(LargeRecipes, EdgesAreAsSharpAsTheIdealShape) {
+TEST_P(LargeRecipes, MatchTheIdealShapeAtTheirDrawnSize) {
     const auto [w, h] = GetParam();
     auto& render = *engine::RenderSystem::Instance();
     render.SetResolution(w, h);
@@ -332,7 +340,10 @@ TEST_P(LargeRecipes, EdgesAreAsSharpAsTheIdealShape) {
             // Screen (y down) to the recipe's pixels about its middle, turned back.
             const double sx = x - w / 2.0, sy = h / 2.0 - y;
             const double lx = cosA * sx + sinA * sy, ly = -sinA * sx + cosA * sy;
-            return c.inside(lx * side / dw, ly * side / dh, half) ? ink : BACKGROUND;
+            const double k = c.cover(lx * side / dw, ly * side / dh, half);
+            return Rgb{BACKGROUND.r + (ink.r - BACKGROUND.r) * k,
+                       BACKGROUND.g + (ink.g - BACKGROUND.g) * k,
+                       BACKGROUND.b + (ink.b - BACKGROUND.b) * k};
         };
         auto pixel = [&](int x, int y) {
             const uint8_t* p =
