@@ -75,7 +75,10 @@ class Content:
         if p.is_absolute() or ".." in p.parts or "\\" in path:
             return False
         full = self.root / path
-        return full.is_file() and full.resolve().is_relative_to(self.root.resolve())
+        try:  # any text is tried: a long sentence is no file name
+            return full.is_file() and full.resolve().is_relative_to(self.root.resolve())
+        except OSError:
+            return False
 
     def closure(self, roots):
         """Every file that opening `roots` opens."""
