@@ -11,7 +11,9 @@ turn. Two kinds of reference are not needed when the scene opens:
     MusicManager says which scene plays which part (`levelMusic` and `levelAmbience` by level
     number, entry 0 for the initial scene, `intermissionAmbience` by intermission number);
   - files the content holds but nothing names (level sources, scripts, videos the browser does
-    not play) are not packed at all.
+    not play) are not packed at all, except what code reads to build a level from a share code
+    or the level editor (the chapters' forms, the level template, the pieces' prefabs), which
+    goes into the first package.
 Each file goes into the first package whose scenes need it; scenes outside the build list go
 into the last one.
 
@@ -153,6 +155,19 @@ def scene_music(manager, scene, initial):
     return entry("intermissionAmbience", int(m.group(1))) if m else []
 
 
+# What code reads to build a level from a share code or the level editor (LevelSceneBuilder):
+# the chapters' forms and rhythms, the level template, every piece's prefab, and the editor.
+PIECES = ("Block", "QuarterBlock", "HalfBlock", "Portal", "Emitter", "Goal", "Separator", "Rail",
+          "Slider", "Character", "Spot")
+
+
+def made_levels(root):
+    files = ["levels/Level.template.json", "scenes/Editor.scene.json"]
+    files += [f"prefabs/{p}.prefab.json" for p in PIECES]
+    files += sorted(str(p.relative_to(root)) for p in (root / "levels").glob("chapter*.*"))
+    return [f for f in files if (root / f).is_file()]
+
+
 def plan(root):
     """[(package name, [content paths])], the first package first."""
     content = Content(root)
@@ -178,6 +193,7 @@ def plan(root):
                 needed |= content.played(part)
         if not name:  # licences travel with the fonts
             needed |= {str(p.relative_to(root)) for p in root.rglob("*.txt")}
+            needed |= content.closure(made_levels(root))
         files = sorted(needed - placed)
         placed |= needed
         packages.append((name, files))

@@ -5,6 +5,7 @@
 # it (chapter_one_play.sh) with no error, up to the next chapter's intermission, whose load waits
 # for its package. Also checks that every file the page packs comes from the content folder
 # once, in one package, and that the later packages' list the game reads names them.
+# A code of the last chapter opens from the first package alone.
 set -euo pipefail
 rondo="$1"
 src="$2"
@@ -43,3 +44,10 @@ for entry, listed in zip(table[1:], later):
 print(f"{len(table)} packages: first {len(first)} files, " + ", ".join(f"{p['name']} {len(p['files'])}" for p in table[1:]))
 PY
 bash "$src/tests/e2e/chapter_one_play.sh" "$rondo" "$src" "$tmp/first/content"
+# A share code of the last chapter opens from the first package alone (the page opens
+# #level=CODE at once), and its author's solve plays there without an error.
+code=$(python3 "$src/tools/make_levels.py" --codes | tail -1 | cut -f2)
+"$rondo" --headless --content "$tmp/first/content" --data-dir "$tmp/data-code" --seconds 6 \
+  --play-code "$code" --author-solve 2>"$tmp/code.txt"
+if grep -qi "error" "$tmp/code.txt"; then echo "FAIL: a shared level from the first package:"; cat "$tmp/code.txt"; exit 1; fi
+echo "a last-chapter share code opens from the first package"
