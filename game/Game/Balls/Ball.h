@@ -150,6 +150,8 @@ private:
     void CalculateCollision(int index, engine::Vector2 point, double clock);
     void CollisionResolved(int index, bool remove);
     void RemoveCollision(int index);
+    // Debug builds: asserts that the ring holds exactly its pending contacts.
+    void CheckRing() const;
     engine::Vector2 BodyPosition() const;
 
     bool _jumping = false;
