@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "Framework/SingletonBehavior.h"
+#include "Game/View/ViewTransition.h"
 #include "engine/anim/AnimationCurve.h"
 #include "engine/core/ContentEvent.h"
 #include "engine/core/Event.h"
@@ -51,7 +52,7 @@ class SceneTransition;
 // Instance(): the transition that woke up last; null once it is destroyed.
 using SceneTransitionBase = SingletonBehavior<SceneTransition, SingletonRole::LatestCreated>;
 
-class SceneTransition : public SceneTransitionBase {
+class SceneTransition : public SceneTransitionBase, public ViewTransition {
     RONDO_OBJECT(SceneTransition, SceneTransitionBase)
 public:
     enum class State { None = 0, Out = 1, Prepare = 2, Load = 3, Loaded = 4, In = 5, Done = 6 };
@@ -102,7 +103,11 @@ public:
     void RestartScene();
     bool RestartQueued() const { return _restartQueued; }
     // The content scene moved the camera to its own view (SceneCamera): the slide ends there.
-    void ViewChanged();
+    void ViewChanged() override;
+    // Out, Prepare and Done: the camera leaves the scene, or has left it.
+    bool TakingViewAway() const override {
+        return _state == State::Out || _state == State::Prepare || _state == State::Done;
+    }
 
     State movementState() const { return _state; }
     bool IsLoading() const { return loading || initializing; }
