@@ -75,14 +75,6 @@ void Ball::Collision::Reset() {
     config.reset();
 }
 
-std::string Ball::Collision::ToString() const {
-    const Ball* b = ball.get();
-    const Block* k = block.get();
-    return engine::Format("[Collision] '{0}' x '{1}' @ ({2}, {3}) -> {4} -> {5}",
-                          b ? b->gameObject().name() : "", k ? k->gameObject().name() : "", point.x,
-                          point.y, DirectionName(comingFrom), DirectionName(headingFor));
-}
-
 // ---- Ball ----------------------------------------------------------------------------------
 
 void Ball::Reflect(engine::TypeBuilder& t) {

@@ -113,14 +113,8 @@ public:
     bool IsLoading() const { return loading || initializing; }
     bool FadeAudio() const { return FromVideo != ToVideo || FromIntro; }
     int LoadSceneIndex() const { return loadSceneIndex; }
-    int LoadLevelNumber() const { return loadLevelNumber; }
-    bool Forward() const { return forward; }
     engine::Vector3 Origin() const { return origin; }
     engine::Vector3 Target(int i) const { return targets[static_cast<size_t>(i & 1)]; }
-    // Linear gains read from the mixer at wake-up (1 for a channel without a parameter).
-    float OriginalMusicVolume() const { return originalMusicVolume; }
-    float OriginalAmbienceVolume() const { return originalAmbienceVolume; }
-    float OriginalVideoVolume() const { return originalVideoVolume; }
 
     bool FromIntro = false;
     bool ToIntro = false;
