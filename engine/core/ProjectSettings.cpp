@@ -197,19 +197,16 @@ bool ProjectSettings::ParseInput(const Json& j, LoadContext& ctx) {
 }
 
 bool ProjectSettings::ParseAudio(const Json& j, LoadContext& ctx) {
-    AudioSettings a = audio;
-    if (!ReadField(j, "audio", a, ctx)) return false;
-    const bool ok =
-        InRange(a.sampleRate, 8000, 192000, "audio.sampleRate",
-                "a sample rate from 8000 to 192000 Hz", ctx) &&
-        InRange(a.dspBufferSize, 16, 16384, "audio.dspBufferSize", "a buffer of 16 to 16384 frames",
-                ctx) &&
-        InRange(a.mixerLead, 0.0, 1.0, "audio.mixerLead", "seconds from 0 to 1", ctx) &&
-        InRange(a.realVoices, 1, 4096, "audio.realVoices", "1 to 4096 voices", ctx) &&
-        InRange(a.virtualVoices, 0, 65536, "audio.virtualVoices", "0 to 65536 voices", ctx) &&
-        InRange(a.masterCeiling, -12.0f, 0.0f, "audio.masterCeiling", "dBFS from -12 to 0", ctx);
-    if (ok) audio = a;
-    return ok;
+    const AudioSettings& a = audio;
+    return ReadField(j, "audio", audio, ctx) &&
+           InRange(a.sampleRate, 8000, 192000, "audio.sampleRate",
+                   "a sample rate from 8000 to 192000 Hz", ctx) &&
+           InRange(a.dspBufferSize, 16, 16384, "audio.dspBufferSize",
+                   "a buffer of 16 to 16384 frames", ctx) &&
+           InRange(a.mixerLead, 0.0, 1.0, "audio.mixerLead", "seconds from 0 to 1", ctx) &&
+           InRange(a.realVoices, 1, 4096, "audio.realVoices", "1 to 4096 voices", ctx) &&
+           InRange(a.virtualVoices, 0, 65536, "audio.virtualVoices", "0 to 65536 voices", ctx) &&
+           InRange(a.masterCeiling, -12.0f, 0.0f, "audio.masterCeiling", "dBFS from -12 to 0", ctx);
 }
 
 int ProjectSettings::NameToLayer(std::string_view name) const {
