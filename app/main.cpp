@@ -18,6 +18,7 @@
 #include "Game/Balls/EmitterManager.h"
 #include "Game/Progress/Totem.h"
 #include "SceneManagement/SceneExtensions.h"
+#include "UI/FilmExport.h"
 #include "engine/core/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -202,6 +203,12 @@ const std::vector<Option>& OptionTable() {
                    return true;
                }),
         Text("--out", "FILE", "the film of --export-film", "a file", &EngineOptions::filmFile),
+        {"--progress", nullptr,
+         "with --export-film: print \"film N s\" on stdout for each second of film written",
+         [](CommandLine& c, const std::string&) {
+             c.options.filmProgress = true;
+             return std::string();
+         }},
         {"--author-solve", nullptr, "with --play-code: play the solve its author stored in it",
          [](CommandLine& c, const std::string&) {
              c.authorSolve = true;
@@ -568,6 +575,7 @@ int Run(int argc, char** argv) {
     if (!cl.playCode.empty()) {
         engine.assets().AddMemoryScene(shared.scenePath(), shared.scene());
         editorScene = shared.scenePath();
+        FilmExport::RememberCode(shared.scenePath(), cl.playCode);  // its film opens it again
     } else if (cl.buildIndex >= 0) {
         if (cl.buildIndex >= SceneManager::sceneCountInBuildSettings())
             return Fail("no scene with build index " + std::to_string(cl.buildIndex));

@@ -119,12 +119,13 @@ function(rondo_web_page)
     -sFORCE_FILESYSTEM=1 -lidbfs.js "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"IDBFS\"]"
     -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
     "SHELL:--pre-js ${web}/pre.js"
+    "SHELL:--pre-js ${web}/film.js"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
     ${RONDO_WEB_EXCLUDED_CONTENT}
     ${font_args})
   # The packed content is made when the game links: relink when any of it changes.
   file(GLOB_RECURSE content CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
-  set_property(TARGET rondo APPEND PROPERTY LINK_DEPENDS "${web}/pre.js" ${content}
+  set_property(TARGET rondo APPEND PROPERTY LINK_DEPENDS "${web}/pre.js" "${web}/film.js" ${content}
                ${font_args_files})
 endfunction()
 

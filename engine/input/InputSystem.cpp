@@ -346,6 +346,8 @@ void InputSystem::Apply(const RawInputEvent& e) {
     }
     // Presses, releases and keys, scripted or real (the browser build's test reads real taps).
     if (e.kind != K::PointerMove && e.kind != K::KeyUp) Trace(e);
+    if (e.kind == K::PointerDown || e.kind == K::PointerMove || e.kind == K::PointerUp)
+        _pointerApplied.Invoke(e, PressInstant(e));
 }
 
 void InputSystem::Trace(const RawInputEvent& e) {

@@ -46,6 +46,9 @@ public:
     void HandleSdlEvent(const SDL_Event& e);
 
     EventSystem& eventSystem() { return _events; }
+    // Raised after a press, move or release reached the event system, with its DSP instant (a
+    // press's as Input::pressDspTime gives it): what a recording of the player's input reads.
+    Event<const RawInputEvent&, double>& pointerApplied() { return _pointerApplied; }
 
     // ---- state read by Input ----------------------------------------------------------------
     bool Key(KeyCode key, uint8_t bit) const {
@@ -84,6 +87,7 @@ private:
     std::vector<int> _transitioned;   // pointers pressed or released this frame
     std::vector<int64_t> _fingerIds;  // SDL finger id by touch id; -1 free
     double _pressDsp = -1;
+    Event<const RawInputEvent&, double> _pointerApplied;
 };
 
 }  // namespace engine
