@@ -95,11 +95,10 @@ endif()
 
 # The content folder holds files the game never opens in the browser; the page leaves them out
 # of rondo.data (the packer matches these patterns against the whole path): the videos (the
-# browser build decodes none: the intermission shows its still), the level sources and template
-# that tools/make_levels.py turns into scenes, and the scripts that drew sprites and fonts.
-set(RONDO_WEB_EXCLUDED_CONTENT
-    "SHELL:--exclude-file *.webm" "SHELL:--exclude-file *.py" "SHELL:--exclude-file *.levels"
-    "SHELL:--exclude-file */content/levels/*.template.json")
+# browser build decodes none: the intermission shows its still) and the scripts that drew sprites
+# and fonts. The level sources and their template stay (24 KB): a level opened from a share code
+# (#level=CODE) is built from its chapter's settings in them.
+set(RONDO_WEB_EXCLUDED_CONTENT "SHELL:--exclude-file *.webm" "SHELL:--exclude-file *.py")
 
 # Runs once every target exists: turns the rondo executable into the page.
 function(rondo_web_page)

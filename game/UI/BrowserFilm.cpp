@@ -1,29 +1,41 @@
 #include "UI/BrowserFilm.h"
 
 #ifdef __EMSCRIPTEN__
-#include <cstdlib>
-
 #include <emscripten.h>
+
+// The page's side is app/web/film.js.
+EM_JS(int, rondo_film_state, (), { return Module.rondoFilmState ? Module.rondoFilmState() : 3; });
+EM_JS(int, rondo_film_supported, (),
+      { return Module.rondoFilmSupported && Module.rondoFilmSupported() ? 1 : 0; });
+EM_JS(int, rondo_film_start, (), { return Module.rondoFilmStart ? Module.rondoFilmStart() : 0; });
+EM_JS(void, rondo_film_stop, (const char* name), {
+    if (Module.rondoFilmStop) Module.rondoFilmStop(UTF8ToString(name));
+});
+EM_JS(void, rondo_film_cancel, (), {
+    if (Module.rondoFilmCancel) Module.rondoFilmCancel();
+});
+EM_JS(void, rondo_film_error, (char* out, int size), {
+    stringToUTF8(Module.rondoFilmError ? String(Module.rondoFilmError()) : "no recorder", out,
+                 size);
+});
 
 namespace {
 bool _stopped = false;
 
 int State() {
-    return EM_ASM_INT({ return Module.rondoFilmState ? Module.rondoFilmState() : 3; });
+    return rondo_film_state();
 }
 
 std::string Error() {
-    char* text = static_cast<char*>(EM_ASM_PTR({
-        return stringToNewUTF8(Module.rondoFilmError ? Module.rondoFilmError() : "no recorder");
-    }));
-    std::string error = text ? text : "";
-    std::free(text);
+    char text[256] = {};
+    rondo_film_error(text, static_cast<int>(sizeof text));
+    std::string error = text;
     return error.empty() ? "the recorder failed" : error;
 }
 }  // namespace
 
 bool BrowserFilm::Supported() {
-    return EM_ASM_INT({ return Module.rondoFilmSupported && Module.rondoFilmSupported() ? 1 : 0; });
+    return rondo_film_supported() != 0;
 }
 
 bool BrowserFilm::InPage() {
@@ -32,7 +44,7 @@ bool BrowserFilm::InPage() {
 
 bool BrowserFilm::Start(std::string& error) {
     _stopped = false;
-    if (EM_ASM_INT({ return Module.rondoFilmStart ? Module.rondoFilmStart() : 0; })) return true;
+    if (rondo_film_start()) return true;
     error = Error();
     return false;
 }
@@ -40,7 +52,7 @@ bool BrowserFilm::Start(std::string& error) {
 void BrowserFilm::Stop(const std::string& name) {
     if (_stopped) return;
     _stopped = true;
-    EM_ASM({ if (Module.rondoFilmStop) Module.rondoFilmStop(UTF8ToString($0)); }, name.c_str());
+    rondo_film_stop(name.c_str());
 }
 
 bool BrowserFilm::Finishing() {
@@ -62,7 +74,7 @@ bool BrowserFilm::Done(std::string& error) {
 
 void BrowserFilm::Cancel() {
     _stopped = false;
-    EM_ASM({ if (Module.rondoFilmCancel) Module.rondoFilmCancel(); });
+    rondo_film_cancel();
 }
 
 #else

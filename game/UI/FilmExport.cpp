@@ -133,7 +133,7 @@ void FilmExport::Subscribe() {
                 ShowButton(false);
             });
             _scene = events->sceneChanged.Subscribe([this] {
-                if (_levelStart < 0) {  // not a level
+                if (_levelStart < 0 && !_inPage) {  // not a level
                     _recording.Clear();
                     ShowButton(false);
                 }
@@ -172,14 +172,14 @@ void FilmExport::OnPointer(const engine::RawInputEvent& e, double dsp) {
         std::erase(_ignored, e.pointerId);
         // A press on a control (the pause, the next level, this one) or outside the level is not
         // part of the solve.
-        const engine::InputSystem* input = engine::InputSystem::Current();
+        engine::InputSystem* input = engine::InputSystem::Current();
         const engine::PointerEventData* data =
-            input ? const_cast<engine::InputSystem*>(input)->eventSystem().GetPointer(e.pointerId)
-                  : nullptr;
-        const engine::GameObject* hit = engine::EventSystem::HandlerObject(
-            data ? data->pointerCurrentRaycast.get() : nullptr);
-        if (hit && (hit->scene() != engine::SceneManager::GetActiveScene() ||
-                    hit->GetComponent<engine::WorldControl>() || hit->GetComponent<engine::Button>())) {
+            input ? input->eventSystem().GetPointer(e.pointerId) : nullptr;
+        const engine::GameObject* hit =
+            engine::EventSystem::HandlerObject(data ? data->pointerCurrentRaycast.get() : nullptr);
+        if (hit &&
+            (hit->scene() != engine::SceneManager::GetActiveScene() ||
+             hit->GetComponent<engine::WorldControl>() || hit->GetComponent<engine::Button>())) {
             _ignored.push_back(e.pointerId);
             return;
         }
@@ -193,7 +193,7 @@ void FilmExport::OnPointer(const engine::RawInputEvent& e, double dsp) {
     const auto kind = e.kind == K::PointerDown ? SolveRecording::Kind::Down
                       : e.kind == K::PointerUp ? SolveRecording::Kind::Up
                                                : SolveRecording::Kind::Move;
-    _recording.Add(kind, e.pointerId, {world.x, world.y}, dsp);
+    _recording.Add(kind, e.pointerId, {world.x, world.y}, dsp, e.screen);
 }
 
 void FilmExport::ShowButton(bool shown) {
@@ -252,7 +252,8 @@ void FilmExport::StartChild() {
     }
     const engine::EngineOptions& o = engine::Engine::Current().options();
     const bool headless = engine::Application::isHeadless();
-    const int w = headless ? o.screenWidth / 2 * 2 : width, h = headless ? o.screenHeight / 2 * 2 : height;
+    const int w = headless ? o.screenWidth / 2 * 2 : width,
+              h = headless ? o.screenHeight / 2 * 2 : height;
     const double rate = headless ? o.fps : fps;
     char size[32], frames[32];
     std::snprintf(size, sizeof size, "%dx%d", w, h);
@@ -263,8 +264,8 @@ void FilmExport::StartChild() {
     if (!_code.empty()) args.insert(args.end(), {"--play-code", _code});
     args.insert(args.end(),
                 {"--input", (work / "solve.input.json").string(), "--out",
-                 (work / "film.webm").string(), "--data-dir", (work / "data").string(),
-                 "--content", o.contentDir, "--window-size", size, "--fps", frames, "--language",
+                 (work / "film.webm").string(), "--data-dir", (work / "data").string(), "--content",
+                 o.contentDir, "--window-size", size, "--fps", frames, "--language",
                  engine::SystemLanguageName(engine::Application::systemLanguage()), "--progress"});
     std::string error;
     if (args[0].empty() || !_job.Start(args, (work / "errors.txt").string(), error))
@@ -274,13 +275,19 @@ void FilmExport::StartChild() {
 }
 
 void FilmExport::WatchChild() {
+    // A headless game has no one to keep responsive: it waits for each word of the film maker.
     const bool headless = engine::Application::isHeadless();
+    const double before = _job.filmSeconds();
     const FilmExportJob::State state = _job.Poll(headless ? HEADLESS_WAIT : 0);
     if (state == FilmExportJob::State::Running) {
-        if (headless && _job.filmSeconds() <= 0 && _percent > 0) return Finish("the film maker went silent");
-        const int percent = _expected > 0 ? static_cast<int>(std::clamp(
-                                                _job.filmSeconds() / _expected * 100, 0.0, 99.0))
-                                          : 0;
+        if (headless && _job.filmSeconds() == before) {
+            _job.Cancel();
+            return Finish("the film maker said nothing for two minutes");
+        }
+        const int percent =
+            _expected > 0
+                ? static_cast<int>(std::clamp(_job.filmSeconds() / _expected * 100, 0.0, 99.0))
+                : 0;
         if (percent != _percent) {
             _percent = percent;
             Say("Film.Exporting", " " + std::to_string(percent) + "%");
@@ -360,9 +367,16 @@ void FilmExport::WatchPage() {
         const double first = origin + std::ceil((_replayStart - origin) / bar - 1e-9) * bar;
         const double toUnscaled = engine::Time::unscaledTime() - engine::Time::dspTime();
         if (engine::InputSystem* input = engine::InputSystem::Current())
-            input->LoadScriptText(_recording.Script(first + toUnscaled), "the recorded solve");
+            input->LoadScriptText(_recording.Script(first + toUnscaled, true),
+                                  "the recorded solve");
         _pageEnd = first + _expected;
         _replayStart = -1;
+        if (engine::Trace::enabled())
+            engine::Trace::Write({{"kind", "film"},
+                                  {"event", "replay"},
+                                  {"events", static_cast<int64_t>(_recording.eventCount())},
+                                  {"from", first + toUnscaled},
+                                  {"end", _pageEnd}});
     }
     if (BrowserFilm::Finishing()) {
         std::string error;
@@ -372,8 +386,8 @@ void FilmExport::WatchPage() {
     }
     if (_pageEnd < 0) return;
     const double now = engine::Time::dspTime();
-    const int percent = static_cast<int>(
-        std::clamp((now - (_pageEnd - _expected)) / _expected * 100, 0.0, 99.0));
+    const int percent =
+        static_cast<int>(std::clamp((now - (_pageEnd - _expected)) / _expected * 100, 0.0, 99.0));
     if (percent != _percent) {
         _percent = percent;
         Say("Film.Exporting", " " + std::to_string(percent) + "%");

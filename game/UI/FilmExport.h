@@ -84,6 +84,6 @@ private:
     bool _inPage = false;
     double _replayStart = -1;  // DSP instant the level came again for a film in the page
     double _pageEnd = -1;      // DSP instant the film in the page ends
-    double _shownAt = -1;  // unscaled time the end's message came
+    double _shownAt = -1;      // unscaled time the end's message came
     engine::Subscription _pointer, _level, _scene, _solved;
 };

@@ -23,8 +23,9 @@ public:
     void Start(double levelStart, double barDuration, double origin);
     // Forgets everything: nothing is recorded until the next Start.
     void Clear();
-    // One pointer event at DSP instant `dsp`.
-    void Add(Kind kind, int pointerId, engine::Vector2 world, double dsp);
+    // One pointer event at DSP instant `dsp`, at `world` (and at `screen`, in pixels).
+    void Add(Kind kind, int pointerId, engine::Vector2 world, double dsp,
+             engine::Vector2 screen = {});
     // The top stage was reached at DSP instant `dsp` (the first time counts).
     void Solved(double dsp);
 
@@ -35,14 +36,15 @@ public:
     double anchor() const { return _anchor; }
     // When the top stage came, counted from the anchor; -1 before it did.
     double solvedTime() const { return _solvedAt; }
-    // The recording as a scripted input list (JSON text), its times from the anchor plus `shift`.
-    std::string Script(double shift = 0) const;
+    // The recording as a scripted input list (JSON text), its times from the anchor plus `shift`;
+    // at its screen points with `onScreen` (a replay on the same screen), else its world points.
+    std::string Script(double shift = 0, bool onScreen = false) const;
 
 private:
     struct Event {
         Kind kind;
         int pointerId;
-        engine::Vector2 world;
+        engine::Vector2 world, screen;
         double time;  // from the anchor
     };
     std::vector<Event> _events;
