@@ -35,6 +35,8 @@ namespace fs = std::filesystem;
 namespace {
 // The longest wait for a word from the film maker in a headless run, which waits for it.
 constexpr double HEADLESS_WAIT = 120;
+// The longest wait for the level to come again for a film in the page, in seconds.
+constexpr double PAGE_RELOAD_WAIT = 15;
 
 struct SharedCodes {
     std::map<std::string, std::string> byScene;
@@ -108,9 +110,17 @@ void FilmExport::OnDisable() {
     _solved.Unsubscribe();
 }
 
+void FilmExport::HoldPlayer(bool held) {
+    if (engine::InputSystem* input = engine::InputSystem::Current())
+        input->HoldDevicePointers(held);
+}
+
 void FilmExport::OnDestroy() {
     _job.Cancel();
-    if (_inPage) BrowserFilm::Cancel();
+    if (_inPage) {
+        BrowserFilm::Cancel();
+        HoldPlayer(false);
+    }
     std::error_code ec;
     if (!_work.empty()) fs::remove_all(_work, ec);
 }
@@ -347,11 +357,14 @@ void FilmExport::Update() {
 
 void FilmExport::StartInPage() {
     SceneLoader* loader = SceneLoader::Instance();
-    std::string error = loader ? "" : "the level cannot be played again here";
-    if (!loader || !BrowserFilm::Start(error)) return Finish(error);
+    std::string error =
+        loader && !loader->IsLoading() ? "" : "the level cannot be played again now";
+    if (!error.empty() || !BrowserFilm::Start(error)) return Finish(error);
     _inPage = true;
     _replayStart = _pageEnd = -1;
+    HoldPlayer(true);  // the film plays the recording alone
     loader->ReloadCurrent();
+    _pageAsked = engine::Time::unscaledTime();
     _film = FileStem(_sceneName) + "-" + Today() + ".webm";
     Say("Film.Exporting", " 0%");
     Trace("started", "level", _sceneName);
@@ -382,9 +395,16 @@ void FilmExport::WatchPage() {
         std::string error;
         if (!BrowserFilm::Done(error)) return;
         _inPage = false;
+        HoldPlayer(false);
         return Finish(error);
     }
-    if (_pageEnd < 0) return;
+    if (_pageEnd < 0) {
+        if (engine::Time::unscaledTime() - _pageAsked < PAGE_RELOAD_WAIT) return;
+        BrowserFilm::Cancel();
+        _inPage = false;
+        HoldPlayer(false);
+        return Finish("the level did not start again");
+    }
     const double now = engine::Time::dspTime();
     const int percent =
         static_cast<int>(std::clamp((now - (_pageEnd - _expected)) / _expected * 100, 0.0, 99.0));

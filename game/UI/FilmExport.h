@@ -9,8 +9,8 @@
 // at `fps`; a headless game films at its own frame size and rate); the game goes on meanwhile.
 // The film is then named "films/LevelN-YYYY-MM-DD.webm" (a number added when that is taken).
 // In a browser with MediaRecorder the page records its canvas and sound while the level plays the
-// recording again from its start, and offers the WebM as a download (BrowserFilm); without
-// MediaRecorder the control stays hidden.
+// recording again from its start (the player's touches wait meanwhile), and offers the WebM as a
+// download (BrowserFilm); without MediaRecorder the control stays hidden.
 //
 // The `status` text shows the progress and the end: where the film went, or why there is none.
 // Trace: {"kind": "film", "event": "started" | "progress" | "saved" | "failed", ...}.
@@ -71,6 +71,7 @@ private:
     void WatchChild();
     void Finish(const std::string& error);
     void StartInPage();
+    static void HoldPlayer(bool held);
     void WatchPage();
 
     SolveRecording _recording;
@@ -84,6 +85,7 @@ private:
     bool _inPage = false;
     double _replayStart = -1;  // DSP instant the level came again for a film in the page
     double _pageEnd = -1;      // DSP instant the film in the page ends
+    double _pageAsked = -1;    // unscaled time the level was asked to come again
     double _shownAt = -1;      // unscaled time the end's message came
     engine::Subscription _pointer, _level, _scene, _solved;
 };

@@ -8,11 +8,11 @@ TEST(SolveRecording, TimesCountFromTheLevelsBar) {
     struct Case {
         double levelStart, bar, origin, press, anchor;
     } cases[] = {
-        {0, 2, 0, 0.3, 0},          // a headless level: the run's start
-        {37.25, 2, 0, 38.0, 36},    // within a bar: from its start
-        {38, 2, 0, 38.5, 38},       // on a bar line: from that bar
-        {10.5, 2, 0.5, 11, 10.5},   // a grid moved by a change of tempo
-        {5, 0, 0, 6, 5},            // no grid: from the level's start
+        {0, 2, 0, 0.3, 0},         // a headless level: the run's start
+        {37.25, 2, 0, 38.0, 36},   // within a bar: from its start
+        {38, 2, 0, 38.5, 38},      // on a bar line: from that bar
+        {10.5, 2, 0.5, 11, 10.5},  // a grid moved by a change of tempo
+        {5, 0, 0, 6, 5},           // no grid: from the level's start
     };
     for (const Case& c : cases) {
         SolveRecording r;
