@@ -11,6 +11,8 @@
 
 #include "Game/Balls/EmitterManager.h"
 #include "Game/Progress/Totem.h"
+#include "Platform/LanguageChoice.h"
+#include "Platform/LocaleNative.h"
 #include "SceneManagement/SceneEvents.h"
 #include "SceneManagement/SceneLoader.h"
 #include "UI/BrowserFilm.h"
@@ -58,6 +60,15 @@ std::string FileStem(const std::string& name) {
     for (char c : name)
         if (std::isalnum(static_cast<unsigned char>(c))) stem += c;
     return stem.empty() ? "Level" : stem.substr(0, 40);
+}
+
+// The device language the film maker is told, so that its texts are the ones on show: the one
+// that names the language the player sees, else the device's own.
+const char* FilmLanguage() {
+    const Platform::Language shown = Platform::LanguageChoice::Current();
+    for (const auto& [system, language] : Platform::LocaleNative::languageMap())
+        if (language == shown) return engine::SystemLanguageName(system);
+    return engine::SystemLanguageName(engine::Application::systemLanguage());
 }
 
 // The local date, as 2027-01-05.
@@ -272,11 +283,10 @@ void FilmExport::StartChild() {
     std::vector<std::string> args = {ec ? std::string() : exe.string(), "--headless",
                                      "--export-film", _sceneName};
     if (!_code.empty()) args.insert(args.end(), {"--play-code", _code});
-    args.insert(args.end(),
-                {"--input", (work / "solve.input.json").string(), "--out",
-                 (work / "film.webm").string(), "--data-dir", (work / "data").string(), "--content",
-                 o.contentDir, "--window-size", size, "--fps", frames, "--language",
-                 engine::SystemLanguageName(engine::Application::systemLanguage()), "--progress"});
+    args.insert(args.end(), {"--input", (work / "solve.input.json").string(), "--out",
+                             (work / "film.webm").string(), "--data-dir", (work / "data").string(),
+                             "--content", o.contentDir, "--window-size", size, "--fps", frames,
+                             "--language", FilmLanguage(), "--progress"});
     std::string error;
     if (args[0].empty() || !_job.Start(args, (work / "errors.txt").string(), error))
         return Finish(error.empty() ? "the game's program cannot be found" : error);
