@@ -1,6 +1,7 @@
 #include "UI/FilmExport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -263,7 +264,9 @@ void FilmExport::StartChild() {
     const fs::path films = fs::path(engine::Application::persistentDataPath()) / "films";
     std::error_code ec;
     fs::create_directories(films, ec);
-    _work = ec ? "" : MakeWorkFolder(films);
+    // A link in its place could lead anywhere: films are written only into a folder of our own.
+    const bool folder = !ec && fs::symlink_status(films, ec).type() == fs::file_type::directory;
+    _work = folder ? MakeWorkFolder(films) : "";
     if (_work.empty()) return Finish("the folder '" + films.string() + "' cannot be written");
     const fs::path work(_work);
     {

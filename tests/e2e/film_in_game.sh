@@ -7,7 +7,8 @@
 #  - the film is the one `--export-film` makes of that recorded solve: as many frames, and the
 #    same sound sample for sample (the level started on another beat of the run's clock than a
 #    headless level does, so this also shows the recording kept the solve on its beats);
-#  - a data folder where films/ cannot be made says so and writes nothing.
+#  - a data folder where films/ cannot be made, or where it is a link elsewhere, says so and
+#    writes nothing.
 set -euo pipefail
 rondo="$1"
 src="$2"
@@ -84,3 +85,11 @@ run "$tmp/blocked" "$tmp/blocked.jsonl"
 grep -q '"kind":"film","event":"failed"' "$tmp/blocked.jsonl" || { echo "FAIL: no failure traced"; exit 1; }
 [ "$(cat "$tmp/blocked/films")" = "not a folder" ] || { echo "FAIL: films was replaced"; exit 1; }
 echo "film in game: $(grep -o '"error":"[^"]*"' "$tmp/blocked.jsonl")"
+
+# films/ is a link to another folder: nothing is written there.
+mkdir -p "$tmp/linked" "$tmp/elsewhere"
+ln -s "$tmp/elsewhere" "$tmp/linked/films"
+run "$tmp/linked" "$tmp/linked.jsonl"
+grep -q '"kind":"film","event":"failed"' "$tmp/linked.jsonl" || { echo "FAIL: a linked films/ was used"; exit 1; }
+[ -z "$(ls -A "$tmp/elsewhere")" ] || { echo "FAIL: written through the link: $(ls -A "$tmp/elsewhere")"; exit 1; }
+echo "film in game: a linked films/ is refused"
