@@ -13,7 +13,8 @@
 // download (BrowserFilm); without MediaRecorder the control stays hidden.
 //
 // The `status` text shows the progress and the end: where the film went, or why there is none.
-// Trace: {"kind": "film", "event": "started" | "progress" | "saved" | "failed", ...}.
+// Trace: {"kind": "film", "event": "started" | "progress" | "replay" (the page's level plays the
+// recording) | "saved" | "failed", ...}.
 //
 //   {"type": "FilmExport", "button": {"ref": 11}, "status": {"ref": 21},
 //    "localization": "ui/Localization.asset.json"}
@@ -48,8 +49,6 @@ public:
 
     // What the button does.
     void Export();
-
-    const SolveRecording& recording() const { return _recording; }
 
     void OnEnable() override;
     void OnDisable() override;
