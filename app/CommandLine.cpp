@@ -129,6 +129,12 @@ const std::vector<Option>& OptionTable() {
                    return true;
                }),
         Text("--out", "FILE", "the film of --export-film", "a file", &EngineOptions::filmFile),
+        {"--progress", nullptr,
+         "with --export-film: print \"film N s\" on stdout for each second of film written",
+         [](CommandLine& c, const std::string&) {
+             c.options.filmProgress = true;
+             return std::string();
+         }},
         {"--author-solve", nullptr, "with --play-code: play the solve its author stored in it",
          [](CommandLine& c, const std::string&) {
              c.authorSolve = true;

@@ -58,7 +58,8 @@ struct EngineOptions {
     std::string inputFile;
     // Scripted input as JSON text, played when no input file is given (an author's solve).
     std::string inputScript;
-    std::string filmFile;  // headless: every frame and the mix written as a WebM film
+    std::string filmFile;       // headless: every frame and the mix written as a WebM film
+    bool filmProgress = false;  // prints "film N s" on stdout for each second of film written
     std::vector<ScreenshotRequest> screenshots;
     // A content scene (path in the content folder) opened beside the game's own start-up, as
     // an editor opens the scene being worked on; the game's start-up claims "--scene" when it
