@@ -50,15 +50,38 @@ std::string WithLibsndfile(const std::string& path, const std::vector<float>& sa
 
 TEST(WavWriter, WritesWhatLibsndfileWritesForTheSameFrames) {
     constexpr float inf = std::numeric_limits<float>::infinity();
-    std::vector<float> samples = {0.0f, -0.0f, 1.0f, -1.0f, 1.0000001f, -1.0000001f,
-                                  1.5f, -1.5f, 2.0f, -2.0f, inf, -inf,
+    std::vector<float> samples = {0.0f,
+                                  -0.0f,
+                                  1.0f,
+                                  -1.0f,
+                                  1.0000001f,
+                                  -1.0000001f,
+                                  1.5f,
+                                  -1.5f,
+                                  2.0f,
+                                  -2.0f,
+                                  inf,
+                                  -inf,
                                   std::numeric_limits<float>::quiet_NaN(),
-                                  std::numeric_limits<float>::denorm_min(), 1e30f, -1e30f,
-                                  0.5f / 32767, 1.5f / 32767, -0.5f / 32767, -2.5f / 32767,
-                                  32766.5f / 32767, -32767.5f / 32767, -32768.0f / 32767,
-                                  -32768.5f / 32767, 0.99999994f / 32768, 1.0000001f / 32768,
-                                  -1.0000001f / 32768, 1.9999999f / 32768, 0x1p-32f, -0x1p-32f,
-                                  0x1p-31f, 3 * 0x1p-32f};
+                                  std::numeric_limits<float>::denorm_min(),
+                                  1e30f,
+                                  -1e30f,
+                                  0.5f / 32767,
+                                  1.5f / 32767,
+                                  -0.5f / 32767,
+                                  -2.5f / 32767,
+                                  32766.5f / 32767,
+                                  -32767.5f / 32767,
+                                  -32768.0f / 32767,
+                                  -32768.5f / 32767,
+                                  0.99999994f / 32768,
+                                  1.0000001f / 32768,
+                                  -1.0000001f / 32768,
+                                  1.9999999f / 32768,
+                                  0x1p-32f,
+                                  -0x1p-32f,
+                                  0x1p-31f,
+                                  3 * 0x1p-32f};
     // Every halfway point near the top and a long run of ordinary values.
     for (int k = 32000; k < 32768; ++k) samples.push_back((static_cast<float>(k) + 0.5f) / 32767);
     std::mt19937 random(7);
@@ -80,23 +103,24 @@ TEST(WavWriter, WritesWhatLibsndfileWritesForTheSameFrames) {
         const int frames = static_cast<int>(samples.size()) / channels;
         for (int at = 0; at < frames;) {
             const int n = std::min(frames - at, 1 + (at * 7919) % 5003);
-            ASSERT_TRUE(w.Write(samples.data() + static_cast<size_t>(at) * static_cast<size_t>(channels), n));
+            ASSERT_TRUE(w.Write(
+                samples.data() + static_cast<size_t>(at) * static_cast<size_t>(channels), n));
             at += n;
         }
         ASSERT_TRUE(w.Close()) << w.error();
         std::vector<float> whole(samples.begin(),
                                  samples.begin() + static_cast<ptrdiff_t>(frames) * channels);
-        const std::string theirs = WithLibsndfile(
-            testsupport::PerTestPath("theirs", ".wav").string(), whole, channels);
+        const std::string theirs =
+            WithLibsndfile(testsupport::PerTestPath("theirs", ".wav").string(), whole, channels);
         const std::string mine = WholeFile(ours);
         ASSERT_EQ(mine.size(), theirs.size()) << channels << " channels";
         const auto differ = std::mismatch(mine.begin(), mine.end(), theirs.begin()).first;
         const size_t at = static_cast<size_t>(differ - mine.begin());
         // The sample the first difference falls in, for the message.
         const size_t sample = at < 44 ? 0 : (at - 44) / 2;
-        EXPECT_EQ(at, mine.size()) << channels << " channels: byte " << at << " differs (sample "
-                                   << sample << ", " << (sample < samples.size() ? samples[sample] : 0)
-                                   << ")";
+        EXPECT_EQ(at, mine.size())
+            << channels << " channels: byte " << at << " differs (sample " << sample << ", "
+            << (sample < samples.size() ? samples[sample] : 0) << ")";
     }
 }
 
@@ -107,7 +131,8 @@ TEST(WavWriter, APipeOrABadLayoutIsRefusedWithAReason) {
     ASSERT_EQ(::pipe(ends), 0);
     const std::string pipe = "/proc/self/fd/" + std::to_string(ends[1]);
     EXPECT_FALSE(w.Open(pipe, 48000, 2, error));
-    EXPECT_EQ(error, "Could not write WAV file '" + pipe + "': a WAV file cannot be written to a pipe");
+    EXPECT_EQ(error,
+              "Could not write WAV file '" + pipe + "': a WAV file cannot be written to a pipe");
     ::close(ends[0]);
     ::close(ends[1]);
     const std::string path = testsupport::PerTestPath("layout", ".wav").string();
