@@ -1,13 +1,14 @@
 #include "engine/audio/ClipCache.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "engine/core/OutputFile.h"
 
 namespace engine {
 
@@ -51,18 +52,6 @@ const char* RecordProblem(const Record& r, uint64_t indexEnd, uint64_t fileBytes
         r.frames * r.channels * sizeof(float) > fileBytes - r.offset)
         return "a clip lies outside the file";
     return nullptr;
-}
-
-bool WriteAll(int fd, const void* data, size_t n) {
-    const auto* p = static_cast<const unsigned char*>(data);
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) return false;
-        p += w;
-        n -= static_cast<size_t>(w);
-    }
-    return true;
 }
 
 }  // namespace
@@ -171,30 +160,14 @@ bool ClipCache::Write(const std::string& path, const std::vector<Clip>& clips, s
         end = AlignUp(end + c.samples.size() * sizeof(float));
     }
     h.fileBytes = end;
-    std::string temporary = path + ".partXXXXXX";
-    int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        return false;
-    }
-    const std::vector<unsigned char> zeros(ALIGNMENT, 0);
-    bool ok =
-        WriteAll(fd, &h, sizeof h) && WriteAll(fd, index.data(), index.size() * sizeof(Record));
-    size_t at = sizeof h + index.size() * sizeof(Record);
-    for (size_t i = 0; ok && i < clips.size(); ++i) {
-        ok = WriteAll(fd, zeros.data(), index[i].offset - at) &&
-             WriteAll(fd, clips[i].samples.data(), clips[i].samples.size() * sizeof(float));
-        at = index[i].offset + clips[i].samples.size() * sizeof(float);
-    }
-    ok = ok && WriteAll(fd, zeros.data(), end - at);
-    ok = ::fchmod(fd, 0644) == 0 && ok;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot write '" + path + "': " + std::strerror(errno);
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
+    std::string bytes(end, '\0');
+    std::memcpy(bytes.data(), &h, sizeof h);
+    std::memcpy(bytes.data() + sizeof h, index.data(), index.size() * sizeof(Record));
+    for (size_t i = 0; i < clips.size(); ++i)
+        std::memcpy(bytes.data() + index[i].offset, clips[i].samples.data(),
+                    clips[i].samples.size() * sizeof(float));
+    error = ReplaceFileContent(path, bytes, false);
+    return error.empty();
 }
 
 }  // namespace engine

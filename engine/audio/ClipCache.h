@@ -41,7 +41,7 @@ public:
     // whole, well-formed cache.
     static std::shared_ptr<const ClipCache> Open(const std::string& path, std::string& error);
     // Writes `clips` to `path` (through a new file renamed over it, so a game that has the old
-    // cache mapped keeps reading it); false with `error`.
+    // cache mapped keeps reading it); false with `error` naming the file.
     static bool Write(const std::string& path, const std::vector<Clip>& clips, std::string& error);
 
     // The clip decoded from a file holding `source` for the mixer at `rate`, or null.
