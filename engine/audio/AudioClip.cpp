@@ -162,9 +162,37 @@ bool AudioClip::TakeCached() const {
     return true;
 }
 
+std::shared_ptr<AudioClip> AudioClip::Arriving(const std::string& path, int targetRate) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->_targetRate = targetRate;
+    clip->_frequency = targetRate > 0 ? targetRate : clip->_frequency;
+    clip->_path = path;
+    clip->_arriving = true;
+    clip->_decoded.store(false, std::memory_order_release);
+    return clip;
+}
+
+bool AudioClip::ReadArrivedHeader() const {
+    std::error_code ec;
+    if (!std::filesystem::exists(_path, ec)) return false;  // not yet: silent this time
+    _arriving = false;
+    std::string error;
+    auto header = LoadFile(_path, _targetRate, error);
+    if (!header) {
+        Debug::LogError(error);
+        _decoded.store(true, std::memory_order_release);  // a bad file stays silent
+        return false;
+    }
+    _channels = header->_channels;
+    _fileRate = header->_fileRate;
+    _frequency = header->_frequency;
+    return true;
+}
+
 void AudioClip::DecodeNow() const {
     std::lock_guard lock(_decoding);
     if (_decoded.load(std::memory_order_relaxed)) return;
+    if (_arriving && !ReadArrivedHeader()) return;
     if (_entry && TakeCached()) {
         _decoded.store(true, std::memory_order_release);
         return;
@@ -241,14 +269,17 @@ std::shared_ptr<Asset> ImportAudio(const std::string& fullPath, LoadContext& ctx
         rate = system->mixer().sampleRate();
         cache = system->clipCache();
     }
+    std::error_code ec;
+    // The asset database passes on a missing file only when its package is on its way.
+    if (!std::filesystem::exists(fullPath, ec)) return AudioClip::Arriving(fullPath, rate);
     std::string error;
     auto clip = AudioClip::LoadFile(fullPath, rate, error, std::move(cache));
     if (!clip) ctx.Error(error);
     return clip;
 }
 [[maybe_unused]] const bool g_importers = [] {
-    AssetDatabase::RegisterImporter(".wav", ImportAudio);
-    AssetDatabase::RegisterImporter(".ogg", ImportAudio);
+    AssetDatabase::RegisterImporter(".wav", ImportAudio, true);
+    AssetDatabase::RegisterImporter(".ogg", ImportAudio, true);
     return true;
 }();
 }  // namespace

@@ -34,6 +34,9 @@ public:
     static std::shared_ptr<AudioClip> LoadFile(const std::string& path, int targetRate,
                                                std::string& error,
                                                std::shared_ptr<const ClipCache> cache = nullptr);
+    // A clip of a content package still on its way (ContentPackages.h): its file is read when
+    // the clip is first used after it has arrived; until then the clip is silent and empty.
+    static std::shared_ptr<AudioClip> Arriving(const std::string& path, int targetRate);
 
     // frames (one sample per channel each)
     int samples() const {
@@ -63,19 +66,23 @@ private:
     void DecodeNow() const;
     // Takes the frames of the cache's entry when they are all numbers; false otherwise.
     bool TakeCached() const;
+    // An arriving clip whose file is here now takes its header; false while it is not (or bad).
+    bool ReadArrivedHeader() const;
 
     mutable std::vector<float> _data;
     mutable int _frames = 0;
     mutable std::atomic<bool> _decoded{true};
     mutable std::mutex _decoding;
-    std::string _path;  // of a clip still to decode
+    std::string _path;               // of a clip still to decode
+    mutable bool _arriving = false;  // its file, and so its header, is still on its way
     // The cache holding this clip's frames (kept mapped while the clip lives), and its entry.
     std::shared_ptr<const ClipCache> _cache;
     const ClipCache::Entry* _entry = nullptr;
     mutable const float* _cached = nullptr;
-    int _fileRate = 0, _targetRate = 0;
-    int _channels = 1;
-    int _frequency = 48000;
+    mutable int _fileRate = 0;
+    int _targetRate = 0;
+    mutable int _channels = 1;
+    mutable int _frequency = 48000;
 };
 
 // Windowed-sinc (Hann, 16 zero crossings a side) conversion of interleaved frames from one rate to
