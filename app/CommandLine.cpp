@@ -307,3 +307,14 @@ std::string DefaultContentDir() {
     }
     return RONDO_SOURCE_CONTENT;
 }
+
+std::string DefaultClipCache() {
+    std::error_code ec;
+    auto exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && fs::exists(exe.parent_path() / "clips.cache", ec))
+        return (exe.parent_path() / "clips.cache").string();
+#ifdef RONDO_BUILD_CLIP_CACHE
+    if (fs::exists(RONDO_BUILD_CLIP_CACHE, ec)) return RONDO_BUILD_CLIP_CACHE;
+#endif
+    return "";
+}

@@ -109,6 +109,7 @@ int LoadFirstScene(Engine& engine, const CommandLine& cl, SharedLevel& shared, H
 std::string PrepareRun(CommandLine& cl, SharedLevel& shared) {
     EngineOptions& options = cl.options;
     if (options.contentDir.empty()) options.contentDir = DefaultContentDir();
+    options.clipCache = DefaultClipCache();
     std::error_code ec;
     if (!fs::is_directory(options.contentDir, ec))
         return "content folder '" + options.contentDir + "' does not exist";

@@ -33,7 +33,9 @@ PROGRAMS = [
      "list of what the frame draws, and from that list by cairo and by pixman (bilinear "
      "filtering, no anti-aliasing of the trails); a `memset` of the frame for scale"),
     ("bench_headless", "the headless runner in process: Level 1 with its demo taps for 60 s of "
-     "game time with `--wav` and `--trace`, and start-up to the end of the first frame"),
+     "game time with `--wav` and `--trace`, and start-up to the end of the first frame (Level 1 "
+     "with the decoded clip cache the build writes and, `Level1NoClipCache`, decoding its clips "
+     "from their Ogg Vorbis files)"),
     ("bench_engine_frame", "one engine frame of 10 000 objects with an empty `Update`"),
     ("bench_physics_step", "one fixed step: 1000 moving kinematic circles among 200 static boxes, "
      "triggers and callbacks"),
@@ -244,7 +246,11 @@ def main():
         out = tempfile.mkdtemp(prefix="rondo-bench-")
         lines += ["## The headless game as a whole process", "",
                   "The way tests and level checks run it, start-up and exit included (medians of "
-                  f"{args.repetitions} runs after a warm-up):", "", "```sh",
+                  f"{args.repetitions} runs after a warm-up). Its clips come decoded from the "
+                  "cache the build writes beside itself (`build/release/clips.cache`, made by "
+                  "`tools/decode_clips` whenever a clip changes); FFmpeg's libraries are opened "
+                  "only when a video plays or a film is written, so none of these runs loads "
+                  "them. Time one yourself with `/usr/bin/time -v`:", "", "```sh",
                   "./build/release/app/rondo --headless --scene Level1 --seconds 60 \\",
                   "  --input content/demos/Level1.input.json --wav out.wav --trace out.jsonl",
                   "```", "", "| run | wall s | CPU s | real time ÷ wall | peak MiB |",

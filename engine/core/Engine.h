@@ -58,6 +58,9 @@ struct EngineOptions {
     std::string inputFile;
     // Scripted input as JSON text, played when no input file is given (an author's solve).
     std::string inputScript;
+    // Decoded clips built with the content (engine/audio/ClipCache.h); empty: every clip is
+    // decoded from its file.
+    std::string clipCache;
     std::string filmFile;       // headless: every frame and the mix written as a WebM film
     bool filmProgress = false;  // prints "film N s" on stdout for each second of film written
     std::vector<ScreenshotRequest> screenshots;
