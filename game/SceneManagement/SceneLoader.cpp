@@ -96,6 +96,11 @@ engine::RoutineHandle SceneLoader::LoadScene(int buildIndex, bool saveProgress) 
     return loadingScene;
 }
 
+engine::RoutineHandle SceneLoader::ReloadCurrent() {
+    if (IsLoading() || !currentScene.isLoaded()) return loadingScene;
+    return LoadScenePath(currentScene.path());
+}
+
 engine::RoutineHandle SceneLoader::LoadScenePath(const std::string& path) {
     if (IsLoading()) return loadingScene;
     loadingScene = StartRoutine(LoadRoutine(path, true));

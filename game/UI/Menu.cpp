@@ -314,13 +314,8 @@ void Menu::ReloadLevel() {
     if (!loader || loader->IsLoading()) return;
     int current = loader->CurrentSceneIndex();
     // A level made in the editor or opened from a code starts again from its path.
-    if (current < 0 && !loader->CurrentScene().path().empty()) {
-        loader->LoadScenePath(loader->CurrentScene().path());
-        return;
-    }
     if (current < 0) {
-        engine::Debug::LogWarning(
-            "Menu: this scene is not in the build list; it cannot be restarted");
+        loader->ReloadCurrent();
         return;
     }
     SetReload(true);
