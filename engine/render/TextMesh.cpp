@@ -49,6 +49,7 @@ void TextMesh::Render(RenderContext& ctx) {
     TTF_Font* f = ctx.GetFont(font, pixels);
     if (!f) return;
     pixels = std::clamp(pixels, 4, 256);
+    _traced.Drawn(gameObject(), text, pixels);
     const float k = characterSize / static_cast<float>(pixels);  // world units per font pixel
     const SDL_Color tint = RenderContext::ToSdl(color);
     const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};

@@ -7,6 +7,7 @@
 #include "engine/anim/AnimationTargets.h"
 #include "engine/render/RenderContext.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextTrace.h"
 
 namespace engine {
 
@@ -26,9 +27,12 @@ public:
     void Render(RenderContext& ctx) override;
 
     Color GetAnimatedColor() const override { return color; }
-    void SetAnimatedColor(Color c) override { color = c; }
+    void SetAnimatedColor(const Color& c) override { color = c; }
 
     static void Reflect(TypeBuilder& t);
+
+private:
+    TextTrace _traced;
 };
 
 }  // namespace engine

@@ -277,32 +277,16 @@ function lastFrame(events, scene) {
 
 const inside = (r, w, h) => r[0] >= -0.5 && r[1] >= -0.5 && r[0] + r[2] <= w + 0.5 && r[1] + r[3] <= h + 0.5;
 
-// Where the title's Play control stands in the world: inside its group, which PortraitScale
-// grows on a screen narrower than its aspect by the factor the camera's view grows there.
-function titlePlayPoint(view) {
-  const content = path.join(__dirname, '../../../content');
-  const scene = JSON.parse(fs.readFileSync(path.join(content, 'scenes', 'Title.scene.json')));
-  const group = scene.objects.find((o) => (o.children || []).some((c) => c.name === 'Play'));
-  const play = group.children.find((c) => c.name === 'Play');
-  const fit = (group.components || []).find((c) => c.type === 'PortraitScale');
-  let scale = 1;
-  if (fit) {
-    const aspect = view.width / view.height;
-    scale = Math.min(fit.maxScale, Math.max(1, fit.minAspectRatio / aspect));
-  }
-  return [group.position[0] + play.position[0] * scale, group.position[1] + play.position[1] * scale];
-}
-
-// The title's camera (the title has no board): the meta camera fitted to 16:9 at its size.
-function titleCamera(view) {
-  const content = path.join(__dirname, '../../../content');
-  const scene = JSON.parse(fs.readFileSync(path.join(content, 'scenes', 'Title.scene.json')));
-  const object = scene.objects.find((o) => (o.components || []).some((c) => c.type === 'SceneCamera'));
-  let size = object.components.find((c) => c.type === 'SceneCamera').orthographicSize;
-  const aspect = view.width / view.height;
-  if (16 / 9 > aspect) size *= (16 / 9) / aspect;
-  return (p) => ({ x: view.width / 2 + (p[0] - object.position[0]) * view.height / (2 * size),
-                   y: view.height / 2 - (p[1] - object.position[1]) * view.height / (2 * size) });
+// Taps the control called `name` at the centre of the rectangle it last traced (shown, at rest),
+// waiting for it to trace one after the trace line `after` (an index into the trace).
+async function tapControl(page, name, after = 0) {
+  const test = `e.kind === 'control' && e.name === ${JSON.stringify(name)}`;
+  await page.waitFor(`Module.readTrace().split('\\n').filter(l => l).slice(${after}).map(l => JSON.parse(l))` +
+                     `.filter(e => ${test}).pop()?.shown === true`, `the control ${name}`, 20000);
+  const rect = (await page.traceEvents()).filter((e) => e.kind === 'control' && e.name === name).pop().rect;
+  const k = await page.eval(`(() => { const c = document.getElementById('canvas'); return c.getBoundingClientRect().width / c.width; })()`);
+  await page.tap((rect[0] + rect[2] / 2) * k, (rect[1] + rect[3] / 2) * k);
+  return rect.map((v) => v * k);
 }
 function readDemo(level) {
   return JSON.parse(fs.readFileSync(path.join(__dirname, '../../../content/demos', level + '.input.json')));
@@ -357,11 +341,9 @@ async function watchStart(page, what) {
 }
 
 // Taps Play on the title and waits until Level 1 has arrived and framed itself.
-async function playFromTitle(page, view) {
+async function playFromTitle(page) {
   await page.waitFor(traceHas(`e.kind === 'scene' && e.name === 'Title'`), 'the title');
-  await sleep(1500);
-  const play = titleCamera(view)(titlePlayPoint(view));
-  await page.tap(play.x, play.y);
+  await tapControl(page, 'Play');
   await page.waitFor("Module.audioState() === 'running'", 'Web Audio to run after the first tap', 10000);
   await page.waitFor(traceHas(`e.kind === 'scene' && e.name === 'Level1'`), 'Level1 after Play');
   await sleep(3000);  // the camera slides in
@@ -464,7 +446,7 @@ async function main() {
     await sleep(500);
     const before = await page.eval('Module.audioState()');
     if (before === 'running') fail('Web Audio ran before the first tap');
-    const frame = await playFromTitle(page, VIEW);
+    const frame = await playFromTitle(page);
     const emitter = frame.toScreen(readDemo('Level1')[0].world);
     const away = { x: emitter.x, y: emitter.y, r: 0.9 * frame.cell };
     const quiet = warmPixels(await page.screenshot(path.join(outDir, 'web-phone-start.png')), away);
@@ -567,7 +549,7 @@ async function main() {
     for (const f of saved) if (!reloaded.includes(f)) fail(`${f} did not survive the reload`);
     if (progress !== progressAfter) fail('the saved progress changed across the reload');
     if (check !== 'level 1') fail('a replaced save did not survive the reload');
-    const offlineFrame = await playFromTitle(page, VIEW);
+    const offlineFrame = await playFromTitle(page);
     const offline = await solveLevel1(page, offlineFrame);
     console.log(`offline: Level 1 played to stage 3 (${offline.filter((e) => e.kind === 'collision').length} collisions)`);
     await page.screenshot(path.join(outDir, 'web-phone-level.png'));
