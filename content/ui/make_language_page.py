@@ -43,9 +43,9 @@ LANGUAGES = [
 COLUMNS, BUTTON_W, BUTTON_H, STEP_X, STEP_Y, TOP = 2, 330, 50, 345, 58, 255
 TEXT_COLOR = "#f4efe0"
 # The compact layouts (as the menu's): (columns, button size, step, top row's y, heading's y, Back's y).
-PORTRAIT, LANDSCAPE, MIN_POINTS_PER_UNIT = (440, 790), (1100, 540), 0.71
+PORTRAIT, LANDSCAPE, MIN_POINTS_PER_UNIT = (440, 790), (1000, 500), 0.71
 COMPACT = {"portrait": (2, (205, 64), (215, 70), 285, 355, -345),
-           "landscape": (4, (255, 64), (265, 72), 165, 235, -215)}
+           "landscape": (4, (230, 64), (240, 72), 150, 215, -205)}
 
 _next_id = [100]
 

@@ -63,7 +63,7 @@ TEXT_COLOR = "#f4efe0"
 BUTTON_W, BUTTON_H, BUTTON_STEP = 440, 62, 76
 
 # The compact layouts: their reference rectangles and the scale below which the canvas takes them.
-PORTRAIT, LANDSCAPE, MIN_POINTS_PER_UNIT = (440, 790), (1100, 540), 0.71
+PORTRAIT, LANDSCAPE, MIN_POINTS_PER_UNIT = (440, 790), (1000, 500), 0.71
 CONTROL_MIN = 64
 C_BUTTON_W = 400
 
@@ -232,32 +232,33 @@ def level_panel():
     the film that opens it (seen again as a detour) and Back. LevelSelection fills it in and
     wires the arrows and the film."""
     container = variant({"id": new_id(), "name": "Levels", "components": [rect((640, 300), (0, 30))]},
-                        place((0, 40), (C_BUTTON_W, 380)), place((0, 20), (900, 170)))
+                        place((0, 40), (C_BUTTON_W, 380)), place((0, 5), (900, 170)))
     template = button("Level Button", "Level.Number", "SetActive", False, (0, 0), size=(150, 62))
     template["active"] = False
+    variant(template, place(size=(150, CONTROL_MIN)), place(size=(150, CONTROL_MIN)))
     # Its click comes from the level selection, which sets the label too.
     template["components"][2] = {"type": "Button"}
     template["children"][0]["components"] = template["children"][0]["components"][:2]
     title = text("Chapter", "Menu.Chapter", 32, (0, 222), (420, 56), localized=False)
     title_text = title["components"][1]
     title_text["id"] = new_id()
-    variant(title, place((0, 280), (280, 56)), place((0, 150), (420, 56)))
+    variant(title, place((0, 280), (280, 56)), place((0, 125), (420, 56)))
     arrows = []
     for name, glyph, x in (("Previous Chapter", "<", -270), ("Next Chapter", ">", 270)):
         b = button(name, None, None, None, (x, 222), size=(80, 62), children=[
             text("Label", glyph, 34, box=(80, 62), localized=False)])
         b["components"][2] = {"type": "Button", "id": new_id()}
         side = 1 if x > 0 else -1
-        variant(b, place((side * 170, 280), (CONTROL_MIN, CONTROL_MIN)), place((side * 280, 150), (80, CONTROL_MIN)))
+        variant(b, place((side * 170, 280), (CONTROL_MIN, CONTROL_MIN)), place((side * 280, 125), (80, CONTROL_MIN)))
         arrows.append(b)
     film = button("Intermission", "Menu.Intermission", None, None, (0, -200), size=(360, 62))
     film["components"][2] = {"type": "Button", "id": new_id()}
-    variant(film, place((0, -225), (C_BUTTON_W, CONTROL_MIN)), place((-220, -165), (C_BUTTON_W, CONTROL_MIN)))
+    variant(film, place((0, -225), (C_BUTTON_W, CONTROL_MIN)), place((-220, -180), (C_BUTTON_W, CONTROL_MIN)))
     back = button("Back", "Menu.Back", "SetLevelSelect", False, (0, -290))
-    variant(back, place((0, -305), (C_BUTTON_W, CONTROL_MIN)), place((220, -165), (C_BUTTON_W, CONTROL_MIN)))
+    variant(back, place((0, -305), (C_BUTTON_W, CONTROL_MIN)), place((220, -180), (C_BUTTON_W, CONTROL_MIN)))
     p = panel("Level Select Panel", "Menu.LevelSelect", (680, 680), [title] + arrows + [container, film, template, back])
-    variant(p, place((0, 0), (C_BUTTON_W + 30, 770)), place((0, 0), (1000, 520)))
-    variant(p["children"][0], place((0, 770 / 2 - 42), (C_BUTTON_W, 50)), place((0, 520 / 2 - 42), (900, 50)))
+    variant(p, place((0, 0), (C_BUTTON_W + 30, 770)), place((0, 0), (960, 480)))
+    variant(p["children"][0], place((0, 770 / 2 - 42), (C_BUTTON_W, 50)), place((0, 480 / 2 - 42), (900, 50)))
     p["components"].append({"type": "LevelSelection", "buttonTemplate": {"ref": template["id"]},
                             "container": {"ref": container["id"]}, "chapterTitle": {"ref": title_text["id"]},
                             "previousChapter": {"ref": arrows[0]["components"][2]["id"]},

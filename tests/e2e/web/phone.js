@@ -409,6 +409,138 @@ function checkSizes(frame, label) {
   return `${label}: cell ${smallest.toFixed(1)} px, next ${frame.next[2].toFixed(0)} px, pause ${frame.pause[2].toFixed(0)} px, ${frame.stacked ? 'stacked' : 'beside'}`;
 }
 
+// ---- the pages' controls and texts -------------------------------------------------------------
+const SCREENS = [{ width: 320, height: 568, scale: 2 }, { width: 390, height: 844, scale: 3 },
+                 { width: 844, height: 390, scale: 3 }, { width: 1024, height: 1366, scale: 2 }];
+const TEXT_MIN = 12;
+
+// Canvas pixels per CSS pixel (the device's pixel ratio the canvas is drawn at).
+const canvasScale = (page) => page.eval(`(() => { const c = document.getElementById('canvas'); return c.width / c.getBoundingClientRect().width; })()`);
+const traceLength = async (page) => (await page.traceEvents()).length;
+
+// The controls that appeared (or moved) and the texts drawn since trace line `from`, in CSS
+// pixels: each control at least a thumb's 44 px in its smaller side and inside `area` (the
+// screen, or its safe area), each text at least 12 px. Returns the smallest of each.
+async function checkShown(page, label, from, area) {
+  const k = await canvasScale(page);
+  const events = (await page.traceEvents()).slice(from);
+  const controls = new Map(), texts = new Map();
+  for (const e of events) {
+    if (e.kind === 'control') {
+      if (e.shown) controls.set(e.name, e.rect.map((v) => v / k));
+      else controls.delete(e.name);
+    }
+    if (e.kind === 'text') texts.set(`${e.name} "${e.text}"`, e.size / k);
+  }
+  if (!controls.size && !texts.size) fail(`${label}: nothing was shown`);
+  let control = { size: Infinity }, text = { size: Infinity };
+  for (const [name, r] of controls) {
+    const size = Math.min(r[2], r[3]);
+    if (size < THUMB - 0.5) fail(`${label}: the control ${name} is ${r[2].toFixed(1)}x${r[3].toFixed(1)} px`);
+    if (r[0] < area.left - 0.5 || r[1] < area.top - 0.5 || r[0] + r[2] > area.right + 0.5 || r[1] + r[3] > area.bottom + 0.5)
+      fail(`${label}: the control ${name} at ${r.map((v) => v.toFixed(1))} is outside ${JSON.stringify(area)}`);
+    if (size < control.size) control = { name, size };
+  }
+  for (const [name, size] of texts) {
+    if (size < TEXT_MIN - 0.01) fail(`${label}: the text ${name} is ${size.toFixed(1)} px`);
+    if (size < text.size) text = { name, size };
+  }
+  return `${label}: ${controls.size} controls, smallest ${control.name} ${control.size.toFixed(1)} px; ` +
+         `${texts.size} texts, smallest ${text.name} ${text.size.toFixed(1)} px`;
+}
+
+const screenArea = (view, inset = {}) => ({ left: inset.left || 0, top: inset.top || 0,
+                                            right: view.width - (inset.right || 0), bottom: view.height - (inset.bottom || 0) });
+
+// Opens a page of the pause menu (tapping `open`), checks what it shows and closes it again
+// (tapping `close`).
+async function checkMenuPage(page, label, open, close, area) {
+  const from = await traceLength(page);
+  await tapControl(page, open);
+  await sleep(900);  // the page comes to rest (its controls trace where they stop)
+  const line = await checkShown(page, label, from, area);
+  if (close) {
+    await tapControl(page, close);
+    await sleep(400);
+  }
+  return line;
+}
+
+// Every page of the pause menu at the screen as it is: the pause page, the level selection,
+// audio timing, the language page and the quit question; then, with `credits`, the credits (a
+// detour from which a tap and a tap on "Tap to continue" bring Level 1 back), else the menu is
+// closed.
+async function checkPauseMenu(page, label, area, credits = false) {
+  const lines = [await checkMenuPage(page, `${label} pause menu`, 'Pause Button', null, area)];
+  lines.push(await checkMenuPage(page, `${label} level selection`, 'Levels', 'Back', area));
+  lines.push(await checkMenuPage(page, `${label} audio timing`, 'Timing', 'Back', area));
+  lines.push(await checkMenuPage(page, `${label} language`, 'Language', 'Back', area));
+  lines.push(await checkMenuPage(page, `${label} quit question`, 'Quit', 'No', area));
+  if (!credits) {
+    await tapControl(page, 'Resume');
+    await page.waitFor(traceHas(`e.kind === 'menu' && e.state === 'closed'`), 'the menu to close', 5000);
+    await sleep(500);
+    return lines;
+  }
+  const from = await traceLength(page);
+  await tapControl(page, 'Credits');
+  await page.waitFor(`Module.readTrace().split('\\n').filter(l => l).slice(${from}).some(l => l.includes('"kind":"scene"') && l.includes('"name":"Credits"'))`,
+                     'the credits', 15000);
+  await sleep(6000);  // the roll rises into view
+  lines.push(await checkShown(page, `${label} credits`, from, area));
+  await page.screenshot(path.join(outDir, `web-credits-${label.split(' ')[0]}.png`));
+  const back = await traceLength(page);
+  const middle = { x: (area.left + area.right) / 2, y: (area.top + area.bottom) / 2 };
+  await page.tap(middle.x, middle.y);
+  await page.waitFor(`Module.readTrace().split('\\n').filter(l => l).slice(${back}).some(l => l.includes('"state":"continue"'))`,
+                     'Tap to continue on the credits', 10000);
+  await sleep(300);
+  await page.tap(middle.x, middle.y);
+  await page.waitFor(`Module.readTrace().split('\\n').filter(l => l).slice(${back}).some(l => l.includes('"kind":"frame"') && l.includes('"scene":"Level1"'))`,
+                     'Level 1 after the credits', 20000);
+  await sleep(3000);  // the camera slides in
+  return lines;
+}
+
+// The canvas is drawn at its device pixel size: its drawing buffer is its CSS box times the
+// device's pixel ratio.
+async function checkPixelSize(page, view) {
+  const c = await page.eval(`(() => { const c = document.getElementById('canvas'); const r = c.getBoundingClientRect();
+    return { width: c.width, height: c.height, css: [r.width, r.height], ratio: devicePixelRatio }; })()`);
+  if (c.ratio !== view.scale) fail(`the page's pixel ratio is ${c.ratio}, the device's ${view.scale}`);
+  if (c.width !== Math.round(c.css[0] * view.scale) || c.height !== Math.round(c.css[1] * view.scale))
+    fail(`the canvas draws ${c.width}x${c.height} pixels for a box of ${c.css} CSS px at ${view.scale}x`);
+  return `${c.width}x${c.height} pixels`;
+}
+
+// Safe-area insets (a notch, rounded corners, a home bar), as the browser gives them to CSS
+// env(safe-area-inset-*): the level frames itself inside them and every control of the level
+// and of the pause menu stays out of them.
+async function checkSafeArea(page, view, insets) {
+  const label = `${view.width}x${view.height} inset ${JSON.stringify(insets)}`;
+  await setView(page, view);
+  await sleep(600);
+  const frames = (await page.traceEvents()).filter((e) => e.kind === 'frame').length;
+  await page.send('Emulation.setSafeAreaInsetsOverride', { insets });
+  const seen = await page.waitFor(`(() => { const s = window.rondoSafeArea();
+    return s.top === ${insets.top || 0} && s.left === ${insets.left || 0} && s.bottom === ${insets.bottom || 0} && s.right === ${insets.right || 0} && s; })()`,
+                                  `the page to see the insets ${JSON.stringify(insets)}`, 5000);
+  await page.waitFor(`Module.readTrace().split('\\n').filter(l => l.includes('"kind":"frame"')).length > ${frames}`,
+                     `a frame inside the insets at ${label}`, 10000);
+  await sleep(900);
+  const f = lastFrame(await page.traceEvents(), 'Level1');
+  const area = screenArea(view, insets);
+  const within = (r) => r[0] >= area.left - 0.5 && r[1] >= area.top - 0.5 && r[0] + r[2] <= area.right + 0.5 && r[1] + r[3] <= area.bottom + 0.5;
+  for (const [what, r] of [['the board', f.board], ['the next-level control', f.next], ['the pause control', f.pause]])
+    if (!r || !within(r)) fail(`${label}: ${what} at ${r} is outside the safe area ${JSON.stringify(area)}`);
+  for (const piece of f.pieces) if (!within(piece.rect)) fail(`${label}: ${piece.name} is outside the safe area`);
+  const lines = [`${label}: the page measured ${JSON.stringify(seen)}; board ${f.board.map((v) => v.toFixed(0))}, ` +
+                 `pause ${f.pause.map((v) => v.toFixed(0))}, next ${f.next.map((v) => v.toFixed(0))} inside`];
+  lines.push(...await checkPauseMenu(page, label, area));
+  await page.send('Emulation.setSafeAreaInsetsOverride', { insets: {} });
+  return lines;
+}
+
 async function main() {
   const server = await startServer();
   const port = server.address().port;
@@ -441,6 +573,21 @@ async function main() {
     await page.send('Page.reload', {});
     const fast = await watchStart(page, 'the game to start on a fast link');
     console.log(`fast link: first frame at ${fast.firstFrame.toFixed(2)} s`);
+
+    // The title at each screen (its controls and texts), then back to the phone.
+    await page.waitFor(traceHas(`e.kind === 'control' && e.name === 'Play' && e.shown`), 'the title\'s Play');
+    for (const view of SCREENS) {
+      const from = await traceLength(page);
+      await setView(page, view);
+      await page.waitFor(`Module.readTrace().split('\\n').filter(l => l).slice(${from}).some(l => l.includes('"name":"Play"'))`,
+                         `Play laid out at ${view.width}x${view.height}`, 10000);
+      await sleep(800);
+      console.log(await checkShown(page, `title at ${view.width}x${view.height}`, from, screenArea(view)) +
+                  `; ${await checkPixelSize(page, view)}`);
+      await page.screenshot(path.join(outDir, `web-title-${view.width}x${view.height}.png`));
+    }
+    await setView(page, VIEW);
+    await sleep(800);
 
     // Play: the title's Play, then Level 1 solved by touch.
     await sleep(500);
@@ -477,9 +624,7 @@ async function main() {
                 `latency ${JSON.stringify(await page.eval('Module.audioLatency()'))}`);
 
     // Sizes at each screen, then a turn of the phone.
-    const screens = [{ width: 320, height: 568, scale: 2 }, { width: 390, height: 844, scale: 3 },
-                     { width: 844, height: 390, scale: 3 }, { width: 1024, height: 1366, scale: 2 }];
-    for (const view of screens) {
+    for (const view of SCREENS) {
       const framesBefore = (await page.traceEvents()).filter((e) => e.kind === 'frame').length;
       await setView(page, view);
       await page.waitFor(`Module.readTrace().split('\\n').filter(l => l.includes('"kind":"frame"')).length > ${framesBefore}`,
@@ -488,8 +633,9 @@ async function main() {
       const f = lastFrame(await page.traceEvents(), 'Level1');
       if (Math.abs(f.width - view.width) > 1 || Math.abs(f.height - view.height) > 1)
         fail(`the frame is for ${f.width}x${f.height}, the screen is ${view.width}x${view.height}`);
-      console.log(checkSizes(f, `${view.width}x${view.height}`));
+      console.log(checkSizes(f, `${view.width}x${view.height}`) + `; ${await checkPixelSize(page, view)}`);
       await page.screenshot(path.join(outDir, `web-phone-${view.width}x${view.height}.png`));
+      for (const line of await checkPauseMenu(page, `${view.width}x${view.height}`, screenArea(view))) console.log(line);
     }
     // Turned from upright to its side: the board, the totem and the controls stay on screen.
     await setView(page, VIEW);
@@ -512,6 +658,11 @@ async function main() {
     const at = (Math.round((turned.board[1] + turned.cell / 2) * k) * shot.width + Math.round((turned.board[0] + turned.cell / 2) * k)) * shot.channels;
     const [r, g, b] = [shot.pixels[at], shot.pixels[at + 1], shot.pixels[at + 2]];
     if (!(b > r + 20 && b > g + 10 && b > 70)) fail(`the turned screen does not show the board where its frame is (${r}, ${g}, ${b} at its corner cell)`);
+    await setView(page, VIEW);
+    await sleep(800);
+    for (const [view, insets] of [[VIEW, { top: 47, bottom: 34 }],
+                                  [{ width: VIEW.height, height: VIEW.width, scale: VIEW.scale }, { left: 47, right: 47, bottom: 21 }]])
+      for (const line of await checkSafeArea(page, view, insets)) console.log(line);
     await setView(page, VIEW);
     await sleep(800);
 

@@ -335,7 +335,7 @@ TEST_F(UITest, CompactLayoutsTakeOverOnSmallScreensAndMoveTheirElements) {
     canvas->referenceResolution = {720, 720};
     canvas->screenMatchMode = CanvasScreenMatchMode::Expand;
     canvas->portraitResolution = {440, 790};
-    canvas->landscapeResolution = {1100, 540};
+    canvas->landscapeResolution = {1000, 500};
     canvas->minPointsPerUnit = 0.71f;
     const struct {
         float w, h, pixelsPerPoint;
