@@ -14,9 +14,15 @@
 // - Web Audio is suspended until the first tap and running after it; Play on the title, then
 //   Level 1 solved by touch (its demo's taps, aimed through the level's traced frame): balls
 //   collide, every note starts on the sample frame of its collision, the totem reaches stage 3;
-// - at 320x568, 390x844, 844x390 and 1024x1366 every piece's cell is at least 44 CSS px (or the
-//   largest the screen allows across the board) and the next-level and pause controls (as they
-//   trace themselves) at least 44; turning the phone keeps the board, the totem and the controls on screen;
+// - at 320x568, 390x844, 844x390 and 1024x1366: on the title and on every page of the pause
+//   menu (and the credits) every control, as it traces its rectangle, is at least 44 CSS px in
+//   its smaller side and every text, as it traces its size, at least 12; every piece's cell is at
+//   least 44 CSS px (or the largest the screen allows across the board) and the next-level and
+//   pause controls at least 44; the canvas draws at its CSS size times the device's pixel ratio,
+//   also when only the ratio changes; every tap on a control aims at its traced rectangle;
+//   turning the phone keeps the board, the totem and the controls on screen;
+// - with safe-area insets (Emulation.setSafeAreaInsetsOverride) the board, the pieces and every
+//   control of the level and the pause menu stay inside them;
 // - hiding the page suspends the audio and opens the pause menu; showing it resumes the audio;
 // - progress and a renamed save survive a reload; with the network off the page reloads from
 //   the service worker and Level 1 plays.
@@ -445,8 +451,8 @@ async function checkShown(page, label, from, area) {
     if (size < TEXT_MIN - 0.01) fail(`${label}: the text ${name} is ${size.toFixed(1)} px`);
     if (size < text.size) text = { name, size };
   }
-  return `${label}: ${controls.size} controls, smallest ${control.name} ${control.size.toFixed(1)} px; ` +
-         `${texts.size} texts, smallest ${text.name} ${text.size.toFixed(1)} px`;
+  const smallest = (n, what, s) => n ? `${n} ${what}, smallest ${s.name} ${s.size.toFixed(1)} px` : `no ${what} anew`;
+  return `${label}: ${smallest(controls.size, 'controls', control)}; ${smallest(texts.size, 'texts', text)}`;
 }
 
 const screenArea = (view, inset = {}) => ({ left: inset.left || 0, top: inset.top || 0,
@@ -467,39 +473,41 @@ async function checkMenuPage(page, label, open, close, area) {
 }
 
 // Every page of the pause menu at the screen as it is: the pause page, the level selection,
-// audio timing, the language page and the quit question; then, with `credits`, the credits (a
-// detour from which a tap and a tap on "Tap to continue" bring Level 1 back), else the menu is
-// closed.
-async function checkPauseMenu(page, label, area, credits = false) {
+// audio timing, the language page and the quit question; then the menu is closed.
+async function checkPauseMenu(page, label, area) {
   const lines = [await checkMenuPage(page, `${label} pause menu`, 'Pause Button', null, area)];
   lines.push(await checkMenuPage(page, `${label} level selection`, 'Levels', 'Back', area));
   lines.push(await checkMenuPage(page, `${label} audio timing`, 'Timing', 'Back', area));
   lines.push(await checkMenuPage(page, `${label} language`, 'Language', 'Back', area));
   lines.push(await checkMenuPage(page, `${label} quit question`, 'Quit', 'No', area));
-  if (!credits) {
-    await tapControl(page, 'Resume');
-    await page.waitFor(traceHas(`e.kind === 'menu' && e.state === 'closed'`), 'the menu to close', 5000);
-    await sleep(500);
-    return lines;
-  }
+  await tapControl(page, 'Resume');
+  await page.waitFor(traceHas(`e.kind === 'menu' && e.state === 'closed'`), 'the menu to close', 5000);
+  await sleep(500);
+  return lines;
+}
+
+const traceSince = (from, test) =>
+  `Module.readTrace().split('\\n').filter(l => l).slice(${from}).map(l => JSON.parse(l)).some(e => ${test})`;
+
+// The credits from the pause menu (a detour: Level 1 starts again after it): their texts, then a
+// tap and a tap on "Tap to continue" bring Level 1 back.
+async function checkCredits(page, label, area) {
+  await tapControl(page, 'Pause Button');
   const from = await traceLength(page);
   await tapControl(page, 'Credits');
-  await page.waitFor(`Module.readTrace().split('\\n').filter(l => l).slice(${from}).some(l => l.includes('"kind":"scene"') && l.includes('"name":"Credits"'))`,
-                     'the credits', 15000);
+  await page.waitFor(traceSince(from, `e.kind === 'scene' && e.name === 'Credits'`), 'the credits', 15000);
   await sleep(6000);  // the roll rises into view
-  lines.push(await checkShown(page, `${label} credits`, from, area));
-  await page.screenshot(path.join(outDir, `web-credits-${label.split(' ')[0]}.png`));
+  const line = await checkShown(page, `${label} credits`, from, area);
+  await page.screenshot(path.join(outDir, `web-credits-${label}.png`));
   const back = await traceLength(page);
   const middle = { x: (area.left + area.right) / 2, y: (area.top + area.bottom) / 2 };
   await page.tap(middle.x, middle.y);
-  await page.waitFor(`Module.readTrace().split('\\n').filter(l => l).slice(${back}).some(l => l.includes('"state":"continue"'))`,
-                     'Tap to continue on the credits', 10000);
+  await page.waitFor(traceSince(back, `e.kind === 'menu' && e.state === 'continue'`), 'Tap to continue on the credits', 10000);
   await sleep(300);
   await page.tap(middle.x, middle.y);
-  await page.waitFor(`Module.readTrace().split('\\n').filter(l => l).slice(${back}).some(l => l.includes('"kind":"frame"') && l.includes('"scene":"Level1"'))`,
-                     'Level 1 after the credits', 20000);
+  await page.waitFor(traceSince(back, `e.kind === 'frame' && e.scene === 'Level1'`), 'Level 1 after the credits', 20000);
   await sleep(3000);  // the camera slides in
-  return lines;
+  return line;
 }
 
 // The canvas is drawn at its device pixel size: its drawing buffer is its CSS box times the
@@ -637,6 +645,24 @@ async function main() {
       await page.screenshot(path.join(outDir, `web-phone-${view.width}x${view.height}.png`));
       for (const line of await checkPauseMenu(page, `${view.width}x${view.height}`, screenArea(view))) console.log(line);
     }
+    // Only the pixel ratio changes (a zoom that keeps the page's size, another screen): the
+    // canvas follows it, and a tap still lands where it is aimed.
+    for (const view of [{ width: 390, height: 844, scale: 3 }, { width: 390, height: 844, scale: 2 }]) {
+      await setView(page, view);
+      await page.waitFor(`document.getElementById('canvas').width === ${view.width * view.scale}`,
+                         `the canvas at ${view.scale}x`, 5000).catch(() => {});
+      await sleep(800);
+      console.log(`${view.width}x${view.height} at ${view.scale}x: ${await checkPixelSize(page, view)}`);
+    }
+    {
+      const from = await traceLength(page);
+      await tapControl(page, 'Pause Button');
+      await page.waitFor(`Module.readTrace().split('\\n').filter(l => l).slice(${from}).some(l => l.includes('"state":"paused"'))`,
+                         'the pause menu from a tap after the pixel ratio changed', 5000);
+      await tapControl(page, 'Resume');
+      await page.waitFor(traceHas(`e.kind === 'menu' && e.state === 'closed'`), 'the menu to close', 5000);
+      await sleep(500);
+    }
     // Turned from upright to its side: the board, the totem and the controls stay on screen.
     await setView(page, VIEW);
     await sleep(800);
@@ -663,6 +689,12 @@ async function main() {
     for (const [view, insets] of [[VIEW, { top: 47, bottom: 34 }],
                                   [{ width: VIEW.height, height: VIEW.width, scale: VIEW.scale }, { left: 47, right: 47, bottom: 21 }]])
       for (const line of await checkSafeArea(page, view, insets)) console.log(line);
+    // The credits at each screen (the level starts again after them).
+    for (const view of SCREENS) {
+      await setView(page, view);
+      await sleep(800);
+      console.log(await checkCredits(page, `${view.width}x${view.height}`, screenArea(view)));
+    }
     await setView(page, VIEW);
     await sleep(800);
 
