@@ -35,8 +35,8 @@ void ReadSafeArea() {
 // none. A change of the ratio seen in a frame is told as a resize.
 EM_JS(void, rondo_follow_pixel_ratio, (), {
     var ratio = window.devicePixelRatio || 1;
-    if (Module.drawnPixelRatio == = undefined) Module.drawnPixelRatio = ratio;
-    if (ratio == = Module.drawnPixelRatio) return;
+    if (Module.drawnPixelRatio == null) Module.drawnPixelRatio = ratio;
+    if (ratio == Module.drawnPixelRatio) return;
     Module.drawnPixelRatio = ratio;
     window.dispatchEvent(new Event('resize'));
 });

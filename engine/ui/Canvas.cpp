@@ -51,18 +51,6 @@ Vector2 SafeSize() {
 }
 }  // namespace
 
-const char* Canvas::LayoutName(CanvasLayout layout) {
-    switch (layout) {
-        case CanvasLayout::Portrait:
-            return "portrait";
-        case CanvasLayout::Landscape:
-            return "landscape";
-        case CanvasLayout::Reference:
-            break;
-    }
-    return "reference";
-}
-
 Vector2 Canvas::ReferenceFor(CanvasLayout layout) const {
     switch (layout) {
         case CanvasLayout::Portrait:

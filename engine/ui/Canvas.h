@@ -46,7 +46,6 @@ public:
     CanvasLayout layout() const;
     // The layout for a safe area of `width` x `height` pixels at `pixelsPerPoint`.
     CanvasLayout LayoutFor(float width, float height, float pixelsPerPoint) const;
-    static const char* LayoutName(CanvasLayout layout);
 
     // Canvas units -> screen pixels.
     float scaleFactor() const;

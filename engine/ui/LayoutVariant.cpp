@@ -20,11 +20,11 @@ void LayoutVariant::Reflect(TypeBuilder& t) {
 }
 
 namespace {
-void Put(Vector2& to, Vector2 from) {
-    if (from.x != LayoutPlacement::KEEP) to = from;
+bool Given(Vector2 v) {
+    return v.x != LayoutPlacement::KEEP;
 }
-void Put(float& to, float from) {
-    if (from != LayoutPlacement::KEEP) to = from;
+bool Given(float v) {
+    return v != LayoutPlacement::KEEP;
 }
 }  // namespace
 
@@ -42,22 +42,23 @@ void LayoutVariant::Apply(CanvasLayout layout) {
         if (text) _authored.fontSize = text->fontSize;
         _captured = true;
     }
-    const LayoutPlacement& p = layout == CanvasLayout::Portrait    ? portrait
-                               : layout == CanvasLayout::Landscape ? landscape
-                                                                   : _authored;
-    // From the authored values each time, so that a value one layout gives does not stay on
-    // in another that leaves it.
-    const LayoutPlacement* sources[] = {&_authored, &p};
-    for (const LayoutPlacement* from : sources) {
-        if (rect) {
-            Put(rect->anchorMin, from->anchorMin);
-            Put(rect->anchorMax, from->anchorMax);
-            Put(rect->pivot, from->pivot);
-            Put(rect->anchoredPosition, from->anchoredPosition);
-            Put(rect->sizeDelta, from->sizeDelta);
-        }
-        if (text) Put(text->fontSize, from->fontSize);
+    const LayoutPlacement& chosen = layout == CanvasLayout::Portrait    ? portrait
+                                    : layout == CanvasLayout::Landscape ? landscape
+                                                                        : _authored;
+    // A value a compact layout gives: the chosen layout's, else the authored one. One that no
+    // layout gives is left alone (a row or a grid may place the element itself).
+    auto put = [&](auto& to, auto LayoutPlacement::*field) {
+        if (!Given(portrait.*field) && !Given(landscape.*field)) return;
+        to = Given(chosen.*field) ? chosen.*field : _authored.*field;
+    };
+    if (rect) {
+        put(rect->anchorMin, &LayoutPlacement::anchorMin);
+        put(rect->anchorMax, &LayoutPlacement::anchorMax);
+        put(rect->pivot, &LayoutPlacement::pivot);
+        put(rect->anchoredPosition, &LayoutPlacement::anchoredPosition);
+        put(rect->sizeDelta, &LayoutPlacement::sizeDelta);
     }
+    if (text) put(text->fontSize, &LayoutPlacement::fontSize);
 }
 
 RONDO_REGISTER(LayoutVariant);

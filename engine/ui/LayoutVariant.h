@@ -1,8 +1,10 @@
 #pragma once
 // Where a UI element goes in its canvas's compact layouts (Canvas: small screens held upright or
 // on their side): the rectangle's fields and the size of the text on the same object, each one
-// given replacing the authored value while that layout is in force. The canvas applies it,
-// shown or not, whenever its layout changes; the reference layout puts the authored values back.
+// given replacing the authored value while that layout is in force (a field only one compact
+// layout gives keeps its authored value in the other). The canvas applies it, shown or not,
+// whenever its layout changes; the reference layout puts the authored values back. Fields that no
+// layout gives are never touched, so a row or a grid may still place the element itself.
 //
 //   {"type": "LayoutVariant", "portrait": {"anchoredPosition": [0, 120], "sizeDelta": [420, 64]},
 //    "landscape": {"anchoredPosition": [-230, 40]}}

@@ -362,6 +362,7 @@ TEST_F(UITest, CompactLayoutsTakeOverOnSmallScreensAndMoveTheirElements) {
     hidden.AddComponent<LayoutVariant>().portrait.sizeDelta = {300, 64};
     hidden.SetActive(false);
     auto& rt = *image.gameObject().GetComponent<RectTransform>();
+    rt.pivot = {0, 1};  // set by a script: no layout gives a pivot, so none takes it back
 
     RenderSystem::Instance()->SetResolution(320, 568);
     Step();
@@ -379,6 +380,7 @@ TEST_F(UITest, CompactLayoutsTakeOverOnSmallScreensAndMoveTheirElements) {
     EXPECT_EQ(rt.sizeDelta, (Vector2{200, 50}));
     EXPECT_EQ(rt.anchoredPosition, (Vector2{10, 20}));
     EXPECT_EQ(hiddenRect.sizeDelta, (Vector2{100, 40}));
+    EXPECT_EQ(rt.pivot, (Vector2{0, 1}));
     EXPECT_NEAR(canvas->scaleFactor(), 1, 1e-5f);
 }
 
