@@ -27,7 +27,6 @@ public:
     // False when the last of the file could not be written.
     bool Close();
     bool isOpen() const { return _file != nullptr; }
-    long long framesWritten() const { return _written; }
     // The first write error, "" while none.
     const std::string& error() const { return _error; }
 

@@ -44,7 +44,6 @@ public:
     // The scene list's name at the index, or "" outside it.
     std::string GetSceneName(int buildIndex) const;
     bool IsLoading() const { return loadingScene.running(); }
-    engine::Scene CurrentScene() const { return currentScene; }
 
     // Loads the scene at `buildIndex`, storing its level as the progress when `saveProgress`.
     // The handle of the load routine; the running one's while a load runs; empty for an index
