@@ -30,6 +30,18 @@ void ReadSafeArea() {
          static_cast<float>(rondo_safe_inset(2)), static_cast<float>(rondo_safe_inset(3))});
 }
 
+// The canvas's pixel size: SDL draws at the canvas's CSS size times the device's pixel ratio and
+// sizes its drawing buffer again on the window's resize event, but a ratio that changes alone (a
+// zoom that keeps the page's size, the window moved to a screen of another density) need send
+// none. A change of the ratio seen in a frame is told as a resize.
+EM_JS(void, rondo_follow_pixel_ratio, (), {
+    var ratio = window.devicePixelRatio || 1;
+    if (Module.drawnPixelRatio == null) Module.drawnPixelRatio = ratio;
+    if (ratio == Module.drawnPixelRatio) return;
+    Module.drawnPixelRatio = ratio;
+    window.dispatchEvent(new Event('resize'));
+});
+
 // A hidden page (another tab, the phone's home screen) pauses the game, as a phone's system
 // pause does (the menu opens), and stops its sound; coming back resumes the sound, and the
 // player resumes the game from the menu.
@@ -68,6 +80,7 @@ EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void*)
 }
 
 void BrowserFrame() {
+    rondo_follow_pixel_ratio();
     ReadSafeArea();
     double now = emscripten_get_now();
     double dt = (now - g_lastMs) / 1000.0;

@@ -37,7 +37,7 @@ public:
     int ticks = 0;
     void Tick() { ++ticks; }
     Color GetAnimatedColor() const override { return color; }
-    void SetAnimatedColor(Color c) override { color = c; }
+    void SetAnimatedColor(const Color& c) override { color = c; }
     static void Reflect(TypeBuilder& t) { t.Operation("Tick", &Lamp::Tick); }
 };
 

@@ -7,7 +7,9 @@ whose characters content/fonts/make_cjk_subset.py takes from here too); a tap ch
 
     python3 content/ui/make_language_page.py
 
-The page lays itself out in a 720 x 720 square that fits any screen ("Expand"), two columns.
+The page lays itself out in a 720 x 720 square that fits any screen ("Expand"), two columns; on
+a phone it takes the menu's compact layouts (make_menu.py): upright two columns of narrower
+buttons, on its side four columns, every button at least 64 units high (44 points there).
 """
 import json
 import pathlib
@@ -40,6 +42,10 @@ LANGUAGES = [
 ]
 COLUMNS, BUTTON_W, BUTTON_H, STEP_X, STEP_Y, TOP = 2, 330, 50, 345, 58, 255
 TEXT_COLOR = "#f4efe0"
+# The compact layouts (as the menu's): (columns, button size, step, top row's y, heading's y, Back's y).
+PORTRAIT, LANDSCAPE, MIN_POINTS_PER_UNIT = (440, 790), (1000, 500), 0.71
+COMPACT = {"portrait": (2, (205, 64), (215, 70), 285, 355, -345),
+           "landscape": (4, (230, 64), (240, 72), 150, 215, -205)}
 
 _next_id = [100]
 
@@ -55,8 +61,9 @@ def rect(size, pos=(0, 0), anchor=(0.5, 0.5)):
 
 
 def label(text, size, font=None, localized=False):
+    # Wrapped: a long name takes two lines on a narrow button.
     t = {"type": "UIText", "text": text, "fontSize": size, "alignment": "MiddleCenter",
-         "color": TEXT_COLOR, "raycastTarget": False}
+         "color": TEXT_COLOR, "raycastTarget": False, "wrap": True}
     if font:
         t["font"] = font
     comps = [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}, t]
@@ -76,23 +83,38 @@ def button(name, pos, size, operation, arg, child):
             "children": [child]}
 
 
+def grid_place(i, columns, size, step, top):
+    row, column = divmod(i, columns)
+    return {"anchoredPosition": [(column - (columns - 1) / 2) * step[0], top - row * step[1]], "sizeDelta": list(size)}
+
+
+def variant(obj, places):
+    obj["components"].append(dict({"type": "LayoutVariant"}, **places))
+    return obj
+
+
 def prefab():
     buttons = []
     for i, (code, name, font) in enumerate(LANGUAGES):
         row, column = divmod(i, COLUMNS)
         x = (column - (COLUMNS - 1) / 2) * STEP_X
         child = label("Language.Device", 22, localized=True) if not code else label(name, 22, font)
-        buttons.append(button(code or "Device", (x, TOP - row * STEP_Y), (BUTTON_W, BUTTON_H), "Choose", code, child))
+        b = button(code or "Device", (x, TOP - row * STEP_Y), (BUTTON_W, BUTTON_H), "Choose", code, child)
+        buttons.append(variant(b, {k: grid_place(i, c, size, step, top)
+                                   for k, (c, size, step, top, _, _) in COMPACT.items()}))
     listing = {"id": new_id(), "name": "Languages", "components": [rect((720, 560))], "children": buttons}
     heading = {"id": new_id(), "name": "Heading",
                "components": [rect((680, 56), (0, 318)),
                               {"type": "UIText", "text": "Options.Language", "fontSize": 40, "alignment": "MiddleCenter",
                                "color": TEXT_COLOR, "raycastTarget": False},
                               {"type": "LocalizeText", "localization": LOC}]}
+    variant(heading, {k: {"anchoredPosition": [0, v[4]]} for k, v in COMPACT.items()})
     back = button("Back", (0, -300), (300, 56), "Close", None, label("Menu.Back", 26, localized=True))
+    variant(back, {k: {"anchoredPosition": [0, v[5]], "sizeDelta": [300, 64]} for k, v in COMPACT.items()})
     return {"id": 1, "name": "Language",
             "components": [{"type": "Canvas", "referenceResolution": [720, 720], "screenMatchMode": "Expand",
-                            "sortingOrder": 50}],
+                            "sortingOrder": 50, "portraitResolution": list(PORTRAIT),
+                            "landscapeResolution": list(LANDSCAPE), "minPointsPerUnit": MIN_POINTS_PER_UNIT}],
             "children": [
                 {"id": PAGE_ID, "name": "Pad",
                  "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},

@@ -14,7 +14,7 @@ class IAnimatedColor {
 public:
     virtual ~IAnimatedColor() = default;
     virtual Color GetAnimatedColor() const = 0;
-    virtual void SetAnimatedColor(Color c) = 0;
+    virtual void SetAnimatedColor(const Color& c) = 0;
 };
 
 class IAnimatedSprite {

@@ -11,8 +11,8 @@ namespace engine {
 class IScreenMapping {
 public:
     virtual ~IScreenMapping() = default;
-    virtual Vector3 ScreenToWorldPoint(Vector2 screenPixels) const = 0;
-    virtual Vector2 WorldToScreenPoint(Vector3 world) const = 0;
+    virtual Vector3 ScreenToWorldPoint(const Vector2& screenPixels) const = 0;
+    virtual Vector2 WorldToScreenPoint(const Vector3& world) const = 0;
     virtual int pixelWidth() const = 0;
     virtual int pixelHeight() const = 0;
 };
@@ -21,11 +21,11 @@ class FixedOrthographicMapping final : public IScreenMapping {
 public:
     FixedOrthographicMapping(int width = 1280, int height = 720, float orthographicSize = 5)
         : _width(width), _height(height), _size(orthographicSize) {}
-    Vector3 ScreenToWorldPoint(Vector2 p) const override {
+    Vector3 ScreenToWorldPoint(const Vector2& p) const override {
         float unitsPerPixel = 2 * _size / static_cast<float>(_height);
         return {(p.x - HalfWidth()) * unitsPerPixel, (HalfHeight() - p.y) * unitsPerPixel, 0};
     }
-    Vector2 WorldToScreenPoint(Vector3 w) const override {
+    Vector2 WorldToScreenPoint(const Vector3& w) const override {
         float pixelsPerUnit = static_cast<float>(_height) / (2 * _size);
         return {w.x * pixelsPerUnit + HalfWidth(), HalfHeight() - w.y * pixelsPerUnit};
     }

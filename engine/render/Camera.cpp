@@ -124,10 +124,10 @@ Vector2 Camera::ViewportToScreenPoint(Vector2 v) const {
     return {v.x * static_cast<float>(pixelWidth()), (1 - v.y) * static_cast<float>(pixelHeight())};
 }
 
-Vector3 Camera::ScreenToWorldPoint(Vector2 s) const {
+Vector3 Camera::ScreenToWorldPoint(const Vector2& s) const {
     return ViewportToWorldPoint(ScreenToViewportPoint(s));
 }
-Vector2 Camera::WorldToScreenPoint(Vector3 w) const {
+Vector2 Camera::WorldToScreenPoint(const Vector3& w) const {
     return ViewportToScreenPoint(WorldToViewportPoint(w));
 }
 

@@ -53,8 +53,8 @@ public:
     // The world rectangle the camera sees.
     Rect worldRect() const;
 
-    Vector3 ScreenToWorldPoint(Vector2 screenPixels) const override;
-    Vector2 WorldToScreenPoint(Vector3 world) const override;
+    Vector3 ScreenToWorldPoint(const Vector2& screenPixels) const override;
+    Vector2 WorldToScreenPoint(const Vector3& world) const override;
     Vector3 ViewportToWorldPoint(Vector2 viewport) const;
     Vector2 WorldToViewportPoint(Vector3 world) const;
     Vector2 ScreenToViewportPoint(Vector2 screenPixels) const;

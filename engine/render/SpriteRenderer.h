@@ -36,7 +36,7 @@ public:
     void Render(RenderContext& ctx) override;
 
     Color GetAnimatedColor() const override { return color; }
-    void SetAnimatedColor(Color c) override { color = c; }
+    void SetAnimatedColor(const Color& c) override { color = c; }
     void SetAnimatedSprite(const std::shared_ptr<Asset>& s) override {
         sprite = std::dynamic_pointer_cast<Sprite>(s);
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/render/Screen.h"
 
 namespace engine {
 
@@ -13,7 +14,8 @@ void TextMesh::Reflect(TypeBuilder& t) {
         .Field("characterSize", &TextMesh::characterSize)
         .Field("anchor", &TextMesh::anchor)
         .Field("lineSpacing", &TextMesh::lineSpacing)
-        .Field("color", &TextMesh::color);
+        .Field("color", &TextMesh::color)
+        .Field("wrapToScreen", &TextMesh::wrapToScreen);
 }
 
 Bounds TextMesh::bounds() const {
@@ -49,10 +51,22 @@ void TextMesh::Render(RenderContext& ctx) {
     TTF_Font* f = ctx.GetFont(font, pixels);
     if (!f) return;
     pixels = std::clamp(pixels, 4, 256);
+    _traced.Drawn(gameObject(), text, pixels);
+    const std::string* shown = &text;
+    if (wrapToScreen > 0) {
+        const float width = wrapToScreen * static_cast<float>(Screen::width());
+        if (_wrappedFrom != text || _wrappedSize != pixels || _wrappedWidth != width) {
+            _wrappedFrom = text;
+            _wrappedSize = pixels;
+            _wrappedWidth = width;
+            _wrapped = ctx.WrapText(f, text, width);
+        }
+        shown = &_wrapped;
+    }
     const float k = characterSize / static_cast<float>(pixels);  // world units per font pixel
     const SDL_Color tint = RenderContext::ToSdl(color);
     const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    ctx.LayoutText(f, text, anchor, lineSpacing, [&](const Glyph& g, float x, float y) {
+    ctx.LayoutText(f, *shown, anchor, lineSpacing, [&](const Glyph& g, float x, float y) {
         auto place = [&](float fx, float fy) {
             return ctx.WorldToPixel(pos + rot * Vector3{fx * k * scale.x, -fy * k * scale.y, 0});
         };

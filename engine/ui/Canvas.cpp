@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/EnabledList.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/LayoutVariant.h"
 
 namespace engine {
 
@@ -35,7 +36,63 @@ void Canvas::Reflect(TypeBuilder& t) {
         .Field("referenceResolution", &Canvas::referenceResolution)
         .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
         .Field("screenMatchMode", &Canvas::screenMatchMode)
-        .Field("constantScaleFactor", &Canvas::constantScaleFactor);
+        .Field("constantScaleFactor", &Canvas::constantScaleFactor)
+        .Field("portraitResolution", &Canvas::portraitResolution)
+        .Field("landscapeResolution", &Canvas::landscapeResolution)
+        .Field("minPointsPerUnit", &Canvas::minPointsPerUnit);
+}
+
+namespace {
+// The screen's safe area in pixels.
+Vector2 SafeSize() {
+    ScreenInsets in = Screen::safeInsets();
+    return {std::max(1.0f, static_cast<float>(Screen::width()) - in.left - in.right),
+            std::max(1.0f, static_cast<float>(Screen::height()) - in.top - in.bottom)};
+}
+}  // namespace
+
+Vector2 Canvas::ReferenceFor(CanvasLayout layout) const {
+    switch (layout) {
+        case CanvasLayout::Portrait:
+            return portraitResolution;
+        case CanvasLayout::Landscape:
+            return landscapeResolution;
+        case CanvasLayout::Reference:
+            break;
+    }
+    return referenceResolution;
+}
+
+float Canvas::ScaleFor(Vector2 reference, float width, float height) const {
+    if (screenMatchMode != CanvasScreenMatchMode::MatchWidthOrHeight) {
+        float rw = width / reference.x;
+        float rh = height / reference.y;
+        float s =
+            screenMatchMode == CanvasScreenMatchMode::Expand ? std::min(rw, rh) : std::max(rw, rh);
+        return std::max(s, 1e-3f);
+    }
+    float w = std::log2(width / reference.x);
+    float h = std::log2(height / reference.y);
+    return std::exp2(Mathf::LerpUnclamped(w, h, Mathf::Clamp01(matchWidthOrHeight)));
+}
+
+CanvasLayout Canvas::LayoutFor(float width, float height, float pixelsPerPoint) const {
+    if (!scaleWithScreenSize || !(minPointsPerUnit > 0) || referenceResolution.x <= 0 ||
+        referenceResolution.y <= 0)
+        return CanvasLayout::Reference;
+    const float reference = ScaleFor(referenceResolution, width, height);
+    if (reference / std::max(pixelsPerPoint, 1e-3f) >= minPointsPerUnit)
+        return CanvasLayout::Reference;
+    const CanvasLayout compact = height > width ? CanvasLayout::Portrait : CanvasLayout::Landscape;
+    const Vector2 r = ReferenceFor(compact);
+    if (r.x <= 0 || r.y <= 0 || ScaleFor(r, width, height) <= reference)
+        return CanvasLayout::Reference;
+    return compact;
+}
+
+CanvasLayout Canvas::layout() const {
+    const Vector2 safe = SafeSize();
+    return LayoutFor(safe.x, safe.y, Screen::pixelsPerPoint());
 }
 
 Canvas::~Canvas() {
@@ -45,19 +102,9 @@ Canvas::~Canvas() {
 float Canvas::scaleFactor() const {
     if (!scaleWithScreenSize || referenceResolution.x <= 0 || referenceResolution.y <= 0)
         return std::max(constantScaleFactor, 1e-3f);
-    ScreenInsets in = Screen::safeInsets();
-    float safeWidth = std::max(1.0f, static_cast<float>(Screen::width()) - in.left - in.right);
-    float safeHeight = std::max(1.0f, static_cast<float>(Screen::height()) - in.top - in.bottom);
-    if (screenMatchMode != CanvasScreenMatchMode::MatchWidthOrHeight) {
-        float rw = safeWidth / referenceResolution.x;
-        float rh = safeHeight / referenceResolution.y;
-        float s =
-            screenMatchMode == CanvasScreenMatchMode::Expand ? std::min(rw, rh) : std::max(rw, rh);
-        return std::max(s, 1e-3f);
-    }
-    float w = std::log2(safeWidth / referenceResolution.x);
-    float h = std::log2(safeHeight / referenceResolution.y);
-    return std::exp2(Mathf::LerpUnclamped(w, h, Mathf::Clamp01(matchWidthOrHeight)));
+    const Vector2 safe = SafeSize();
+    return ScaleFor(ReferenceFor(LayoutFor(safe.x, safe.y, Screen::pixelsPerPoint())), safe.x,
+                    safe.y);
 }
 
 Rect Canvas::rootRect() const {
@@ -98,6 +145,21 @@ const std::vector<Canvas*>& Canvas::sortedCanvases() {
 
 void Canvas::OnEnable() {
     Canvases::Add(this);
+    ApplyLayout(layout());
+}
+
+void Canvas::LateUpdate() {
+    const CanvasLayout now = layout();
+    if (now != _applied) ApplyLayout(now);
+}
+
+void Canvas::ApplyLayout(CanvasLayout layout) {
+    _applied = layout;
+    auto walk = [layout](auto& self, const Transform& t) -> void {
+        if (auto* variant = t.gameObject().GetComponent<LayoutVariant>()) variant->Apply(layout);
+        for (const Transform* child : t.children()) self(self, *child);
+    };
+    walk(walk, transform());
 }
 
 void Canvas::OnDisable() {

@@ -30,7 +30,7 @@ public:
     virtual void DrawUI(RenderContext& ctx, const Canvas& canvas, const Rect& rect) = 0;
 
     Color GetAnimatedColor() const override { return color; }
-    void SetAnimatedColor(Color c) override { color = c; }
+    void SetAnimatedColor(const Color& c) override { color = c; }
 
     static void Reflect(TypeBuilder& t);
 };

@@ -22,6 +22,7 @@ void UIText::DrawUI(RenderContext& ctx, const Canvas& canvas, const Rect& rect) 
     const int pixelSize = static_cast<int>(std::lround(fontSize * scale));
     TTF_Font* f = ctx.GetFont(font, pixelSize);
     if (!f) return;
+    _traced.Drawn(gameObject(), text, pixelSize);
     const float width = rect.width * scale;
     if (wrap && (_wrappedFrom != text || _wrappedSize != pixelSize || _wrappedWidth != width)) {
         _wrappedFrom = text;

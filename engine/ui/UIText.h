@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/render/RenderContext.h"
+#include "engine/render/TextTrace.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -32,6 +33,7 @@ private:
     std::string _wrapped, _wrappedFrom;
     int _wrappedSize = 0;
     float _wrappedWidth = -1;
+    TextTrace _traced;
 };
 
 }  // namespace engine

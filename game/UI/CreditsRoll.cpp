@@ -1,12 +1,14 @@
 #include "UI/CreditsRoll.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "UI/LocalizeText.h"
 #include "engine/core/DspClock.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UIText.h"
 
@@ -75,22 +77,45 @@ void CreditsRoll::Layout() {
     _endCentre = before + (_cursor - before) / 2;
 }
 
+namespace {
+// How much taller than one line `label` is once wrapped to `width` (canvas units) at the scale
+// its canvas draws it: a long line on a narrow screen takes two.
+float WrappedExtra(const engine::UIText& label, float width) {
+    engine::RenderSystem* rs = engine::RenderSystem::Instance();
+    engine::RenderContext* ctx = rs ? rs->context() : nullptr;
+    const auto* canvas = label.GetComponentInParent<engine::Canvas>();
+    if (!label.wrap || !ctx || !canvas || label.text.empty()) return 0;
+    const float scale = canvas->scaleFactor();
+    TTF_Font* font =
+        ctx->GetFont(label.font, static_cast<int>(std::lround(label.fontSize * scale)));
+    if (!font) return 0;
+    const std::string wrapped = ctx->WrapText(font, label.text, width * scale);
+    if (wrapped == label.text) return 0;
+    const float one = ctx->MeasureText(font, label.text, label.lineSpacing).y;
+    return std::max(0.0f, ctx->MeasureText(font, wrapped, label.lineSpacing).y - one) / scale;
+}
+}  // namespace
+
 void CreditsRoll::AddLine(engine::GameObject* templ, const std::string& text, bool localized) {
     engine::RectTransform* parent = container.get();
     if (!templ || !parent) return;
     engine::GameObject& line = engine::Instantiate(*templ, &parent->transform());
     auto* rect = line.GetComponent<engine::RectTransform>();
-    const float height = rect ? rect->sizeDelta.y : 0;
-    if (rect) {
-        rect->anchorMin = rect->anchorMax = {0.5f, 1};
-        rect->pivot = {0.5f, 0.5f};
-        rect->anchoredPosition = {0, -(_cursor + height / 2)};
-    }
+    float height = rect ? rect->sizeDelta.y : 0;
     if (auto* label = line.GetComponentInChildren<engine::UIText>(true)) {
         label->text = localized && localization ? localization->Localize(text) : text;
         if (localized && localization)
             LocalizeText::ApplyFontOverride(*localization, *label, /*display=*/true);
         _texts.push_back(label->text);
+        if (rect) {
+            height += WrappedExtra(*label, rect->sizeDelta.x);
+            rect->sizeDelta.y = height;
+        }
+    }
+    if (rect) {
+        rect->anchorMin = rect->anchorMax = {0.5f, 1};
+        rect->pivot = {0.5f, 0.5f};
+        rect->anchoredPosition = {0, -(_cursor + height / 2)};
     }
     line.SetActive(true);
     _cursor += height;

@@ -99,6 +99,12 @@ void LevelSelection::OnDisable() {
     Clear();
 }
 
+void LevelSelection::LateUpdate() {
+    const engine::GameObject* parent = container.get();
+    const auto* area = parent ? parent->GetComponent<engine::RectTransform>() : nullptr;
+    if (area && (area->sizeDelta.x != _builtArea.x || area->sizeDelta.y != _builtArea.y)) Build();
+}
+
 void LevelSelection::TurnPage(int step) {
     const int count = static_cast<int>(Chapters().size());
     if (count == 0) return;
@@ -117,10 +123,14 @@ LevelSelection::Grid LevelSelection::Layout(int count, int columns, engine::Vect
                                             engine::Vector2 button, engine::Vector2 area) {
     Grid grid;
     if (count <= 0) return grid;
-    const int perRow = std::max(columns, 1);
+    // Fewer columns where the area is too narrow for them, before the grid shrinks.
+    int perRow = std::max(columns, 1);
+    auto widthOf = [&](int n) {
+        return static_cast<float>(std::min(n, count) - 1) * spacing.x + button.x;
+    };
+    while (perRow > 1 && area.x > 0 && widthOf(perRow) > area.x) --perRow;
     const int rows = (count + perRow - 1) / perRow;
-    const int widest = std::min(perRow, count);
-    const float width = static_cast<float>(widest - 1) * spacing.x + button.x;
+    const float width = widthOf(perRow);
     const float height = static_cast<float>(rows - 1) * spacing.y + button.y;
     if (width > 0 && area.x > 0) grid.scale = std::min(grid.scale, area.x / width);
     if (height > 0 && area.y > 0) grid.scale = std::min(grid.scale, area.y / height);
@@ -176,6 +186,7 @@ void LevelSelection::Build() {
     const std::string label = Localize("Level.Number", "{0}");
     const auto* templRect = templ->GetComponent<engine::RectTransform>();
     const auto* area = parent->GetComponent<engine::RectTransform>();
+    _builtArea = area ? area->sizeDelta : engine::Vector2{};
     const Grid grid = Layout(static_cast<int>(chapter.levels.size()), columns, spacing,
                              templRect ? templRect->sizeDelta : engine::Vector2{},
                              area ? area->sizeDelta : engine::Vector2{});

@@ -63,8 +63,9 @@ public:
     static const char* StateName(LevelState state);
 
     // Where `count` buttons of `button` size go in rows of `columns`, `spacing` apart, centred
-    // on the container, the first row on top; `scale` (at most 1) shrinks the grid and the
-    // buttons so that it fits `area` however many levels there are.
+    // on the container, the first row on top; fewer columns where `area` is too narrow for
+    // them, then `scale` (at most 1) shrinks the grid and the buttons so that it fits `area`
+    // however many levels there are.
     struct Grid {
         std::vector<engine::Vector2> positions;
         float scale = 1;
@@ -80,6 +81,8 @@ public:
 
     void OnEnable() override;
     void OnDisable() override;
+    // Lays the page out again when the container's size changed (the screen turned).
+    void LateUpdate() override;
     static void Reflect(engine::TypeBuilder& t);
 
 private:
@@ -96,4 +99,5 @@ private:
     engine::Subscription _previousClick, _nextClick, _intermissionClick;
     int _chapter = -1;  // -1: the current scene's, when the page opens
     bool _titleFont = false;
+    engine::Vector2 _builtArea;
 };

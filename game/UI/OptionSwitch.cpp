@@ -1,5 +1,8 @@
 #include "UI/OptionSwitch.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Game/Effects/OptionsInForce.h"
 #include "UI/PlayerOptions.h"
 #include "engine/core/GameObject.h"
@@ -81,6 +84,11 @@ void OptionRow::OnEnable() {
     Layout();
 }
 
+void OptionRow::LateUpdate() {
+    const auto* own = GetComponent<engine::RectTransform>();
+    if (own && own->sizeDelta.x != _laidWidth) Layout();
+}
+
 void OptionRow::Layout() {
     engine::Transform& row = transform();
     std::vector<engine::RectTransform*> shown;
@@ -92,7 +100,24 @@ void OptionRow::Layout() {
         if (!child.activeSelf()) continue;
         if (auto* rect = child.GetComponent<engine::RectTransform>()) shown.push_back(rect);
     }
-    const float middle = static_cast<float>(shown.size() - 1) / 2;
-    for (size_t i = 0; i < shown.size(); ++i)
-        shown[i]->anchoredPosition.x = (static_cast<float>(i) - middle) * spacing;
+    if (shown.empty()) return;
+    // As many a row as the row's own width holds, the rows one button high and one gap apart.
+    const engine::Vector2 button = shown.front()->sizeDelta;
+    const auto* own = GetComponent<engine::RectTransform>();
+    const float width = own ? own->sizeDelta.x : 0;
+    _laidWidth = width;
+    const size_t count = shown.size();
+    size_t perRow = count;
+    if (spacing > 0 && width > 0)
+        perRow = std::clamp<size_t>(
+            static_cast<size_t>(std::floor((width - button.x) / spacing + 1e-3f)) + 1, 1, count);
+    const size_t rows = (count + perRow - 1) / perRow;
+    const float rowStep = button.y + std::max(0.0f, spacing - button.x);
+    for (size_t i = 0; i < count; ++i) {
+        const size_t line = i / perRow, inRow = std::min(perRow, count - line * perRow);
+        const float middle = static_cast<float>(inRow - 1) / 2;
+        shown[i]->anchoredPosition = {
+            (static_cast<float>(i % perRow) - middle) * spacing,
+            (static_cast<float>(rows - 1) / 2 - static_cast<float>(line)) * rowStep};
+    }
 }

@@ -57,8 +57,10 @@ private:
 };
 
 // A row of option buttons, centred: the children on show `spacing` apart (canvas units), each
-// keeping its height. Options that mean nothing here (OptionSwitch::Available: Vibration on a
-// desktop) are hidden first, so the row closes up.
+// keeping its size. Options that mean nothing here (OptionSwitch::Available: Vibration on a
+// desktop) are hidden first, so the row closes up. Where the row's own rectangle is too narrow
+// for them all, they wrap into more rows (centred on the row, the same gap apart). The row lays
+// itself out when shown.
 //   {"type": "OptionRow", "spacing": 132}
 class OptionRow : public engine::Behaviour {
     RONDO_OBJECT(OptionRow, engine::Behaviour)
@@ -67,6 +69,12 @@ public:
 
     void Layout();
     void OnEnable() override;
+    // Lays the row out again when its width changed (the screen turned, the canvas took another
+    // layout).
+    void LateUpdate() override;
 
     static void Reflect(engine::TypeBuilder& t);
+
+private:
+    float _laidWidth = -1;
 };

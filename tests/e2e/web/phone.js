@@ -15,9 +15,15 @@
 // - Web Audio is suspended until the first tap and running after it; Play on the title, then
 //   Level 1 solved by touch (its demo's taps, aimed through the level's traced frame): balls
 //   collide, every note starts on the sample frame of its collision, the totem reaches stage 3;
-// - at 320x568, 390x844, 844x390 and 1024x1366 every piece's cell is at least 44 CSS px (or the
-//   largest the screen allows across the board) and the next-level and pause controls (as they
-//   trace themselves) at least 44; turning the phone keeps the board, the totem and the controls on screen;
+// - at 320x568, 390x844, 844x390 and 1024x1366: on the title and on every page of the pause
+//   menu (and the credits) every control, as it traces its rectangle, is at least 44 CSS px in
+//   its smaller side and every text, as it traces its size, at least 12; every piece's cell is at
+//   least 44 CSS px (or the largest the screen allows across the board) and the next-level and
+//   pause controls at least 44; the canvas draws at its CSS size times the device's pixel ratio,
+//   also when only the ratio changes; every tap on a control aims at its traced rectangle;
+//   turning the phone keeps the board, the totem and the controls on screen;
+// - with safe-area insets (Emulation.setSafeAreaInsetsOverride) the board, the pieces and every
+//   control of the level and the pause menu stay inside them;
 // - hiding the page suspends the audio and opens the pause menu; showing it resumes the audio;
 // - progress and a renamed save survive a reload; with the network off the page reloads from
 //   the service worker and Level 1 plays;
@@ -311,32 +317,16 @@ function lastFrame(events, scene) {
 
 const inside = (r, w, h) => r[0] >= -0.5 && r[1] >= -0.5 && r[0] + r[2] <= w + 0.5 && r[1] + r[3] <= h + 0.5;
 
-// Where the title's Play control stands in the world: inside its group, which PortraitScale
-// grows on a screen narrower than its aspect by the factor the camera's view grows there.
-function titlePlayPoint(view) {
-  const content = path.join(__dirname, '../../../content');
-  const scene = JSON.parse(fs.readFileSync(path.join(content, 'scenes', 'Title.scene.json')));
-  const group = scene.objects.find((o) => (o.children || []).some((c) => c.name === 'Play'));
-  const play = group.children.find((c) => c.name === 'Play');
-  const fit = (group.components || []).find((c) => c.type === 'PortraitScale');
-  let scale = 1;
-  if (fit) {
-    const aspect = view.width / view.height;
-    scale = Math.min(fit.maxScale, Math.max(1, fit.minAspectRatio / aspect));
-  }
-  return [group.position[0] + play.position[0] * scale, group.position[1] + play.position[1] * scale];
-}
-
-// The title's camera (the title has no board): the meta camera fitted to 16:9 at its size.
-function titleCamera(view) {
-  const content = path.join(__dirname, '../../../content');
-  const scene = JSON.parse(fs.readFileSync(path.join(content, 'scenes', 'Title.scene.json')));
-  const object = scene.objects.find((o) => (o.components || []).some((c) => c.type === 'SceneCamera'));
-  let size = object.components.find((c) => c.type === 'SceneCamera').orthographicSize;
-  const aspect = view.width / view.height;
-  if (16 / 9 > aspect) size *= (16 / 9) / aspect;
-  return (p) => ({ x: view.width / 2 + (p[0] - object.position[0]) * view.height / (2 * size),
-                   y: view.height / 2 - (p[1] - object.position[1]) * view.height / (2 * size) });
+// Taps the control called `name` at the centre of the rectangle it last traced (shown, at rest),
+// waiting for it to trace one after the trace line `after` (an index into the trace).
+async function tapControl(page, name, after = 0) {
+  const test = `e.kind === 'control' && e.name === ${JSON.stringify(name)}`;
+  await page.waitFor(`Module.readTrace().split('\\n').filter(l => l).slice(${after}).map(l => JSON.parse(l))` +
+                     `.filter(e => ${test}).pop()?.shown === true`, `the control ${name}`, 20000);
+  const rect = (await page.traceEvents()).filter((e) => e.kind === 'control' && e.name === name).pop().rect;
+  const k = await page.eval(`(() => { const c = document.getElementById('canvas'); return c.getBoundingClientRect().width / c.width; })()`);
+  await page.tap((rect[0] + rect[2] / 2) * k, (rect[1] + rect[3] / 2) * k);
+  return rect.map((v) => v * k);
 }
 function readDemo(level) {
   return JSON.parse(fs.readFileSync(path.join(__dirname, '../../../content/demos', level + '.input.json')));
@@ -391,11 +381,9 @@ async function watchStart(page, what) {
 }
 
 // Taps Play on the title and waits until Level 1 has arrived and framed itself.
-async function playFromTitle(page, view) {
+async function playFromTitle(page) {
   await page.waitFor(traceHas(`e.kind === 'scene' && e.name === 'Title'`), 'the title');
-  await sleep(1500);
-  const play = titleCamera(view)(titlePlayPoint(view));
-  await page.tap(play.x, play.y);
+  await tapControl(page, 'Play');
   await page.waitFor("Module.audioState() === 'running'", 'Web Audio to run after the first tap', 10000);
   await page.waitFor(traceHas(`e.kind === 'scene' && e.name === 'Level1'`), 'Level1 after Play');
   await sleep(3000);  // the camera slides in
@@ -461,6 +449,140 @@ function checkSizes(frame, label) {
   return `${label}: cell ${smallest.toFixed(1)} px, next ${frame.next[2].toFixed(0)} px, pause ${frame.pause[2].toFixed(0)} px, ${frame.stacked ? 'stacked' : 'beside'}`;
 }
 
+// ---- the pages' controls and texts -------------------------------------------------------------
+const SCREENS = [{ width: 320, height: 568, scale: 2 }, { width: 390, height: 844, scale: 3 },
+                 { width: 844, height: 390, scale: 3 }, { width: 1024, height: 1366, scale: 2 }];
+const TEXT_MIN = 12;
+
+// Canvas pixels per CSS pixel (the device's pixel ratio the canvas is drawn at).
+const canvasScale = (page) => page.eval(`(() => { const c = document.getElementById('canvas'); return c.width / c.getBoundingClientRect().width; })()`);
+const traceLength = async (page) => (await page.traceEvents()).length;
+
+// The controls that appeared (or moved) and the texts drawn since trace line `from`, in CSS
+// pixels: each control at least a thumb's 44 px in its smaller side and inside `area` (the
+// screen, or its safe area), each text at least 12 px. Returns the smallest of each.
+async function checkShown(page, label, from, area) {
+  const k = await canvasScale(page);
+  const events = (await page.traceEvents()).slice(from);
+  const controls = new Map(), texts = new Map();
+  for (const e of events) {
+    if (e.kind === 'control') {
+      if (e.shown) controls.set(e.name, e.rect.map((v) => v / k));
+      else controls.delete(e.name);
+    }
+    if (e.kind === 'text') texts.set(`${e.name} "${e.text}"`, e.size / k);
+  }
+  if (!controls.size && !texts.size) fail(`${label}: nothing was shown`);
+  let control = { size: Infinity }, text = { size: Infinity };
+  for (const [name, r] of controls) {
+    const size = Math.min(r[2], r[3]);
+    if (size < THUMB - 0.5) fail(`${label}: the control ${name} is ${r[2].toFixed(1)}x${r[3].toFixed(1)} px`);
+    if (r[0] < area.left - 0.5 || r[1] < area.top - 0.5 || r[0] + r[2] > area.right + 0.5 || r[1] + r[3] > area.bottom + 0.5)
+      fail(`${label}: the control ${name} at ${r.map((v) => v.toFixed(1))} is outside ${JSON.stringify(area)}`);
+    if (size < control.size) control = { name, size };
+  }
+  for (const [name, size] of texts) {
+    if (size < TEXT_MIN - 0.01) fail(`${label}: the text ${name} is ${size.toFixed(1)} px`);
+    if (size < text.size) text = { name, size };
+  }
+  const smallest = (n, what, s) => n ? `${n} ${what}, smallest ${s.name} ${s.size.toFixed(1)} px` : `no ${what} anew`;
+  return `${label}: ${smallest(controls.size, 'controls', control)}; ${smallest(texts.size, 'texts', text)}`;
+}
+
+const screenArea = (view, inset = {}) => ({ left: inset.left || 0, top: inset.top || 0,
+                                            right: view.width - (inset.right || 0), bottom: view.height - (inset.bottom || 0) });
+
+// Opens a page of the pause menu (tapping `open`), checks what it shows and closes it again
+// (tapping `close`).
+async function checkMenuPage(page, label, open, close, area) {
+  const from = await traceLength(page);
+  await tapControl(page, open);
+  await sleep(900);  // the page comes to rest (its controls trace where they stop)
+  const line = await checkShown(page, label, from, area);
+  if (close) {
+    await tapControl(page, close);
+    await sleep(400);
+  }
+  return line;
+}
+
+// Every page of the pause menu at the screen as it is: the pause page, the level selection,
+// audio timing, the language page and the quit question; then the menu is closed.
+async function checkPauseMenu(page, label, area) {
+  const lines = [await checkMenuPage(page, `${label} pause menu`, 'Pause Button', null, area)];
+  lines.push(await checkMenuPage(page, `${label} level selection`, 'Levels', 'Back', area));
+  lines.push(await checkMenuPage(page, `${label} audio timing`, 'Timing', 'Back', area));
+  lines.push(await checkMenuPage(page, `${label} language`, 'Language', 'Back', area));
+  lines.push(await checkMenuPage(page, `${label} quit question`, 'Quit', 'No', area));
+  await tapControl(page, 'Resume');
+  await page.waitFor(traceHas(`e.kind === 'menu' && e.state === 'closed'`), 'the menu to close', 5000);
+  await sleep(500);
+  return lines;
+}
+
+const traceSince = (from, test) =>
+  `Module.readTrace().split('\\n').filter(l => l).slice(${from}).map(l => JSON.parse(l)).some(e => ${test})`;
+
+// The credits from the pause menu (a detour: Level 1 starts again after it): their texts, then a
+// tap and a tap on "Tap to continue" bring Level 1 back.
+async function checkCredits(page, label, area) {
+  await tapControl(page, 'Pause Button');
+  const from = await traceLength(page);
+  await tapControl(page, 'Credits');
+  await page.waitFor(traceSince(from, `e.kind === 'scene' && e.name === 'Credits'`), 'the credits', 15000);
+  await sleep(6000);  // the roll rises into view
+  const line = await checkShown(page, `${label} credits`, from, area);
+  await page.screenshot(path.join(outDir, `web-credits-${label}.png`));
+  const back = await traceLength(page);
+  const middle = { x: (area.left + area.right) / 2, y: (area.top + area.bottom) / 2 };
+  await page.tap(middle.x, middle.y);
+  await page.waitFor(traceSince(back, `e.kind === 'menu' && e.state === 'continue'`), 'Tap to continue on the credits', 10000);
+  await sleep(300);
+  await page.tap(middle.x, middle.y);
+  await page.waitFor(traceSince(back, `e.kind === 'frame' && e.scene === 'Level1'`), 'Level 1 after the credits', 20000);
+  await sleep(3000);  // the camera slides in
+  return line;
+}
+
+// The canvas is drawn at its device pixel size: its drawing buffer is its CSS box times the
+// device's pixel ratio.
+async function checkPixelSize(page, view) {
+  const c = await page.eval(`(() => { const c = document.getElementById('canvas'); const r = c.getBoundingClientRect();
+    return { width: c.width, height: c.height, css: [r.width, r.height], ratio: devicePixelRatio }; })()`);
+  if (c.ratio !== view.scale) fail(`the page's pixel ratio is ${c.ratio}, the device's ${view.scale}`);
+  if (c.width !== Math.round(c.css[0] * view.scale) || c.height !== Math.round(c.css[1] * view.scale))
+    fail(`the canvas draws ${c.width}x${c.height} pixels for a box of ${c.css} CSS px at ${view.scale}x`);
+  return `${c.width}x${c.height} pixels`;
+}
+
+// Safe-area insets (a notch, rounded corners, a home bar), as the browser gives them to CSS
+// env(safe-area-inset-*): the level frames itself inside them and every control of the level
+// and of the pause menu stays out of them.
+async function checkSafeArea(page, view, insets) {
+  const label = `${view.width}x${view.height} inset ${JSON.stringify(insets)}`;
+  await setView(page, view);
+  await sleep(600);
+  const frames = (await page.traceEvents()).filter((e) => e.kind === 'frame').length;
+  await page.send('Emulation.setSafeAreaInsetsOverride', { insets });
+  const seen = await page.waitFor(`(() => { const s = window.rondoSafeArea();
+    return s.top === ${insets.top || 0} && s.left === ${insets.left || 0} && s.bottom === ${insets.bottom || 0} && s.right === ${insets.right || 0} && s; })()`,
+                                  `the page to see the insets ${JSON.stringify(insets)}`, 5000);
+  await page.waitFor(`Module.readTrace().split('\\n').filter(l => l.includes('"kind":"frame"')).length > ${frames}`,
+                     `a frame inside the insets at ${label}`, 10000);
+  await sleep(900);
+  const f = lastFrame(await page.traceEvents(), 'Level1');
+  const area = screenArea(view, insets);
+  const within = (r) => r[0] >= area.left - 0.5 && r[1] >= area.top - 0.5 && r[0] + r[2] <= area.right + 0.5 && r[1] + r[3] <= area.bottom + 0.5;
+  for (const [what, r] of [['the board', f.board], ['the next-level control', f.next], ['the pause control', f.pause]])
+    if (!r || !within(r)) fail(`${label}: ${what} at ${r} is outside the safe area ${JSON.stringify(area)}`);
+  for (const piece of f.pieces) if (!within(piece.rect)) fail(`${label}: ${piece.name} is outside the safe area`);
+  const lines = [`${label}: the page measured ${JSON.stringify(seen)}; board ${f.board.map((v) => v.toFixed(0))}, ` +
+                 `pause ${f.pause.map((v) => v.toFixed(0))}, next ${f.next.map((v) => v.toFixed(0))} inside`];
+  lines.push(...await checkPauseMenu(page, label, area));
+  await page.send('Emulation.setSafeAreaInsetsOverride', { insets: {} });
+  return lines;
+}
+
 // The later packages, as web-packages.py listed them.
 function laterPackages() {
   return JSON.parse(fs.readFileSync(path.join(pageDir, 'rondo-packages.json'))).packages.slice(1).map((p) => p.file);
@@ -506,9 +628,7 @@ async function laterChapter(url, progress) {
     await page.send('Page.reload', {});
     await watchStart(page, 'the game to start with the progress at Level 6');
     await page.waitFor(traceHas(`e.kind === 'scene' && e.name === 'Title'`), 'the title');
-    await sleep(1500);
-    const play = titleCamera(VIEW)(titlePlayPoint(VIEW));
-    await page.tap(play.x, play.y);
+    await tapControl(page, 'Play');
     await page.waitFor(traceHas(`e.kind === 'content' && e.state === 'waiting'`), 'the load of Level 6 to wait for its package', 20000);
     await sleep(2500);  // the camera slides out to the loading stage
     await page.screenshot(path.join(outDir, 'web-phone-waiting.png'));
@@ -641,11 +761,26 @@ async function main() {
     const fast = await watchStart(page, 'the game to start on a fast link');
     console.log(`fast link: first frame at ${fast.firstFrame.toFixed(2)} s`);
 
+    // The title at each screen (its controls and texts), then back to the phone.
+    await page.waitFor(traceHas(`e.kind === 'control' && e.name === 'Play' && e.shown`), 'the title\'s Play');
+    for (const view of SCREENS) {
+      const from = await traceLength(page);
+      await setView(page, view);
+      await page.waitFor(`Module.readTrace().split('\\n').filter(l => l).slice(${from}).some(l => l.includes('"name":"Play"'))`,
+                         `Play laid out at ${view.width}x${view.height}`, 10000);
+      await sleep(800);
+      console.log(await checkShown(page, `title at ${view.width}x${view.height}`, from, screenArea(view)) +
+                  `; ${await checkPixelSize(page, view)}`);
+      await page.screenshot(path.join(outDir, `web-title-${view.width}x${view.height}.png`));
+    }
+    await setView(page, VIEW);
+    await sleep(800);
+
     // Play: the title's Play, then Level 1 solved by touch.
     await sleep(500);
     const before = await page.eval('Module.audioState()');
     if (before === 'running') fail('Web Audio ran before the first tap');
-    const frame = await playFromTitle(page, VIEW);
+    const frame = await playFromTitle(page);
     const emitter = frame.toScreen(readDemo('Level1')[0].world);
     const away = { x: emitter.x, y: emitter.y, r: 0.9 * frame.cell };
     const quiet = warmPixels(await page.screenshot(path.join(outDir, 'web-phone-start.png')), away);
@@ -676,9 +811,7 @@ async function main() {
                 `latency ${JSON.stringify(await page.eval('Module.audioLatency()'))}`);
 
     // Sizes at each screen, then a turn of the phone.
-    const screens = [{ width: 320, height: 568, scale: 2 }, { width: 390, height: 844, scale: 3 },
-                     { width: 844, height: 390, scale: 3 }, { width: 1024, height: 1366, scale: 2 }];
-    for (const view of screens) {
+    for (const view of SCREENS) {
       const framesBefore = (await page.traceEvents()).filter((e) => e.kind === 'frame').length;
       await setView(page, view);
       await page.waitFor(`Module.readTrace().split('\\n').filter(l => l.includes('"kind":"frame"')).length > ${framesBefore}`,
@@ -687,8 +820,27 @@ async function main() {
       const f = lastFrame(await page.traceEvents(), 'Level1');
       if (Math.abs(f.width - view.width) > 1 || Math.abs(f.height - view.height) > 1)
         fail(`the frame is for ${f.width}x${f.height}, the screen is ${view.width}x${view.height}`);
-      console.log(checkSizes(f, `${view.width}x${view.height}`));
+      console.log(checkSizes(f, `${view.width}x${view.height}`) + `; ${await checkPixelSize(page, view)}`);
       await page.screenshot(path.join(outDir, `web-phone-${view.width}x${view.height}.png`));
+      for (const line of await checkPauseMenu(page, `${view.width}x${view.height}`, screenArea(view))) console.log(line);
+    }
+    // Only the pixel ratio changes (a zoom that keeps the page's size, another screen): the
+    // canvas follows it, and a tap still lands where it is aimed.
+    for (const view of [{ width: 390, height: 844, scale: 3 }, { width: 390, height: 844, scale: 2 }]) {
+      await setView(page, view);
+      await page.waitFor(`document.getElementById('canvas').width === ${view.width * view.scale}`,
+                         `the canvas at ${view.scale}x`, 5000).catch(() => {});
+      await sleep(800);
+      console.log(`${view.width}x${view.height} at ${view.scale}x: ${await checkPixelSize(page, view)}`);
+    }
+    {
+      const from = await traceLength(page);
+      await tapControl(page, 'Pause Button');
+      await page.waitFor(`Module.readTrace().split('\\n').filter(l => l).slice(${from}).some(l => l.includes('"state":"paused"'))`,
+                         'the pause menu from a tap after the pixel ratio changed', 5000);
+      await tapControl(page, 'Resume');
+      await page.waitFor(traceHas(`e.kind === 'menu' && e.state === 'closed'`), 'the menu to close', 5000);
+      await sleep(500);
     }
     // Turned from upright to its side: the board, the totem and the controls stay on screen.
     await setView(page, VIEW);
@@ -711,6 +863,17 @@ async function main() {
     const at = (Math.round((turned.board[1] + turned.cell / 2) * k) * shot.width + Math.round((turned.board[0] + turned.cell / 2) * k)) * shot.channels;
     const [r, g, b] = [shot.pixels[at], shot.pixels[at + 1], shot.pixels[at + 2]];
     if (!(b > r + 20 && b > g + 10 && b > 70)) fail(`the turned screen does not show the board where its frame is (${r}, ${g}, ${b} at its corner cell)`);
+    await setView(page, VIEW);
+    await sleep(800);
+    for (const [view, insets] of [[VIEW, { top: 47, bottom: 34 }],
+                                  [{ width: VIEW.height, height: VIEW.width, scale: VIEW.scale }, { left: 47, right: 47, bottom: 21 }]])
+      for (const line of await checkSafeArea(page, view, insets)) console.log(line);
+    // The credits at each screen (the level starts again after them).
+    for (const view of SCREENS) {
+      await setView(page, view);
+      await sleep(800);
+      console.log(await checkCredits(page, `${view.width}x${view.height}`, screenArea(view)));
+    }
     await setView(page, VIEW);
     await sleep(800);
 
@@ -748,7 +911,7 @@ async function main() {
     for (const f of saved) if (!reloaded.includes(f)) fail(`${f} did not survive the reload`);
     if (progress !== progressAfter) fail('the saved progress changed across the reload');
     if (check !== 'level 1') fail('a replaced save did not survive the reload');
-    const offlineFrame = await playFromTitle(page, VIEW);
+    const offlineFrame = await playFromTitle(page);
     const offline = await solveLevel(page, offlineFrame);
     console.log(`offline: Level 1 played to stage 3 (${offline.filter((e) => e.kind === 'collision').length} collisions)`);
     await page.screenshot(path.join(outDir, 'web-phone-level.png'));

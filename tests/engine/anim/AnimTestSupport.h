@@ -42,7 +42,7 @@ public:
     void Hit();
     void SetStage(int value) { stage = value; }
     engine::Color GetAnimatedColor() const override { return color; }
-    void SetAnimatedColor(engine::Color c) override { color = c; }
+    void SetAnimatedColor(const engine::Color& c) override { color = c; }
     void SetAnimatedSprite(const std::shared_ptr<engine::Asset>& s) override { sprite = s; }
 
     static void Reflect(engine::TypeBuilder& t) {

@@ -149,6 +149,32 @@ TEST_F(CameraTest, TextRendersGlyphsInItsColourAndAnchor) {
     EXPECT_TRUE(below);
 }
 
+// A long line that would run off a narrow screen breaks at spaces to `wrapToScreen` of its
+// width, centred; without it the line runs wider.
+TEST_F(CameraTest, WorldTextWrapsToAShareOfTheScreenWidth) {
+    MakeCamera();
+    auto& text = GameObject::Create("Hint").AddComponent<TextMesh>();
+    text.text = "tap the board to turn the pieces along";
+    text.characterSize = 1;
+    auto litColumns = [&] {
+        int lo = rendertest::WIDTH, hi = -1;
+        for (int y = 0; y < rendertest::HEIGHT; ++y)
+            for (int x = 0; x < rendertest::WIDTH; ++x)
+                if (RenderSystem::Instance()->ReadPixel(x, y).r > 0.5f)
+                    lo = std::min(lo, x), hi = std::max(hi, x);
+        return std::pair{lo, hi};
+    };
+    Step();
+    const auto [wideLo, wideHi] = litColumns();
+    EXPECT_LT(wideLo, rendertest::WIDTH / 8) << "the line runs off both sides";
+    text.wrapToScreen = 0.5f;
+    Step();
+    const auto [lo, hi] = litColumns();
+    EXPECT_GE(lo, rendertest::WIDTH / 4 - 1);
+    EXPECT_LE(hi, rendertest::WIDTH * 3 / 4 + 1);
+    EXPECT_GT(hi - lo, rendertest::WIDTH / 3) << "lines as wide as they may be";
+}
+
 TEST_F(CameraTest, ScreenshotsOfTheSameFrameAreIdentical) {
     MakeCamera(Color(0.1f, 0.2f, 0.3f));
     MakeSquare({0, 0}, Color::red());

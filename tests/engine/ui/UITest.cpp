@@ -8,6 +8,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/LayoutVariant.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UIRaycaster.h"
 #include "engine/ui/UIText.h"
@@ -321,6 +322,66 @@ TEST_F(UITest, WrappedLinesBreakAtSpacesOrBetweenCharactersToFitTheWidth) {
             start = end + 1;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A canvas takes its compact layout only where the reference would come out too small and the
+// compact one larger: upright screens the portrait one, wide screens the landscape one; its
+// elements move there and back to their authored places with it, shown or not.
+TEST_F(UITest, CompactLayoutsTakeOverOnSmallScreensAndMoveTheirElements) {
+    canvas->referenceResolution = {720, 720};
+    canvas->screenMatchMode = CanvasScreenMatchMode::Expand;
+    canvas->portraitResolution = {440, 790};
+    canvas->landscapeResolution = {1000, 500};
+    canvas->minPointsPerUnit = 0.71f;
+    const struct {
+        float w, h, pixelsPerPoint;
+        CanvasLayout layout;
+    } cases[] = {{1280, 720, 1, CanvasLayout::Reference},  {720, 1280, 1, CanvasLayout::Reference},
+                 {1024, 1366, 1, CanvasLayout::Reference}, {320, 568, 1, CanvasLayout::Portrait},
+                 {390, 844, 1, CanvasLayout::Portrait},    {844, 390, 1, CanvasLayout::Landscape},
+                 {1170, 2532, 3, CanvasLayout::Portrait},  {2048, 2732, 2, CanvasLayout::Reference},
+                 {600, 500, 1, CanvasLayout::Reference}};  // the landscape one would be smaller
+    for (const auto& c : cases)
+        EXPECT_EQ(canvas->LayoutFor(c.w, c.h, c.pixelsPerPoint), c.layout) << c.w << "x" << c.h;
+    canvas->minPointsPerUnit = 0;
+    EXPECT_EQ(canvas->LayoutFor(320, 568, 1), CanvasLayout::Reference) << "no compact layout asked";
+    canvas->minPointsPerUnit = 0.71f;
+
+    Image& image = MakeImage({0.5f, 0.5f}, {0.5f, 0.5f}, {10, 20}, {200, 50}, Color::white());
+    auto& variant = image.gameObject().AddComponent<LayoutVariant>();
+    variant.portrait.sizeDelta = {400, 64};
+    variant.landscape.anchoredPosition = {-230, 0};
+    auto& hidden = GameObject::Create("Hidden");
+    hidden.transform().SetParent(&canvas->transform(), false);
+    auto& hiddenRect = hidden.AddComponent<RectTransform>();
+    hiddenRect.sizeDelta = {100, 40};
+    hidden.AddComponent<LayoutVariant>().portrait.sizeDelta = {300, 64};
+    hidden.SetActive(false);
+    auto& rt = *image.gameObject().GetComponent<RectTransform>();
+    rt.pivot = {0, 1};  // set by a script: no layout gives a pivot, so none takes it back
+
+    RenderSystem::Instance()->SetResolution(320, 568);
+    Step();
+    EXPECT_EQ(canvas->layout(), CanvasLayout::Portrait);
+    EXPECT_NEAR(canvas->scaleFactor(), std::min(320.0f / 440, 568.0f / 790), 1e-5f);
+    EXPECT_EQ(rt.sizeDelta, (Vector2{400, 64}));
+    EXPECT_EQ(rt.anchoredPosition, (Vector2{10, 20})) << "what the layout leaves stays authored";
+    EXPECT_EQ(hiddenRect.sizeDelta, (Vector2{300, 64})) << "hidden elements move too";
+    RenderSystem::Instance()->SetResolution(844, 390);
+    Step();
+    EXPECT_EQ(rt.sizeDelta, (Vector2{200, 50})) << "the portrait size does not stay on";
+    EXPECT_EQ(rt.anchoredPosition, (Vector2{-230, 0}));
+    RenderSystem::Instance()->SetResolution(1280, 720);
+    Step();
+    EXPECT_EQ(rt.sizeDelta, (Vector2{200, 50}));
+    EXPECT_EQ(rt.anchoredPosition, (Vector2{10, 20}));
+    EXPECT_EQ(hiddenRect.sizeDelta, (Vector2{100, 40}));
+    EXPECT_EQ(rt.pivot, (Vector2{0, 1}));
+    EXPECT_NEAR(canvas->scaleFactor(), 1, 1e-5f);
 }
 
 }  // namespace

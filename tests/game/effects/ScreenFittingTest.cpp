@@ -100,6 +100,13 @@ TEST_F(ScreenFitting, APortraitGroupGrowsWithTheViewUpToItsLimit) {
     EXPECT_FLOAT_EQ(PortraitScale::ScaleFor(0.5f, 16.0f / 9, 0.5f), 1) << "a limit below 1";
     EXPECT_FLOAT_EQ(PortraitScale::ScaleFor(std::nanf(""), 16.0f / 9, 2), 1);
     EXPECT_FLOAT_EQ(PortraitScale::ScaleFor(0.5f, 0, 2), 1);
+    // Where a unit covers too few points (a phone on its side) the group grows to that many,
+    // within its limit; elsewhere the points change nothing.
+    EXPECT_FLOAT_EQ(PortraitScale::ScaleFor(2.16f, 16.0f / 9, 2.5f, 40, 48), 1.2f);
+    EXPECT_FLOAT_EQ(PortraitScale::ScaleFor(16.0f / 9, 16.0f / 9, 2.5f, 72, 48), 1);
+    EXPECT_FLOAT_EQ(PortraitScale::ScaleFor(0.56f, 16.0f / 9, 2.5f, 10, 48), 2.5f);
+    EXPECT_FLOAT_EQ(PortraitScale::ScaleFor(0.5f, 16.0f / 9, 2, 30, 48), 2) << "the larger";
+    EXPECT_FLOAT_EQ(PortraitScale::ScaleFor(2.16f, 16.0f / 9, 2.5f, std::nanf(""), 48), 1);
 }
 
 TEST_F(ScreenFitting, ResizingAndReframingRefitFromTheSizeTheCameraWasGiven) {

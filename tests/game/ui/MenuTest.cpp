@@ -18,6 +18,7 @@
 #include "UI/ContinueTimeoutOverride.h"
 #include "UI/LevelSelection.h"
 #include "UI/Menu.h"
+#include "UI/OptionSwitch.h"
 #include "engine/core/Time.h"
 #include "engine/input/EventSystem.h"
 #include "engine/input/InputSystem.h"
@@ -352,6 +353,56 @@ TEST(LevelSelectionLayout, EveryLevelFitsTheAreaInCentredRows) {
         EXPECT_GT(g.positions.front().y, g.positions.back().y - 1e-3f) << "first row on top";
     }
     EXPECT_TRUE(LevelSelection::Layout(0, 4, spacing, button, area).positions.empty());
+}
+
+// A narrow area (a phone held upright) takes fewer columns before it shrinks the buttons.
+TEST(LevelSelectionLayout, ANarrowAreaTakesFewerColumnsAtFullSize) {
+    const engine::Vector2 spacing{160, 76}, button{150, 62};
+    LevelSelection::Grid g = LevelSelection::Layout(5, 4, spacing, button, {400, 380});
+    ASSERT_EQ(g.positions.size(), 5u);
+    EXPECT_EQ(g.scale, 1);
+    EXPECT_FLOAT_EQ(g.positions[0].x, -80) << "two a row";
+    EXPECT_FLOAT_EQ(g.positions[1].x, 80);
+    EXPECT_FLOAT_EQ(g.positions[4].x, 0) << "the last row centred";
+    EXPECT_FLOAT_EQ(g.positions[0].y, 76);
+    EXPECT_FLOAT_EQ(g.positions[4].y, -76);
+    LevelSelection::Grid narrowest = LevelSelection::Layout(3, 4, spacing, button, {100, 380});
+    EXPECT_FLOAT_EQ(narrowest.positions[1].x, 0) << "one a row";
+    EXPECT_FLOAT_EQ(narrowest.scale, 100.0f / 150) << "still too wide: shrunk";
+}
+
+}  // namespace
+
+namespace {
+
+class OptionRowTest : public testsupport::EngineTest {
+protected:
+    void SetUp() override { Start(testsupport::TestOptions(false)); }
+};
+
+// The option row centres its buttons `spacing` apart and wraps them into centred rows where its
+// own width is too narrow, again when that width changes (the screen turned).
+TEST_F(OptionRowTest, ButtonsWrapIntoCentredRowsWhereTheRowIsNarrow) {
+    auto& row = engine::GameObject::Create("Options");
+    auto& rowRect = row.AddComponent<engine::RectTransform>();
+    rowRect.sizeDelta = {528, 64};
+    std::vector<engine::RectTransform*> buttons;
+    for (int i = 0; i < 3; ++i) {
+        auto& b = engine::GameObject::Create("Option");
+        b.transform().SetParent(&row.transform(), false);
+        buttons.push_back(&b.AddComponent<engine::RectTransform>());
+        buttons.back()->sizeDelta = {122, 64};
+    }
+    auto& layout = row.AddComponent<OptionRow>();
+    layout.spacing = 132;
+    layout.Layout();
+    EXPECT_EQ(buttons[0]->anchoredPosition, (engine::Vector2{-132, 0})) << "one row";
+    EXPECT_EQ(buttons[2]->anchoredPosition, (engine::Vector2{132, 0}));
+    rowRect.sizeDelta = {264, 64};
+    Step();
+    EXPECT_EQ(buttons[0]->anchoredPosition, (engine::Vector2{-66, 37})) << "two a row";
+    EXPECT_EQ(buttons[1]->anchoredPosition, (engine::Vector2{66, 37}));
+    EXPECT_EQ(buttons[2]->anchoredPosition, (engine::Vector2{0, -37})) << "the last row centred";
 }
 
 }  // namespace
