@@ -19,11 +19,13 @@ namespace engine {
 
 class ScaledImageCache {
 public:
-    // Copies larger than this many pixels (a quarter of the default budget) are not made: the
-    // caller samples per pixel, so two full-screen pictures never push each other out.
-    static constexpr int64_t MAX_PIXELS = 1 << 20;
+    // Copies larger than this many pixels (a quarter of the default budget: a picture a little
+    // larger than a 1280x720 window is high) are not made: the caller samples per pixel, so
+    // two full-screen pictures never push each other out. A level's backdrop rings are drawn
+    // about 1100 px square at 1280x720; sampled per pixel they cost most of a frame.
+    static constexpr int64_t MAX_PIXELS = 1 << 21;
 
-    explicit ScaledImageCache(size_t budgetBytes = 16u << 20) : _budget(budgetBytes) {}
+    explicit ScaledImageCache(size_t budgetBytes = 32u << 20) : _budget(budgetBytes) {}
 
     // `source` (inside `image`) resampled to `width` x `height` premultiplied pixels, rows top
     // to bottom, mirrored as asked; null when the copy would be larger than MAX_PIXELS or the
