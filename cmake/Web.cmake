@@ -118,13 +118,13 @@ function(rondo_web_page)
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sFORCE_FILESYSTEM=1 -lidbfs.js "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"IDBFS\"]"
     -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
-    "SHELL:--pre-js ${web}/pre.js"
+    "SHELL:--pre-js ${web}/pre.js" "SHELL:--pre-js ${web}/audio.js"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
     ${RONDO_WEB_EXCLUDED_CONTENT}
     ${font_args})
   # The packed content is made when the game links: relink when any of it changes.
   file(GLOB_RECURSE content CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
-  set_property(TARGET rondo APPEND PROPERTY LINK_DEPENDS "${web}/pre.js" ${content}
+  set_property(TARGET rondo APPEND PROPERTY LINK_DEPENDS "${web}/pre.js" "${web}/audio.js" ${content}
                ${font_args_files})
 endfunction()
 
@@ -132,5 +132,9 @@ endfunction()
 add_custom_command(OUTPUT "${RONDO_WEB_OUTPUT}/index.html"
   COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/app/web/index.html" "${RONDO_WEB_OUTPUT}/index.html"
   DEPENDS "${CMAKE_SOURCE_DIR}/app/web/index.html")
-add_custom_target(rondo_page ALL DEPENDS "${RONDO_WEB_OUTPUT}/index.html")
+# The sound's worklet, which the page loads into its audio context (app/web/audio.js).
+add_custom_command(OUTPUT "${RONDO_WEB_OUTPUT}/rondo-worklet.js"
+  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/app/web/rondo-worklet.js" "${RONDO_WEB_OUTPUT}/rondo-worklet.js"
+  DEPENDS "${CMAKE_SOURCE_DIR}/app/web/rondo-worklet.js")
+add_custom_target(rondo_page ALL DEPENDS "${RONDO_WEB_OUTPUT}/index.html" "${RONDO_WEB_OUTPUT}/rondo-worklet.js")
 cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL rondo_web_page)

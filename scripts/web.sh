@@ -265,7 +265,7 @@ done
 # A maskable icon keeps its drawing inside the middle 80 % on the theme's colour.
 [ "$OUT/icon-maskable-512.png" -nt "$icon" ] ||
   convert "$icon" -resize 400x400 -background '#182234' -gravity center -extent 512x512 "$OUT/icon-maskable-512.png"
-version=$(cat "$OUT"/rondo.wasm "$OUT"/rondo.data "$OUT"/rondo.js "$OUT"/index.html "$OUT"/manifest.webmanifest |
+version=$(cat "$OUT"/rondo.wasm "$OUT"/rondo.data "$OUT"/rondo.js "$OUT"/rondo-worklet.js "$OUT"/index.html "$OUT"/manifest.webmanifest |
           sha256sum | cut -c1-16)
 sed "s/@RONDO_WEB_VERSION@/$version/" "$ROOT/app/web/sw.js" >"$OUT/sw.js.new"
 cmp -s "$OUT/sw.js.new" "$OUT/sw.js" && rm "$OUT/sw.js.new" || mv "$OUT/sw.js.new" "$OUT/sw.js"
@@ -274,7 +274,7 @@ cmp -s "$OUT/sw.js.new" "$OUT/sw.js" && rm "$OUT/sw.js.new" || mv "$OUT/sw.js.ne
 # scripts/web-serve.py sends them, and any host can (docs/web.md says how).
 size() { stat -c %s "$1"; }
 echo "The page is in build/web/ (bytes: raw, gzip, brotli):"
-for f in rondo.wasm rondo.data rondo.js index.html sw.js manifest.webmanifest; do
+for f in rondo.wasm rondo.data rondo.js rondo-worklet.js index.html sw.js manifest.webmanifest; do
   [ "$OUT/$f.gz" -nt "$OUT/$f" ] || gzip -9 -n -k -f "$OUT/$f"
   if command -v brotli >/dev/null; then
     [ "$OUT/$f.br" -nt "$OUT/$f" ] || brotli -q 11 -f -k "$OUT/$f"
