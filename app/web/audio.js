@@ -14,7 +14,7 @@ Module.rondoWorkletRate = 48000;
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   var audio = { context: null, node: null, why: '', pool: [], posted: 0, played: 0, playedAt: 0,
-                underruns: 0, silentFrames: 0, dry: false };
+                underruns: 0, silentFrames: 0, dry: true };
   Module.rondoAudio = audio;
   var Context = window.AudioContext || window.webkitAudioContext;
   if (/[?&]audio=scriptprocessor(&|$)/.test(location.search)) {
@@ -118,13 +118,24 @@ Module.rondoWorkletPost = function (ptr, frames) {
   audio.posted += frames;
 };
 
+// The frames the worklet holds before it plays, at its start and after running dry.
+Module.rondoWorkletPrime = function (frames) {
+  Module.rondoAudio.node.port.postMessage({ prime: frames });
+};
+
+// Underruns the worklet has come out of (it is not still refilling after them).
+Module.rondoWorkletUnderruns = function () {
+  var audio = Module.rondoAudio;
+  return audio.dry ? Math.max(0, audio.underruns - 1) : audio.underruns;
+};
+
 // Drops what the worklet still holds (the game's sound stopped).
 Module.rondoWorkletFlush = function () {
   var audio = Module.rondoAudio;
   if (!audio || !audio.node) return;
   audio.node.port.postMessage('flush');
   audio.posted = audio.played = 0;
-  audio.playedAt = Math.round(audio.context.currentTime * audio.context.sampleRate);
+  audio.dry = true;
 };
 
 // The game took SDL's way after all: the worklet's context goes.

@@ -1,9 +1,10 @@
 // The game's sound on the browser's audio thread. The mixer runs on the page's main thread a
 // little ahead of what is heard and posts its chunks here (interleaved stereo floats, their
 // buffers transferred); this processor plays them in order and hands each buffer back once
-// played, with how far it has got. Where it has nothing to play it plays silence and counts an
-// underrun (one for each stretch of silence, however long), so a stall of the main thread
-// longer than the lead is seen.
+// played, with how far it has got. It starts (and starts again after running dry) only once it
+// holds the lead the game asks for, so the browser's first bursts do not eat it. Where it runs
+// dry it plays silence and counts an underrun (one for each stretch of silence, however long),
+// so a stall of the main thread longer than the lead is seen.
 'use strict';
 
 class RondoOutput extends AudioWorkletProcessor {
@@ -12,27 +13,34 @@ class RondoOutput extends AudioWorkletProcessor {
     this.queue = [];
     this.head = null;  // the chunk being played, and where in it (in floats)
     this.at = 0;
-    this.played = 0;  // frames played of what was posted
+    this.queued = 0;   // frames posted and not played yet
+    this.prime = 0;    // frames to hold before playing
+    this.playing = false;
+    this.played = 0;   // frames played of what was posted
     this.underruns = 0;
     this.silentFrames = 0;
-    this.started = false;  // the first chunk came: silence before it is no underrun
-    this.dry = false;      // in a stretch of silence
-    this.port.onmessage = (e) => {
-      if (e.data === 'flush') {
-        this.queue.length = 0;
-        this.head = null;
-        this.played = 0;
-        this.started = false;
-        return;
-      }
-      this.queue.push(e.data);
-      this.started = true;
-    };
+    this.port.onmessage = (e) => this.receive(e.data);
+  }
+
+  receive(data) {
+    if (data === 'flush') {
+      this.queue.length = 0;
+      this.head = null;
+      this.queued = this.played = 0;
+      this.playing = false;
+      return;
+    }
+    if (data.prime !== undefined) {
+      this.prime = data.prime;
+      return;
+    }
+    this.queue.push(data);
+    this.queued += data.length >> 1;
   }
 
   report(frame, buffer) {
     const message = { played: this.played, frame, underruns: this.underruns, silentFrames: this.silentFrames,
-                      dry: this.dry, buffer };
+                      dry: !this.playing, buffer };
     if (buffer) this.port.postMessage(message, [buffer.buffer]);
     else this.port.postMessage(message);
   }
@@ -41,10 +49,19 @@ class RondoOutput extends AudioWorkletProcessor {
     const out = outputs[0];
     const left = out[0], right = out[1] || out[0];
     const frames = left.length;
+    if (!this.playing) {
+      // The outputs come zeroed: silence until the lead is here (after an underrun, its length
+      // counts with it).
+      if (!this.queued || this.queued < this.prime) {
+        if (this.underruns) this.silentFrames += frames;
+        return true;
+      }
+      this.playing = true;
+      this.report(currentFrame, null);
+    }
     let i = 0;
-    while (i < frames) {
+    while (i < frames && this.queued) {
       if (!this.head) {
-        if (!this.queue.length) break;
         this.head = this.queue.shift();
         this.at = 0;
       }
@@ -57,21 +74,17 @@ class RondoOutput extends AudioWorkletProcessor {
       i += n;
       this.at += 2 * n;
       this.played += n;
+      this.queued -= n;
       if (this.at >= chunk.length) {
         this.head = null;
         this.report(currentFrame + i, chunk);
       }
     }
-    if (i < frames && this.started) {
-      // The outputs come zeroed: the rest of this quantum is silence.
+    if (i < frames) {
       this.silentFrames += frames - i;
-      if (!this.dry) {
-        this.dry = true;
-        this.underruns++;
-        this.report(currentFrame + i, null);
-      }
-    } else if (i === frames) {
-      this.dry = false;
+      this.underruns++;
+      this.playing = false;
+      this.report(currentFrame + i, null);
     }
     return true;
   }

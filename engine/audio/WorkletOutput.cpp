@@ -28,19 +28,18 @@ EM_JS(int, rondo_worklet_running, (), {
     return Module.rondoAudio.context.state === 'running' ? 1 : 0;
 });
 EM_JS(double, rondo_worklet_played, (), { return Module.rondoWorkletPlayed(); });
+EM_JS(int, rondo_worklet_dry, (), { return Module.rondoAudio.dry ? 1 : 0; });
 EM_JS(void, rondo_worklet_post, (const float* samples, int frames), {
     Module.rondoWorkletPost(samples, frames);
 });
 EM_JS(void, rondo_worklet_flush, (), { Module.rondoWorkletFlush(); });
+EM_JS(void, rondo_worklet_prime, (int frames), { Module.rondoWorkletPrime(frames); });
 EM_JS(double, rondo_worklet_latency, (int part), {
     var c = Module.rondoAudio.context;
     return (part === 0 ? c.baseLatency : c.outputLatency) || 0;
 });
 // Underruns the worklet has come out of, and the silent frames they cost.
-EM_JS(int, rondo_worklet_underruns, (), {
-    var audio = Module.rondoAudio;
-    return audio.underruns - (audio.dry ? 1 : 0);
-});
+EM_JS(int, rondo_worklet_underruns, (), { return Module.rondoWorkletUnderruns(); });
 EM_JS(double, rondo_worklet_silent_frames, (), { return Module.rondoAudio.silentFrames; });
 // clang-format on
 
@@ -85,10 +84,12 @@ WorkletOutput::WorkletOutput(AudioEngine& mixer, bool capture) : AudioOutput(mix
 void WorkletOutput::SetLead(double browserLatency) {
     _browserLatency = browserLatency;
     const double rate = _mixer.sampleRate();
-    const auto chunks = static_cast<int64_t>(
-        std::ceil((STALL_SECONDS + browserLatency) * rate / CHUNK_FRAMES));
+    const auto chunks =
+        static_cast<int64_t>(std::ceil((STALL_SECONDS + browserLatency) * rate / CHUNK_FRAMES));
     _lead = (chunks + 1) * CHUNK_FRAMES;
     _latency = static_cast<double>(_lead) / rate + browserLatency;
+    // It starts with what a topped-up lead holds at the least.
+    rondo_worklet_prime(static_cast<int>(_lead - CHUNK_FRAMES));
 }
 
 WorkletOutput::~WorkletOutput() {
@@ -117,6 +118,10 @@ void WorkletOutput::Pump() {
         _posted += CHUNK_FRAMES;
         rondo_worklet_post(_chunk.data(), CHUNK_FRAMES);
     }
+    // Until the worklet holds its lead (at the start, after running dry) nothing is heard: the
+    // clock stands, and takes the pace afresh from the first chunk mixed once it plays, instead
+    // of running ahead of what is heard by the wait.
+    if (rondo_worklet_dry()) DspClock::Hold();
 }
 
 void WorkletOutput::FollowLatency() {
@@ -125,12 +130,12 @@ void WorkletOutput::FollowLatency() {
     if (std::abs(base + output - _browserLatency) > 0.001) SetLead(base + output);
     if (_loggedRunning) return;
     _loggedRunning = true;
-    Debug::EngineLog(LogType::Log,
-                     Format("Audio: the page's audio runs; the browser adds {0:f1} ms (base) and "
-                            "{1:f1} ms (output): mixed {2:f1} ms ahead, latency about {3:f1} ms",
-                            1000 * base, 1000 * output,
-                            1000.0 * static_cast<double>(_lead) / _mixer.sampleRate(),
-                            1000 * _latency));
+    Debug::EngineLog(
+        LogType::Log,
+        Format("Audio: the page's audio runs; the browser adds {0:f1} ms (base) and "
+               "{1:f1} ms (output): mixed {2:f1} ms ahead, latency about {3:f1} ms",
+               1000 * base, 1000 * output,
+               1000.0 * static_cast<double>(_lead) / _mixer.sampleRate(), 1000 * _latency));
 }
 
 void WorkletOutput::NoteUnderruns() {
@@ -141,9 +146,6 @@ void WorkletOutput::NoteUnderruns() {
     for (; _underrunsNoted < count; ++_underrunsNoted)
         DspClock::NoteUnderrun(rondo_worklet_played() / _mixer.sampleRate(), gap);
     _silentNoted = silent;
-    // The worklet played on from the silence: the clock takes its pace afresh from the next chunk
-    // instead of running the gap ahead of what is heard.
-    DspClock::Hold();
 }
 
 }  // namespace engine

@@ -43,7 +43,7 @@ private:
     void NoteUnderruns();
 
     std::vector<float> _chunk;
-    int64_t _lead = 0;    // frames mixed ahead of what the worklet has played
+    int64_t _lead = 0;  // frames mixed ahead of what the worklet has played
     double _browserLatency = -1;
     int64_t _posted = 0;  // frames posted since the output opened
     long _timer = 0;
