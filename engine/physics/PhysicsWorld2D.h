@@ -17,6 +17,10 @@
 // Contacts are kept here, per collider pair, so that enter and exit come exactly once and in
 // a stable order whatever Box2D does with its own contact objects (a refiltered fixture, a
 // body type change, a rebuilt shape).
+//
+// Its sources: PhysicsWorld2D.cpp the world (colliders, bodies, the step, the module),
+// PhysicsWorld2DContacts.cpp the contact bookkeeping (pairs found, enters and exits delivered,
+// the grid of the bodies out of the tree), PhysicsWorld2DQueries.cpp the overlap queries.
 
 #include <cstdint>
 #include <memory>
