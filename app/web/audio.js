@@ -14,7 +14,8 @@ Module.rondoWorkletRate = 48000;
 Module.preRun = Module.preRun || [];
 Module.preRun.push(function () {
   var audio = { context: null, node: null, why: '', pool: [], posted: 0, played: 0, playedAt: 0,
-                underruns: 0, silentFrames: 0, dry: true };
+                underruns: 0, dryAt: 0, silentFrames: 0, dry: true,
+                refilling: false };
   Module.rondoAudio = audio;
   var Context = window.AudioContext || window.webkitAudioContext;
   if (/[?&]audio=scriptprocessor(&|$)/.test(location.search)) {
@@ -50,11 +51,18 @@ Module.preRun.push(function () {
       audio.played = m.played;
       audio.playedAt = m.frame;
       audio.underruns = m.underruns;
+      audio.dryAt = m.dryAt;
       audio.silentFrames = m.silentFrames;
       audio.dry = m.dry;
+      audio.refilling = m.refilling;
       if (m.buffer) audio.pool.push(m.buffer);
     };
     audio.node.connect(audio.context.destination);
+    // A hidden page's timers hardly run, and the game suspends the context: the worklet stops
+    // at once instead of playing out its lead alone, and waits for it again on return.
+    document.addEventListener('visibilitychange', function () {
+      if (document.visibilityState === 'hidden') Module.rondoWorkletHold();
+    });
   }).catch(function (e) {
     audio.why = 'the AudioWorklet did not load (' + e + ')';
     audio.context.close();
@@ -126,7 +134,13 @@ Module.rondoWorkletPrime = function (frames) {
 // Underruns the worklet has come out of (it is not still refilling after them).
 Module.rondoWorkletUnderruns = function () {
   var audio = Module.rondoAudio;
-  return audio.dry ? Math.max(0, audio.underruns - 1) : audio.underruns;
+  return audio.refilling ? audio.underruns - 1 : audio.underruns;
+};
+
+// The context is being suspended: the worklet waits for its lead again when it comes back.
+Module.rondoWorkletHold = function () {
+  var audio = Module.rondoAudio;
+  if (audio.node) audio.node.port.postMessage('hold');
 };
 
 // Drops what the worklet still holds (the game's sound stopped).
@@ -136,6 +150,7 @@ Module.rondoWorkletFlush = function () {
   audio.node.port.postMessage('flush');
   audio.posted = audio.played = 0;
   audio.dry = true;
+  audio.refilling = false;
 };
 
 // The game took SDL's way after all: the worklet's context goes.

@@ -1,10 +1,11 @@
 // The game's sound on the browser's audio thread. The mixer runs on the page's main thread a
 // little ahead of what is heard and posts its chunks here (interleaved stereo floats, their
 // buffers transferred); this processor plays them in order and hands each buffer back once
-// played, with how far it has got. It starts (and starts again after running dry) only once it
-// holds the lead the game asks for, so the browser's first bursts do not eat it. Where it runs
-// dry it plays silence and counts an underrun (one for each stretch of silence, however long),
-// so a stall of the main thread longer than the lead is seen.
+// played, with how far it has got. It starts (and starts again after running dry, or after the
+// context was suspended) only once it holds the lead the game asks for, so the browser's first
+// bursts, or a busy page coming back, do not eat it. Where it runs dry it plays silence and
+// counts an underrun (one for each stretch of silence, however long), so a stall of the main
+// thread longer than the lead is seen.
 'use strict';
 
 class RondoOutput extends AudioWorkletProcessor {
@@ -16,8 +17,10 @@ class RondoOutput extends AudioWorkletProcessor {
     this.queued = 0;   // frames posted and not played yet
     this.prime = 0;    // frames to hold before playing
     this.playing = false;
+    this.refilling = false;  // waiting for the lead after running dry
     this.played = 0;   // frames played of what was posted
     this.underruns = 0;
+    this.dryAt = 0;    // the frame of what was posted at which it last ran dry
     this.silentFrames = 0;
     this.port.onmessage = (e) => this.receive(e.data);
   }
@@ -27,7 +30,15 @@ class RondoOutput extends AudioWorkletProcessor {
       this.queue.length = 0;
       this.head = null;
       this.queued = this.played = 0;
-      this.playing = false;
+      this.playing = this.refilling = false;
+      return;
+    }
+    if (data === 'hold') {
+      // The context is being suspended: on its return, the lead first.
+      if (this.playing) {
+        this.playing = false;
+        this.report(currentFrame, null);
+      }
       return;
     }
     if (data.prime !== undefined) {
@@ -39,8 +50,8 @@ class RondoOutput extends AudioWorkletProcessor {
   }
 
   report(frame, buffer) {
-    const message = { played: this.played, frame, underruns: this.underruns, silentFrames: this.silentFrames,
-                      dry: !this.playing, buffer };
+    const message = { played: this.played, frame, underruns: this.underruns, dryAt: this.dryAt,
+                      silentFrames: this.silentFrames, dry: !this.playing, refilling: this.refilling, buffer };
     if (buffer) this.port.postMessage(message, [buffer.buffer]);
     else this.port.postMessage(message);
   }
@@ -53,10 +64,11 @@ class RondoOutput extends AudioWorkletProcessor {
       // The outputs come zeroed: silence until the lead is here (after an underrun, its length
       // counts with it).
       if (!this.queued || this.queued < this.prime) {
-        if (this.underruns) this.silentFrames += frames;
+        if (this.refilling) this.silentFrames += frames;
         return true;
       }
       this.playing = true;
+      this.refilling = false;
       this.report(currentFrame, null);
     }
     let i = 0;
@@ -83,7 +95,9 @@ class RondoOutput extends AudioWorkletProcessor {
     if (i < frames) {
       this.silentFrames += frames - i;
       this.underruns++;
+      this.dryAt = this.played;
       this.playing = false;
+      this.refilling = true;
       this.report(currentFrame + i, null);
     }
     return true;

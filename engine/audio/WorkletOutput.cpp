@@ -34,13 +34,15 @@ EM_JS(void, rondo_worklet_post, (const float* samples, int frames), {
 });
 EM_JS(void, rondo_worklet_flush, (), { Module.rondoWorkletFlush(); });
 EM_JS(void, rondo_worklet_prime, (int frames), { Module.rondoWorkletPrime(frames); });
+EM_JS(void, rondo_worklet_hold, (), { Module.rondoWorkletHold(); });
 EM_JS(double, rondo_worklet_latency, (int part), {
     var c = Module.rondoAudio.context;
     return (part === 0 ? c.baseLatency : c.outputLatency) || 0;
 });
-// Underruns the worklet has come out of, and the silent frames they cost.
+// Underruns the worklet has come out of, the silent frames they cost, and where the last began.
 EM_JS(int, rondo_worklet_underruns, (), { return Module.rondoWorkletUnderruns(); });
 EM_JS(double, rondo_worklet_silent_frames, (), { return Module.rondoAudio.silentFrames; });
+EM_JS(double, rondo_worklet_dry_at, (), { return Module.rondoAudio.dryAt; });
 // clang-format on
 
 }  // namespace
@@ -106,10 +108,15 @@ void WorkletOutput::Stop() {
 
 void WorkletOutput::Pump() {
     if (!rondo_worklet_running()) {
-        // Suspended (a hidden page, or no tap yet): nothing is heard, so the clock stands.
+        // Suspended (a hidden page, or no tap yet): nothing is heard, so the clock stands, and
+        // the worklet waits for its lead when the context runs again (a page coming back is
+        // busy with its first frames).
         if (DspClock::anchored()) DspClock::Hold();
+        if (!_suspended) rondo_worklet_hold();
+        _suspended = true;
         return;
     }
+    _suspended = false;
     FollowLatency();
     NoteUnderruns();
     const auto played = static_cast<int64_t>(rondo_worklet_played());
@@ -144,7 +151,7 @@ void WorkletOutput::NoteUnderruns() {
     const double silent = rondo_worklet_silent_frames();
     const double gap = (silent - _silentNoted) / _mixer.sampleRate() / (count - _underrunsNoted);
     for (; _underrunsNoted < count; ++_underrunsNoted)
-        DspClock::NoteUnderrun(rondo_worklet_played() / _mixer.sampleRate(), gap);
+        DspClock::NoteUnderrun(rondo_worklet_dry_at() / _mixer.sampleRate(), gap);
     _silentNoted = silent;
 }
 

@@ -23,8 +23,9 @@ public:
     static std::unique_ptr<AudioOutput> Open(AudioEngine& mixer, bool capture, std::string& why);
     // A main thread held up this long still leaves the worklet something to play: the lead is
     // this, plus what the browser takes at once for its device (its base and output latency),
-    // plus one chunk, since it is topped up a chunk at a time.
-    static constexpr double STALL_SECONDS = 0.07;
+    // plus one chunk, since it is topped up a chunk at a time. A stall of 60 ms, with room for
+    // the page's timer to come late after it on a busy machine.
+    static constexpr double STALL_SECONDS = 0.1;
     // Frames mixed and posted at a time: small, so that the lead is kept close to its length.
     static constexpr int CHUNK_FRAMES = 256;
 
@@ -49,6 +50,7 @@ private:
     long _timer = 0;
     double _latency = 0;
     bool _loggedRunning = false;
+    bool _suspended = false;
     int _underrunsNoted = 0;
     double _silentNoted = 0;
 };

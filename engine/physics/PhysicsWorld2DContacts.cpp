@@ -7,6 +7,7 @@
 #include <box2d/box2d.h>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/ProjectSettings.h"
 #include "engine/physics/Box2DFixtures.h"
 #include "engine/physics/Rigidbody2D.h"
 
