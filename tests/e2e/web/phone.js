@@ -26,7 +26,7 @@
 // - progress and a renamed save survive a reload; with the network off the page reloads from
 //   the service worker and Level 1 plays;
 // - asked for it (?audio=scriptprocessor), the sound takes SDL's ScriptProcessorNode instead
-//   (the fallback where there is no AudioWorklet), and a 60 ms stall is timed on it too.
+//   (the fallback where there is no AudioWorklet); what five 60 ms stalls make there is printed.
 // Screenshots go to OUT_DIR.
 'use strict';
 const { spawn } = require('child_process');
