@@ -6,6 +6,7 @@
 #include <emscripten/html5.h>
 
 #include "engine/core/Application.h"
+#include "engine/core/ContentPackages.h"
 #include "engine/core/DspClock.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Screen.h"
@@ -44,6 +45,21 @@ EM_JS(void, rondo_page_hidden, (int hidden), {
     Module.gamePaused = !!hidden;
 });
 
+// How a content package's download stands, as app/web/content.js counts it.
+EM_JS(int, rondo_package_status, (const char* name, double* loaded, double* total), {
+    var s = Module.packageStatus && Module.packageStatus(UTF8ToString(name));
+    if (!s) return -1;
+    HEAPF64[loaded >> 3] = s.loaded;
+    HEAPF64[total >> 3] = s.total;
+    return s.failed ? 1 : 0;
+});
+
+engine::ContentPackages::Status PackageStatus(const std::string& name) {
+    engine::ContentPackages::Status s;
+    s.failed = rondo_package_status(name.c_str(), &s.loaded, &s.total) == 1;
+    return s;
+}
+
 EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     const bool hidden = e->hidden != 0;
     rondo_page_hidden(hidden ? 1 : 0);
@@ -68,6 +84,7 @@ void BrowserFrame() {
 void RunBrowserLoop(engine::Engine& engine) {
     g_engine = &engine;
     g_lastMs = emscripten_get_now();
+    engine::ContentPackages::SetStatusSource(&PackageStatus);
     emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, &OnVisibilityChange);
     // Tell the page that the game is running (it hides its loading text and measures start-up).
     EM_ASM({

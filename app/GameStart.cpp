@@ -52,7 +52,8 @@ std::string FindEditorScene(Engine& engine, const CommandLine& cl, SharedLevel& 
                 cl.sceneName.find_first_of("/\\") == std::string::npos && cl.sceneName[0] != '.';
             std::string path = "scenes/" + cl.sceneName + ".scene.json";
             std::error_code ec;
-            if (!plain || !fs::is_regular_file(fs::path(cl.options.contentDir) / path, ec))
+            if (!plain || (!fs::is_regular_file(fs::path(cl.options.contentDir) / path, ec) &&
+                           !engine.assets().packages().Arriving(path)))
                 return "no scene named '" + cl.sceneName +
                        "' in the build list or in scenes/ (see --list-scenes)";
             editorScene = path;
@@ -62,8 +63,11 @@ std::string FindEditorScene(Engine& engine, const CommandLine& cl, SharedLevel& 
     return "";
 }
 
-// Its content is checked now, so that a bad scene is a bad argument like a bad first scene.
-std::string CheckEditorScene(Engine& engine, const std::string& editorScene) {
+// Its content is checked now, so that a bad scene is a bad argument like a bad first scene. A
+// scene whose content is still on its way (the browser's later chapters) is read when it has
+// arrived: its load waits for it.
+std::string CheckEditorScene(Engine& engine, const std::string& editorScene, bool inMemory) {
+    if (engine.assets().packages().WaitingFor(editorScene, inMemory)) return "";
     std::vector<std::unique_ptr<GameObject>> roots;
     std::vector<std::string> errors;
     bool loaded = ContentLoader::LoadSceneObjects(engine.assets(), editorScene, roots, errors);
@@ -80,7 +84,8 @@ int LoadFirstScene(Engine& engine, const CommandLine& cl, SharedLevel& shared, H
     if (std::string error = FindEditorScene(engine, cl, shared, editorScene); !error.empty())
         return Fail(error);
     if (!editorScene.empty()) {
-        if (std::string error = CheckEditorScene(engine, editorScene); !error.empty())
+        if (std::string error = CheckEditorScene(engine, editorScene, !cl.playCode.empty());
+            !error.empty())
             return Fail(error);
         engine.SetEditorScene(editorScene);
     }

@@ -1,14 +1,15 @@
 # The browser build (scripts/web.sh): the same targets compiled by Debian's emscripten, against
 # libraries built from Debian's source packages into RONDO_WEB_PREFIX. The rondo target becomes
-# the page: rondo.js, rondo.wasm, rondo.data (the content and the fonts it names) and index.html
-# in RONDO_WEB_OUTPUT.
+# rondo.js and rondo.wasm in RONDO_WEB_OUTPUT, beside the content packages (rondo.data first,
+# then one per later chapter: scripts/web-packages.py); web.sh writes index.html and sw.js.
 
 set(RONDO_WEB_OUTPUT "${CMAKE_SOURCE_DIR}/build/web" CACHE PATH "Folder that receives the page")
 
 # A phone downloads the page: size before speed (the game's frame is a small part of a phone's
-# frame time either way; see docs/web.md for the figures).
-add_compile_options(-Os)
-add_link_options(-Os)
+# frame time either way; see docs/web.md for the figures). -Oz after CMake's -O3, at the link too,
+# where it is wasm-opt's.
+add_compile_options(-Oz)
+add_link_options(-Oz)
 # The game catches exceptions (JSON parsing among others): the browser build needs them on.
 add_compile_options(-fexceptions)
 # <coroutine> where the browser build's C++ library has only the experimental header.
@@ -34,8 +35,8 @@ foreach(pc SDL2_TTF SNDFILE)
   endif()
 endforeach()
 
-# The fonts the content names (all texts default to DejaVuSans), packed at the path the
-# renderer opens them from.
+# The fonts the content names (all texts default to DejaVuSans), packed into the first content
+# package at the path the renderer opens them from: `out` gets the packer's --extra arguments.
 function(rondo_web_fonts out)
   set(fonts DejaVuSans)
   file(GLOB_RECURSE jsons "${CMAKE_SOURCE_DIR}/content/*.json")
@@ -66,10 +67,10 @@ function(rondo_web_fonts out)
                 "${dir}/${f}.ttf" "${subset}" "${CMAKE_SOURCE_DIR}/content"
         DEPENDS "${CMAKE_SOURCE_DIR}/scripts/web-font-subset.py" "${dir}/${f}.ttf" ${jsons}
         VERBATIM)
-      list(APPEND args "SHELL:--preload-file ${subset}@${dir}/${f}.ttf")
+      list(APPEND args --extra "${subset}@${dir}/${f}.ttf")
       list(APPEND made "${subset}")
     else()
-      list(APPEND args "SHELL:--preload-file ${dir}/${f}.ttf@${dir}/${f}.ttf")
+      list(APPEND args --extra "${dir}/${f}.ttf@${dir}/${f}.ttf")
     endif()
   endforeach()
   set(${out} ${args} PARENT_SCOPE)
@@ -93,14 +94,6 @@ if(NOT RONDO_WEB_FONTTOOLS)
                   "(bash scripts/install-deps.sh web installs it)")
 endif()
 
-# The content folder holds files the game never opens in the browser; the page leaves them out
-# of rondo.data (the packer matches these patterns against the whole path): the videos (the
-# browser build decodes none: the intermission shows its still), the level sources and template
-# that tools/make_levels.py turns into scenes, and the scripts that drew sprites and fonts.
-set(RONDO_WEB_EXCLUDED_CONTENT
-    "SHELL:--exclude-file *.webm" "SHELL:--exclude-file *.py" "SHELL:--exclude-file *.levels"
-    "SHELL:--exclude-file */content/levels/*.template.json")
-
 # Runs once every target exists: turns the rondo executable into the page.
 function(rondo_web_page)
   set(web "${CMAKE_SOURCE_DIR}/app/web")
@@ -108,33 +101,29 @@ function(rondo_web_page)
   file(WRITE "${CMAKE_BINARY_DIR}/web-settings.txt"
        "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]\n")
   rondo_web_fonts(font_args)
-  if(font_args_files)
-    add_custom_target(rondo_web_fonts DEPENDS ${font_args_files})
-    add_dependencies(rondo rondo_web_fonts)
-  endif()
+  # The content packages (scripts/web-packages.py): what the title and the first chapter open,
+  # then each later chapter; only files the content names are packed (not the level sources,
+  # the scripts or the videos, which the browser build does not decode).
+  file(GLOB_RECURSE content CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
+  set(stamp "${CMAKE_BINARY_DIR}/web-packages.stamp")
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND "${RONDO_WEB_PYTHON}" "${CMAKE_SOURCE_DIR}/scripts/web-packages.py"
+            "${CMAKE_SOURCE_DIR}/content" "${RONDO_WEB_OUTPUT}" ${font_args}
+    COMMAND ${CMAKE_COMMAND} -E touch "${stamp}"
+    DEPENDS "${CMAKE_SOURCE_DIR}/scripts/web-packages.py" ${content} ${font_args_files}
+    VERBATIM)
+  add_custom_target(rondo_web_packages ALL DEPENDS "${stamp}")
   set_target_properties(rondo PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${RONDO_WEB_OUTPUT}")
   target_link_options(rondo PRIVATE
     "@${CMAKE_BINARY_DIR}/web-settings.txt"
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sFORCE_FILESYSTEM=1 -lidbfs.js "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"IDBFS\"]"
     -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
-    "SHELL:--pre-js ${web}/pre.js" "SHELL:--pre-js ${web}/audio.js"
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/content@/content"
-    ${RONDO_WEB_EXCLUDED_CONTENT}
-    ${font_args})
-  # The packed content is made when the game links: relink when any of it changes.
-  file(GLOB_RECURSE content CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
-  set_property(TARGET rondo APPEND PROPERTY LINK_DEPENDS "${web}/pre.js" "${web}/audio.js" ${content}
-               ${font_args_files})
+    "SHELL:--pre-js ${web}/pre.js" "SHELL:--pre-js ${web}/content.js"
+    "SHELL:--pre-js ${web}/audio.js")
+  set_property(TARGET rondo APPEND PROPERTY LINK_DEPENDS "${web}/pre.js" "${web}/content.js"
+               "${web}/audio.js")
 endfunction()
 
-# The page itself, beside the script.
-add_custom_command(OUTPUT "${RONDO_WEB_OUTPUT}/index.html"
-  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/app/web/index.html" "${RONDO_WEB_OUTPUT}/index.html"
-  DEPENDS "${CMAKE_SOURCE_DIR}/app/web/index.html")
-# The sound's worklet, which the page loads into its audio context (app/web/audio.js).
-add_custom_command(OUTPUT "${RONDO_WEB_OUTPUT}/rondo-worklet.js"
-  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/app/web/rondo-worklet.js" "${RONDO_WEB_OUTPUT}/rondo-worklet.js"
-  DEPENDS "${CMAKE_SOURCE_DIR}/app/web/rondo-worklet.js")
-add_custom_target(rondo_page ALL DEPENDS "${RONDO_WEB_OUTPUT}/index.html" "${RONDO_WEB_OUTPUT}/rondo-worklet.js")
+# The page itself (index.html, with the packages' table) is written by web.sh.
 cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL rondo_web_page)

@@ -106,12 +106,17 @@ built() {
   [ "$(cat "$stamp")" = "$(recipe "$@")" ]
 }
 
-# patch_source NAME SRC: applies scripts/web-patches/NAME.patch to the unpacked source, once
+# patch_source NAME SRC PKG: applies scripts/web-patches/NAME.patch to the unpacked source, once
 # (the browser build's own trims of a library; each patch says why).
 patch_source() {
-  local patchfile=$ROOT/scripts/web-patches/$1.patch src=$2
+  local patchfile=$ROOT/scripts/web-patches/$1.patch src=$2 pkg=$3
   [ -f "$patchfile" ] || return 0
   if patch -d "$src" -p1 -R -s -f --dry-run <"$patchfile" >/dev/null 2>&1; then return 0; fi
+  if ! patch -d "$src" -p1 -s -f --dry-run <"$patchfile" >/dev/null 2>&1; then
+    # Patched by an older form of the patch: the source afresh.
+    rm -rf "$src"
+    fetch "$pkg" >/dev/null
+  fi
   patch -d "$src" -p1 -s -f <"$patchfile" ||
     { echo "web.sh: $patchfile does not apply to $src (delete that folder to fetch it afresh)" >&2; exit 1; }
 }
@@ -124,7 +129,7 @@ build_lib() {
   built "$name" "$@" && return
   local src
   src=$(fetch "$pkg")
-  patch_source "$name" "$src"
+  patch_source "$name" "$src" "$pkg"
   echo "Building $name for the browser (once; log in build/web-deps/$name.log)"
   rm -rf "$DEPS/build/$name"
   if ! { cmake -S "$src" -B "$DEPS/build/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -148,7 +153,7 @@ build_autotools() {
   built "$name" "$@" && return
   local src
   src=$(fetch "$pkg")
-  patch_source "$name" "$src"
+  patch_source "$name" "$src" "$pkg"
   echo "Building $name for the browser (once; log in build/web-deps/$name.log)"
   rm -rf "$DEPS/build/$name"
   mkdir -p "$DEPS/build/$name"
@@ -188,7 +193,10 @@ build_libraries() {
   (
     build_lib freetype freetype -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
       -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON &
-    build_lib sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF &
+    # No joysticks, haptics (the page vibrates through navigator.vibrate), sensors or power
+    # reports in the page: without them goes SDL's game controller database.
+    build_lib sdl2 libsdl2 -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
+      -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF -DSDL_POWER=OFF &
     wait_all
     build_lib sdl2_ttf libsdl2-ttf -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF
   ) &
@@ -225,17 +233,18 @@ wait_all() {
 
 # Debian's stb is headers plus a shared library of their implementations; the browser build
 # compiles the implementations it uses into a static library of its own.
+# The page's images are PNG files only: the reader leaves the other formats out.
 build_stb() {
-  [ -f "$DEPS/stb.done" ] && return
+  local source='#define STB_IMAGE_IMPLEMENTATION\n#define STBI_ONLY_PNG\n#include <stb_image.h>\n#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image_write.h>\n'
+  [ -f "$DEPS/stb.done" ] && [ "$(cat "$DEPS/stb.done")" = "$source" ] && return
   mkdir -p "$PREFIX/include/stb" "$PREFIX/lib/pkgconfig" "$DEPS/build/stb"
   cp /usr/include/stb/stb_image.h /usr/include/stb/stb_image_write.h "$PREFIX/include/stb/"
-  printf '#define STB_IMAGE_IMPLEMENTATION\n#include <stb_image.h>\n#define STB_IMAGE_WRITE_IMPLEMENTATION\n#include <stb_image_write.h>\n' \
-    >"$DEPS/build/stb/stb.c"
+  printf "$source" >"$DEPS/build/stb/stb.c"
   emcc -O2 -I"$PREFIX/include/stb" -c "$DEPS/build/stb/stb.c" -o "$DEPS/build/stb/stb.o"
   emar rcs "$PREFIX/lib/libstb.a" "$DEPS/build/stb/stb.o"
   printf 'prefix=%s\nincludedir=${prefix}/include\nlibdir=${prefix}/lib\n\nName: stb\nDescription: stb single-file libraries\nVersion: 0\nCflags: -I${includedir}/stb\nLibs: -L${libdir} -lstb\n' \
     "$PREFIX" >"$PREFIX/lib/pkgconfig/stb.pc"
-  touch "$DEPS/stb.done"
+  printf '%s' "$source" >"$DEPS/stb.done"
 }
 
 build_libraries
@@ -265,16 +274,54 @@ done
 # A maskable icon keeps its drawing inside the middle 80 % on the theme's colour.
 [ "$OUT/icon-maskable-512.png" -nt "$icon" ] ||
   convert "$icon" -resize 400x400 -background '#182234' -gravity center -extent 512x512 "$OUT/icon-maskable-512.png"
-version=$(cat "$OUT"/rondo.wasm "$OUT"/rondo.data "$OUT"/rondo.js "$OUT"/rondo-worklet.js "$OUT"/index.html "$OUT"/manifest.webmanifest |
-          sha256sum | cut -c1-16)
-sed "s/@RONDO_WEB_VERSION@/$version/" "$ROOT/app/web/sw.js" >"$OUT/sw.js.new"
-cmp -s "$OUT/sw.js.new" "$OUT/sw.js" && rm "$OUT/sw.js.new" || mv "$OUT/sw.js.new" "$OUT/sw.js"
+# The page knows its first download's sizes (for its progress bar) and the later packages, in the
+# order they come; the service worker keeps the later ones as they pass (scripts/web-packages.py
+# cut them and listed them in rondo-packages.json).
+table=$(python3 - "$OUT" <<'PY'
+import json, os, sys
+out = sys.argv[1]
+packages = json.load(open(os.path.join(out, "rondo-packages.json")))["packages"]
+first = {"rondo.wasm": os.path.getsize(os.path.join(out, "rondo.wasm")), packages[0]["file"]: packages[0]["bytes"]}
+later = [{"name": p["name"], "file": p["file"], "bytes": p["bytes"]} for p in packages[1:]]
+print(json.dumps({"first": first, "later": later}, separators=(",", ":")))
+print(",".join(json.dumps(p["file"]) for p in later))
+PY
+)
+later_files=$(printf '%s\n' "$table" | sed -n 2p)
+table=$(printf '%s\n' "$table" | sed -n 1p)
+# write_page_file NAME [MARKER TEXT]...: build/web/NAME is app/web/NAME with each MARKER replaced
+# by its TEXT; left as it is (and its time with it) when that is what it holds already.
+write_page_file() {
+  local name=$1
+  shift
+  python3 - "$ROOT/app/web/$name" "$OUT/$name" "$@" <<'PY'
+import re, sys
+source, target, pairs = sys.argv[1], sys.argv[2], sys.argv[3:]
+text = open(source, encoding="utf-8").read()
+for marker, value in zip(pairs[::2], pairs[1::2]):
+    if marker not in text:
+        sys.exit(f"web.sh: {source} has no {marker}")
+    text = text.replace(marker, value)
+try:
+    same = open(target, encoding="utf-8").read() == text
+except OSError:
+    same = False
+if not same:
+    open(target, "w", encoding="utf-8").write(text)
+PY
+}
+write_page_file index.html "/*@RONDO_WEB_PACKAGES@*/null" "$table"
+# The sound's worklet, which the page loads into its audio context (app/web/audio.js).
+write_page_file rondo-worklet.js
+packs=$(python3 -c 'import json,sys; print(" ".join(p["file"] for p in json.load(open(sys.argv[1]))["packages"]))' "$OUT/rondo-packages.json")
+version=$(cd "$OUT" && cat rondo.wasm $packs rondo.js rondo-worklet.js index.html manifest.webmanifest | sha256sum | cut -c1-16)
+write_page_file sw.js "@RONDO_WEB_VERSION@" "$version" "/*@RONDO_WEB_LATER_FILES@*/" "$later_files"
 
 # Precompressed beside each file (FILE.gz, FILE.br), made again only when the file changed:
 # scripts/web-serve.py sends them, and any host can (docs/web.md says how).
 size() { stat -c %s "$1"; }
 echo "The page is in build/web/ (bytes: raw, gzip, brotli):"
-for f in rondo.wasm rondo.data rondo.js rondo-worklet.js index.html sw.js manifest.webmanifest; do
+for f in rondo.wasm $packs rondo.js rondo-worklet.js index.html sw.js manifest.webmanifest; do
   [ "$OUT/$f.gz" -nt "$OUT/$f" ] || gzip -9 -n -k -f "$OUT/$f"
   if command -v brotli >/dev/null; then
     [ "$OUT/$f.br" -nt "$OUT/$f" ] || brotli -q 11 -f -k "$OUT/$f"

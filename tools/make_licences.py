@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes docs/licences.md from content/ui/Credits.asset.json, the one list of what the game ships
-with (the credits roll shows the same file), so the notices and the credits never disagree.
+with (the credits roll shows the same file), so the notices and the credits never disagree. An
+entry's "note" (what its licence asks of a release) goes to the page's Notes, in list order.
 
     python3 tools/make_licences.py           # writes docs/licences.md
     python3 tools/make_licences.py --check   # exit 1 when docs/licences.md is not what it would write
@@ -8,6 +9,7 @@ with (the credits roll shows the same file), so the notices and the credits neve
 import json
 import pathlib
 import sys
+import textwrap
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 LIST = ROOT / "content/ui/Credits.asset.json"
@@ -48,27 +50,12 @@ def render(credits):
             out.append(f"| {e['name']} | {e.get('detail', '')} | © {e.get('copyright', '')} | "
                        f"{e['licence']} | `{e.get('package', '')}` |")
         out.append("")
-    out += [
-        "## Notes",
-        "",
-        "- FreeType asks that the documentation of a program using it says: \"Portions of this",
-        "  software are copyright © The FreeType Project (www.freetype.org). All rights reserved.\"",
-        "- FFmpeg's own code is under the GNU LGPL 2.1 or later, but Debian builds its libraries",
-        "  with `--enable-gpl`, so a desktop build linked against Debian's FFmpeg is covered by the",
-        "  GNU GPL 2 or later as a whole; a release under other terms links an LGPL build of FFmpeg",
-        "  instead (or is built with `-DRONDO_VIDEO=OFF`, like the browser page, which has no FFmpeg).",
-        "- libsndfile is under the GNU LGPL 2.1 or later: it is linked dynamically, so it can be",
-        "  replaced by the player.",
-        "- The instrument and drum sounds are rendered from the FluidR3 soundfont (MIT License); the",
-        "  game ships the rendered clips, not the soundfont.",
-        "- `content/fonts/RondoDisplay.ttf` and `RondoText.ttf` are subsets of Comfortaa Bold and",
-        "  Quicksand Bold, renamed (\"Rondo Display\", \"Rondo Text\") because both fonts declare a",
-        "  Reserved Font Name, which the SIL Open Font License keeps off modified copies; they ship",
-        "  with their licence, `content/fonts/OFL.txt`. `RondoCJK.ttf` is a subset of WenQuanYi Zen Hei.",
-        "- WenQuanYi Zen Hei's licence has a font embedding exception: embedding the font in the game",
-        "  does not make the game subject to the GPL.",
-        "",
-    ]
+    notes = [e["note"] for section in sections for e in section["entries"] if e.get("note")]
+    out += ["## Notes", ""]
+    for note in notes:
+        out += textwrap.wrap(note, width=98, initial_indent="- ", subsequent_indent="  ",
+                             break_long_words=False, break_on_hyphens=False)
+    out.append("")
     return "\n".join(out)
 
 

@@ -17,12 +17,20 @@ self.addEventListener('activate', (event) => {
     .then(() => self.clients.claim()));
 });
 
+// The later chapters' content packages, which the page fetches in the background once the game
+// runs: each is kept in this build's cache as it passes through (web.sh writes the list).
+const LATER = [/*@RONDO_WEB_LATER_FILES@*/];
+
 // The page's own files from the cache (the query, ?scene= or ?trace, does not change a file);
 // anything else, or a file missing from it, from the network.
 self.addEventListener('fetch', (event) => {
   if (event.request.method !== 'GET') return;
   const url = new URL(event.request.url);
   if (url.origin !== self.location.origin) return;
+  const later = LATER.includes(url.pathname.split('/').pop());
   event.respondWith(caches.open(VERSION).then((cache) =>
-    cache.match(event.request, { ignoreSearch: true }).then((hit) => hit || fetch(event.request))));
+    cache.match(event.request, { ignoreSearch: true }).then((hit) => hit || fetch(event.request).then((response) => {
+      if (later && response.ok) cache.put(event.request, response.clone());
+      return response;
+    }))));
 });

@@ -129,9 +129,37 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path, int targ
     return clip;
 }
 
+std::shared_ptr<AudioClip> AudioClip::Arriving(const std::string& path, int targetRate) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->_targetRate = targetRate;
+    clip->_frequency = targetRate > 0 ? targetRate : clip->_frequency;
+    clip->_path = path;
+    clip->_arriving = true;
+    clip->_decoded.store(false, std::memory_order_release);
+    return clip;
+}
+
+bool AudioClip::ReadArrivedHeader() const {
+    std::error_code ec;
+    if (!std::filesystem::exists(_path, ec)) return false;  // not yet: silent this time
+    _arriving = false;
+    std::string error;
+    auto header = LoadFile(_path, _targetRate, error);
+    if (!header) {
+        Debug::LogError(error);
+        _decoded.store(true, std::memory_order_release);  // a bad file stays silent
+        return false;
+    }
+    _channels = header->_channels;
+    _fileRate = header->_fileRate;
+    _frequency = header->_frequency;
+    return true;
+}
+
 void AudioClip::DecodeNow() const {
     std::lock_guard lock(_decoding);
     if (_decoded.load(std::memory_order_relaxed)) return;
+    if (_arriving && !ReadArrivedHeader()) return;
     std::vector<float> samples = ReadFrames(_path, _channels, _fileRate, _targetRate);
     if (samples.empty()) {
         Debug::LogError(_path + ": the file holds no audio frames");
@@ -200,14 +228,17 @@ std::shared_ptr<Asset> ImportAudio(const std::string& fullPath, LoadContext& ctx
     // The mixer's own rate when it runs (it may have corrected the setting), else the setting.
     int rate = Engine::HasCurrent() ? Engine::Current().settings().audio.sampleRate : 0;
     if (AudioSystem* system = AudioSystem::Instance()) rate = system->mixer().sampleRate();
+    std::error_code ec;
+    // The asset database passes on a missing file only when its package is on its way.
+    if (!std::filesystem::exists(fullPath, ec)) return AudioClip::Arriving(fullPath, rate);
     std::string error;
     auto clip = AudioClip::LoadFile(fullPath, rate, error);
     if (!clip) ctx.Error(error);
     return clip;
 }
 [[maybe_unused]] const bool g_importers = [] {
-    AssetDatabase::RegisterImporter(".wav", ImportAudio);
-    AssetDatabase::RegisterImporter(".ogg", ImportAudio);
+    AssetDatabase::RegisterImporter(".wav", ImportAudio, true);
+    AssetDatabase::RegisterImporter(".ogg", ImportAudio, true);
     return true;
 }();
 }  // namespace

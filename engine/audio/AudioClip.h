@@ -29,6 +29,9 @@ public:
     // header reads but whose frames do not is logged when they are decoded, and is silent.
     static std::shared_ptr<AudioClip> LoadFile(const std::string& path, int targetRate,
                                                std::string& error);
+    // A clip of a content package still on its way (ContentPackages.h): its file is read when
+    // the clip is first used after it has arrived; until then the clip is silent and empty.
+    static std::shared_ptr<AudioClip> Arriving(const std::string& path, int targetRate);
 
     // frames (one sample per channel each)
     int samples() const {
@@ -54,15 +57,19 @@ public:
 
 private:
     void DecodeNow() const;
+    // An arriving clip whose file is here now takes its header; false while it is not (or bad).
+    bool ReadArrivedHeader() const;
 
     mutable std::vector<float> _data;
     mutable int _frames = 0;
     mutable std::atomic<bool> _decoded{true};
     mutable std::mutex _decoding;
-    std::string _path;  // of a clip still to decode
-    int _fileRate = 0, _targetRate = 0;
-    int _channels = 1;
-    int _frequency = 48000;
+    std::string _path;               // of a clip still to decode
+    mutable bool _arriving = false;  // its file, and so its header, is still on its way
+    mutable int _fileRate = 0;
+    int _targetRate = 0;
+    mutable int _channels = 1;
+    mutable int _frequency = 48000;
 };
 
 // Windowed-sinc (Hann, 16 zero crossings a side) conversion of interleaved frames from one rate to

@@ -17,6 +17,11 @@ std::map<std::string, AssetDatabase::Importer>& Importers() {
     static std::map<std::string, AssetDatabase::Importer> importers;
     return importers;
 }
+// Extensions whose importers take a file that is still on its way (see ContentPackages).
+std::set<std::string>& LateImporters() {
+    static std::set<std::string> extensions;
+    return extensions;
+}
 }  // namespace
 
 AssetDatabase::AssetDatabase(std::string contentRoot) : _root(std::move(contentRoot)) {}
@@ -65,8 +70,13 @@ bool AssetDatabase::Resolve(std::string_view relative, std::string& full,
     return true;
 }
 
-void AssetDatabase::RegisterImporter(std::string extension, Importer importer) {
+void AssetDatabase::RegisterImporter(std::string extension, Importer importer, bool readsLater) {
+    if (readsLater) LateImporters().insert(extension);
     Importers()[std::move(extension)] = std::move(importer);
+}
+
+bool AssetDatabase::ReadPackages(std::string& error) {
+    return _packages.Read(_root, error);
 }
 
 void AssetDatabase::Add(std::string path, std::shared_ptr<Asset> asset) {
@@ -119,12 +129,14 @@ std::shared_ptr<Asset> AssetDatabase::Load(std::string_view path,
     std::string full, refused;
     if (!Resolve(key, full, refused)) return fail(refused);
     std::error_code existsError;
-    if (!fs::exists(full, existsError)) return fail(key + ": no such content file");
+    std::string ext = fs::path(key).extension().string();
+    if (!fs::exists(full, existsError) &&
+        !(LateImporters().contains(ext) && _packages.Arriving(key)))
+        return fail(key + ": no such content file");
     LoadContext ctx(*this, key);
     std::shared_ptr<Asset> asset;
     _loading.push_back(key);
 
-    std::string ext = fs::path(key).extension().string();
     if (auto imp = Importers().find(ext); imp != Importers().end()) {
         asset = imp->second(full, ctx);
     } else {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Asset.h"
+#include "engine/core/ContentPackages.h"
 #include "engine/core/Prefab.h"
 
 namespace engine {
@@ -52,7 +53,13 @@ public:
     // Kinds of file that another module loads itself (".png" for sprites): by extension.
     using Importer =
         std::function<std::shared_ptr<Asset>(const std::string& fullPath, LoadContext&)>;
-    static void RegisterImporter(std::string extension, Importer importer);
+    // `readsLater`: the importer also takes a file of a package still on its way, and reads it
+    // once it is there (audio clips, read when first played).
+    static void RegisterImporter(std::string extension, Importer importer, bool readsLater = false);
+
+    // The packages still on their way to the content folder (see ContentPackages.h).
+    bool ReadPackages(std::string& error);
+    ContentPackages& packages() { return _packages; }
 
     void Clear();
     // Drops the cached assets whose path starts with `prefix` ("prefabs/"), so the next Load
@@ -70,6 +77,7 @@ private:
     std::set<std::string, std::less<>> _failed;
     std::vector<std::string> _loading;  // cycle guard
     std::map<std::string, std::string, std::less<>> _memoryScenes;
+    ContentPackages _packages;
 };
 
 }  // namespace engine

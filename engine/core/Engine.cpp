@@ -100,6 +100,8 @@ Engine::Engine(EngineOptions options) : _options(std::move(options)) {
     Random::InitState(_options.seed);
     if (!_options.traceFile.empty() && !Trace::Open(_options.traceFile))
         Debug::EngineLog(LogType::Error, "Could not open trace file '" + _options.traceFile + "'");
+    if (std::string packagesError; !_assets->ReadPackages(packagesError))
+        Debug::LogError(packagesError + " (the content is taken as all here)");
     _core->clock.fixedDeltaTime = _settings.fixedStep;
     _core->clock.maximumDeltaTime = _settings.maximumDeltaTime;
 }

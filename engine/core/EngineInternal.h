@@ -12,9 +12,11 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/ContentPackages.h"
 #include "engine/core/Engine.h"
 
 namespace engine {
@@ -62,6 +64,8 @@ public:
     Scene LoadNow(const std::string& path, LoadSceneMode mode);
     bool UnloadNow(int handle);
     Scene CreateScene(std::string name);
+    // The content package that a queued scene load waits for, while one does.
+    const std::optional<ContentPackages::Wait>& contentWait() const { return _contentWait; }
 
     Event<Scene, Scene> activeSceneChanged;
     Event<Scene, LoadSceneMode> sceneLoaded;
@@ -157,6 +161,9 @@ private:
         std::string path;  // a load by path when set
     };
     std::vector<PendingSceneOp> _sceneOps;
+    std::optional<ContentPackages::Wait> _contentWait;
+    bool WaitsForContent(PendingSceneOp& op);
+    void TraceContentWait(const ContentPackages::Wait& wait, const char* state);
 };
 
 using EngineCore = Engine::Core;

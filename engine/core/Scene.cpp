@@ -75,7 +75,14 @@ void Engine::Core::RunScenes() {
     if (_sceneOps.empty()) return;
     auto ops = std::move(_sceneOps);
     _sceneOps.clear();
-    for (auto& op : ops) {
+    for (size_t i = 0; i < ops.size(); ++i) {
+        auto& op = ops[i];
+        if (op.load && WaitsForContent(op)) {
+            // It and everything queued after it run once the content is here, in order.
+            _sceneOps.insert(_sceneOps.begin(), ops.begin() + static_cast<std::ptrdiff_t>(i),
+                             ops.end());
+            return;
+        }
         if (op.load) {
             Scene s = op.path.empty() ? LoadNow(op.buildIndex, op.mode) : LoadNow(op.path, op.mode);
             op.op->Finish(!s.IsValid());
@@ -83,6 +90,39 @@ void Engine::Core::RunScenes() {
             op.op->Finish(!UnloadNow(op.handle));
         }
     }
+}
+
+bool Engine::Core::WaitsForContent(PendingSceneOp& op) {
+    const std::string& path =
+        op.path.empty() ? _buildList[static_cast<size_t>(op.buildIndex)].path : op.path;
+    ContentPackages& packages = _assets->packages();
+    std::optional<std::string> package =
+        packages.empty() ? std::nullopt
+                         : packages.WaitingFor(path, _assets->MemoryScene(path) != nullptr);
+    if (!package) {
+        if (_contentWait) TraceContentWait(*_contentWait, "arrived");
+        _contentWait.reset();
+        return false;
+    }
+    ContentPackages::Status status = packages.StatusOf(*package);
+    if (!_contentWait || _contentWait->package != *package) {
+        Debug::Log("Scene '" + path + "' waits for the content package '" + *package + "'");
+        _contentWait = ContentPackages::Wait{*package, status};
+        TraceContentWait(*_contentWait, "waiting");
+    }
+    if (status.failed && !_contentWait->status.failed) TraceContentWait(*_contentWait, "failed");
+    _contentWait->status = status;
+    op.op->SetProgress(status.total > 0 ? static_cast<float>(status.loaded / status.total) : 0.0f);
+    return true;
+}
+
+void Engine::Core::TraceContentWait(const ContentPackages::Wait& wait, const char* state) {
+    if (!Trace::enabled()) return;
+    TraceRecord r;
+    r["kind"] = "content";
+    r["package"] = wait.package;
+    r["state"] = state;
+    Trace::Write(r);
 }
 
 Scene Engine::Core::LoadNow(int buildIndex, LoadSceneMode mode) {

@@ -100,6 +100,9 @@ Scene SceneManager::LoadScene(std::string_view name, LoadSceneMode mode) {
     }
     return EngineCore::Current().LoadNow(index, mode);
 }
+std::optional<ContentPackages::Wait> SceneManager::ContentWait() {
+    return EngineCore::Current().contentWait();
+}
 Scene SceneManager::CreateScene(std::string name) {
     return EngineCore::Current().CreateScene(std::move(name));
 }

@@ -2,10 +2,12 @@
 // Loaded scenes, the build list and additive loading.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/AsyncOperation.h"
+#include "engine/core/ContentPackages.h"
 #include "engine/core/Event.h"
 #include "engine/core/Scene.h"
 
@@ -53,6 +55,8 @@ public:
                                                     LoadSceneMode mode = LoadSceneMode::Additive);
     static Scene LoadSceneFromPath(const std::string& path,
                                    LoadSceneMode mode = LoadSceneMode::Additive);
+    // The content package a queued scene load waits for (see ContentPackages.h), while one does.
+    static std::optional<ContentPackages::Wait> ContentWait();
     // An empty scene made at run time.
     static Scene CreateScene(std::string name);
     static void MoveGameObjectToScene(GameObject& object, Scene scene);

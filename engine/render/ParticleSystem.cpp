@@ -286,11 +286,9 @@ Bounds ParticleSystem::bounds() const {
 void ParticleSystem::Render(RenderContext& ctx) {
     if (_particles.empty()) return;
     const Sprite& s = sprite && sprite->texture() ? *sprite : DefaultDot();
-    SDL_Texture* tex = ctx.GetTexture(*s.texture());
-    if (!tex) return;
-    const Rect a = s.rect();
-    const SDL_Rect source{static_cast<int>(a.x), static_cast<int>(a.y), static_cast<int>(a.width),
-                          static_cast<int>(a.height)};
+    // Particles differ in size, so each takes the sprite's picture for its own.
+    const Texture2D* drawing = nullptr;
+    SDL_Texture* tex = nullptr;
     const bool local = main.simulationSpace == ParticleSystemSimulationSpace::Local;
     const Vector3 scale = local ? transform().lossyScale() : Vector3::one();
     for (int i = 0; i < particleCount(); ++i) {
@@ -305,6 +303,15 @@ void ParticleSystem::Render(RenderContext& ctx) {
         SDL_FPoint centre = ctx.WorldToPixel(GetParticleWorldPosition(i));
         float hx = size * std::abs(scale.x) * 0.5f * ctx.pixelsPerUnit();
         float hy = size * std::abs(scale.y) * 0.5f * ctx.pixelsPerUnit();
+        const Sprite::Source from = s.SourceFor(2 * hx, 2 * hy);
+        if (from.texture != drawing) {
+            drawing = from.texture;
+            tex = ctx.GetTexture(*drawing);
+        }
+        if (!tex) continue;
+        const Rect a = from.rect;
+        const SDL_Rect source{static_cast<int>(a.x), static_cast<int>(a.y),
+                              static_cast<int>(a.width), static_cast<int>(a.height)};
         ctx.DrawRect(tex, source, {centre.x - hx, centre.y - hy, 2 * hx, 2 * hy},
                      RenderContext::ToSdl(c), material());
     }

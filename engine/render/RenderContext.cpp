@@ -107,8 +107,11 @@ SDL_Texture* RenderContext::GetTexture(const Texture2D& texture) {
     Uploaded& u = _textures[texture.id()];
     if (u.texture && u.version == texture.version()) return u.texture;
     if (!u.texture) {
-        u.texture = SDL_CreateTexture(_renderer, TEXTURE_FORMAT, SDL_TEXTUREACCESS_STATIC,
-                                      texture.width(), texture.height());
+        // Off screen the rasteriser draws from its own copy (KeepImage): the SDL texture is only
+        // a handle, and a full-size one would hold a third copy of the pixels.
+        u.texture =
+            SDL_CreateTexture(_renderer, TEXTURE_FORMAT, SDL_TEXTUREACCESS_STATIC,
+                              software() ? 1 : texture.width(), software() ? 1 : texture.height());
         if (!u.texture) {
             Debug::LogError(std::string("Could not create a texture: ") + SDL_GetError());
             _textures.erase(texture.id());

@@ -49,16 +49,22 @@ Bounds SpriteRenderer::bounds() const {
 
 void SpriteRenderer::Render(RenderContext& ctx) {
     if (!sprite || !sprite->texture() || color.a <= 0) return;
-    SDL_Texture* tex = ctx.GetTexture(*sprite->texture());
-    if (!tex) return;
     const Transform& t = transform();
     const Vector3 pos = t.position(), scale = t.lossyScale();
     const Quaternion rot = t.rotation();
-    const Rect area = sprite->rect();
-    const float tw = static_cast<float>(sprite->texture()->width()),
-                th = static_cast<float>(sprite->texture()->height());
-    const SDL_Color tint = RenderContext::ToSdl(color);
     const Rect r = localRect();
+    // One quad per tile; Simple and Sliced are one tile covering the whole rectangle.
+    Vector2 tile =
+        drawMode == SpriteDrawMode::Tiled ? sprite->worldSize() : Vector2{r.width, r.height};
+    if (tile.x <= 1e-5f || tile.y <= 1e-5f) return;
+    const Sprite::Source from = sprite->SourceFor(tile.x * std::abs(scale.x) * ctx.pixelsPerUnit(),
+                                                  tile.y * std::abs(scale.y) * ctx.pixelsPerUnit());
+    SDL_Texture* tex = ctx.GetTexture(*from.texture);
+    if (!tex) return;
+    const Rect area = from.rect;
+    const float tw = static_cast<float>(from.texture->width()),
+                th = static_cast<float>(from.texture->height());
+    const SDL_Color tint = RenderContext::ToSdl(color);
 
     // Upright sprites (the common case) take the cheap rectangle copy; rotated ones geometry.
     const bool upright =
@@ -67,10 +73,6 @@ void SpriteRenderer::Render(RenderContext& ctx) {
         static_cast<SDL_RendererFlip>((flipX != (scale.x < 0) ? SDL_FLIP_HORIZONTAL : 0) |
                                       (flipY != (scale.y < 0) ? SDL_FLIP_VERTICAL : 0));
 
-    // One quad per tile; Simple and Sliced are one tile covering the whole rectangle.
-    Vector2 tile =
-        drawMode == SpriteDrawMode::Tiled ? sprite->worldSize() : Vector2{r.width, r.height};
-    if (tile.x <= 1e-5f || tile.y <= 1e-5f) return;
     int nx = static_cast<int>(std::ceil(r.width / tile.x - 1e-4f)),
         ny = static_cast<int>(std::ceil(r.height / tile.y - 1e-4f));
     // A huge tiled size must not stall the frame; such a rectangle is an authoring slip.

@@ -7,7 +7,8 @@ void CreditsList::Entry::Reflect(engine::StructBuilder<Entry>& b) {
         .Field("detail", &Entry::detail)
         .Field("licence", &Entry::licence)
         .Field("copyright", &Entry::copyright)
-        .Field("package", &Entry::package);
+        .Field("package", &Entry::package)
+        .Field("note", &Entry::note);
 }
 
 void CreditsList::Section::Reflect(engine::StructBuilder<Section>& b) {

@@ -9,7 +9,8 @@
 //      "copyright": "1997-2022 Sam Lantinga", "package": "libsdl2-2.0-0"}]}]}
 //
 // `heading` is a localization identifier; names, licences and copyright lines are proper names
-// and stay as they are in every language.
+// and stay as they are in every language. An entry's `note` (what its licence asks of a release,
+// in English) goes to docs/licences.md; the roll does not show it.
 
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ public:
         std::string licence;    // empty for the team and tools that are not shipped
         std::string copyright;  // the copyright line the licence asks to be shown
         std::string package;    // the Debian package it comes from
+        std::string note;       // what its licence asks of a release, for docs/licences.md only
 
         static void Reflect(engine::StructBuilder<Entry>& b);
     };

@@ -3,6 +3,8 @@
 # Play, then each level of chapter 1 solved by its committed solution (shifted to the moment the
 # level has slid in) and left by its Next control once the totem shows it solved, up to the scene
 # that follows the chapter in the build list (the first intermission, when there is one).
+# With a content folder as a third argument (the browser's first package alone, see
+# web_first_package.sh) the scene after the chapter is on its way: the run ends waiting for it.
 # Checks that
 #  - every level of the chapter is loaded in order and reaches stage 3 before its Next tap;
 #  - the scene after the chapter is loaded last;
@@ -16,10 +18,11 @@ src="$2"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
-python3 - "$rondo" "$src" "$tmp" <<'PY'
+python3 - "$rondo" "$src" "$tmp" "${3:-}" <<'PY'
 import json, pathlib, subprocess, sys
 rondo, src, tmp = sys.argv[1], pathlib.Path(sys.argv[2]), pathlib.Path(sys.argv[3])
-content = src / "content"
+content = src / "content"  # the authored scenes and solutions the taps are read from
+game_content = pathlib.Path(sys.argv[4]) if sys.argv[4] else content  # what the game runs on
 bar = 2.0
 
 def fail(msg):
@@ -50,7 +53,7 @@ def run(taps, seconds, tag, data=None):
     script = tmp / f"{tag}.input.json"
     script.write_text(json.dumps(taps))
     data = data or tmp / f"data-{tag}"
-    log = subprocess.run([rondo, "--headless", "--content", str(content), "--seconds", f"{seconds:.3f}",
+    log = subprocess.run([rondo, "--headless", "--content", str(game_content), "--seconds", f"{seconds:.3f}",
                           "--data-dir", str(data), "--input", str(script), "--trace", str(tmp / f"{tag}.jsonl")],
                          capture_output=True, text=True)
     if log.returncode != 0 or "error" in log.stderr.lower(): fail(f"run {tag}: {log.stderr}")
@@ -90,7 +93,13 @@ for i, level in enumerate(chapter):
 
 rows = run(taps, seconds + 8, "chapter")
 loaded = [r["name"] for r in rows if r["kind"] == "scene" and r["event"] == "loaded" and r["name"] not in ("Start", "Meta", "Title")]
-if loaded != chapter + [after]: fail(f"loaded {loaded}, expected {chapter + [after]}")
+arriving = not (game_content / f"scenes/{after}.scene.json").exists()
+expected = chapter + ([] if arriving else [after])
+if loaded != expected: fail(f"loaded {loaded}, expected {expected}")
+waits = [r for r in rows if r["kind"] == "content"]
+if arriving and not any(r["state"] == "waiting" for r in waits): fail(f"{after} is not here, and no load waited for it")
+notices = [r["text"] for r in rows if r["kind"] == "download"]
+if arriving and not any("%" in t for t in notices): fail(f"the loading stage said nothing of the download: {notices}")
 presses = [r for r in rows if r["kind"] == "input" and r["event"] == "down"]
 if len(presses) != len(taps): fail(f"{len(taps)} taps scripted, {len(presses)} delivered")
 for tap, press in zip(taps, presses):
@@ -107,5 +116,6 @@ for n, level in enumerate(chapter, 1):
     saved = progress(data / "Progression.dat")
     if saved.get("currentLevel") != n or saved.get("levelUnlocked", 0) < n:
         fail(f"after {level} loaded the progress says {saved}")
-print(f"chapter 1: {' -> '.join(chapter)} solved from the title, then {after}; progress saved at each level")
+print(f"chapter 1: {' -> '.join(chapter)} solved from the title, then {after}" +
+      (f" (waiting for {waits[0]['package']})" if arriving else "") + "; progress saved at each level")
 PY

@@ -7,9 +7,10 @@
 //
 // Checks, in order:
 // - the first visit on a phone's slow link (Lighthouse's mobile profile: 150 ms, 1.6 Mbps down,
-//   4x slower CPU) shows a progress bar that fills and reaches the first frame (the time is
-//   printed; the bound is generous, FIRST_FRAME_BOUND_S, as the CI machine is shared); the
-//   repeat visit, served by the service worker, is timed too;
+//   4x slower CPU) shows a progress bar that fills and reaches the first frame within
+//   FIRST_FRAME_BOUND_S; the later chapters' packages then arrive in the background, each
+//   fetched once; the repeat visit, served by the service worker, starts within
+//   REPEAT_BOUND_S;
 // - the page has no installability errors (manifest, icons, service worker);
 // - Web Audio is suspended until the first tap and running after it, through the game's
 //   AudioWorklet; Play on the title, then Level 1 solved by touch (its demo's taps, aimed
@@ -25,6 +26,9 @@
 //   where it stood;
 // - progress and a renamed save survive a reload; with the network off the page reloads from
 //   the service worker and Level 1 plays;
+// - a fresh browser whose progress is at Level 6 (the second chapter) taps Play while that
+//   chapter's package is held back by the server: the loading stage waits and says so, a failed
+//   download is tried again, and once the package arrives Level 6 loads by itself and is solved.
 // - asked for it (?audio=scriptprocessor), the sound takes SDL's ScriptProcessorNode instead
 //   (the fallback where there is no AudioWorklet); what five 60 ms stalls make there is printed.
 // Screenshots go to OUT_DIR.
@@ -49,9 +53,13 @@ const STEP_TIMEOUT_MS = Number(process.env.RONDO_WEB_STEP_MS || 120000);
 // Lighthouse's mobile profile: 150 ms round trips, 1.6 Mbps down, 750 kbps up, a CPU 4x slower.
 const MOBILE = { offline: false, latency: 150, downloadThroughput: 1.6e6 / 8, uploadThroughput: 750e3 / 8 };
 const FAST = { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 };
-// The first frame on the mobile profile: the page's bytes alone take about 12 s at 1.6 Mbps (see
-// docs/web.md); the bound catches a page served uncompressed (38 s before) on a busy machine.
-const FIRST_FRAME_BOUND_S = 30;
+// The first frame on the mobile profile: the first download's bytes alone take about 8 s at
+// 1.6 Mbps (see docs/web.md); the bound leaves a margin for a busy machine and catches a page
+// that downloads more before its first frame (a later chapter, or anything served uncompressed).
+const FIRST_FRAME_BOUND_S = 14;
+// The repeat visit, from the service worker's cache: 0.6-0.9 s here, the goal 1 s; the best of
+// three reloads, with a margin for a busy CI machine (a page that downloads again is 10 s).
+const REPEAT_BOUND_S = 1.5;
 const THUMB = 44;
 
 function fail(message) {
@@ -63,9 +71,13 @@ function fail(message) {
 // ---- a static server for the page, on a free port of 127.0.0.1 -------------------------------
 // As scripts/web-serve.py serves it: FILE.br or FILE.gz when the browser takes that encoding.
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                '.data': 'application/octet-stream', '.png': 'image/png',
+                '.data': 'application/octet-stream', '.png': 'image/png', '.json': 'application/json',
                 '.webmanifest': 'application/manifest+json' };
-const served = { encodings: {} };
+// `requests` counts each file's requests; a file in `held` is answered once `release(file)` is
+// called; one in `failing` is answered 503 (a failed download) until it is taken out.
+const served = { encodings: {}, requests: {}, held: new Map(), failing: new Set() };
+served.hold = (file) => { let release; const p = new Promise((r) => { release = r; }); served.held.set(file, { p, release }); };
+served.release = (file) => { const h = served.held.get(file); served.held.delete(file); if (h) h.release(); };
 function startServer() {
   const root = path.resolve(pageDir);
   const server = http.createServer((req, res) => {
@@ -85,13 +97,33 @@ function startServer() {
         break;
       }
     }
-    served.encodings[path.basename(file)] = encoding || 'identity';
-    const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
-                      'Content-Length': fs.statSync(body).size, 'Cache-Control': 'no-cache',
-                      'Vary': 'Accept-Encoding' };
-    if (encoding) headers['Content-Encoding'] = encoding;
-    res.writeHead(200, headers);
-    fs.createReadStream(body).pipe(res);
+    const name = path.basename(file);
+    served.encodings[name] = encoding || 'identity';
+    served.requests[name] = (served.requests[name] || 0) + 1;
+    // As web-serve.py: an ETag, so that a revalidation costs a round trip, not the file.
+    const stat = fs.statSync(body);
+    const etag = `"${stat.size.toString(16)}-${Math.floor(stat.mtimeMs).toString(16)}"`;
+    const answer = () => {
+      if (served.failing.has(name)) {
+        res.writeHead(503, { 'Cache-Control': 'no-store' });
+        res.end();
+        return;
+      }
+      const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream',
+                        'Cache-Control': 'no-cache', 'Vary': 'Accept-Encoding', 'ETag': etag };
+      if (encoding) headers['Content-Encoding'] = encoding;
+      if (req.headers['if-none-match'] === etag) {
+        res.writeHead(304, headers);
+        res.end();
+        return;
+      }
+      headers['Content-Length'] = stat.size;
+      res.writeHead(200, headers);
+      fs.createReadStream(body).pipe(res);
+    };
+    const held = served.held.get(name);
+    if (held) held.p.then(answer);
+    else answer();
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
@@ -377,7 +409,7 @@ async function watchStart(page, what) {
     await sleep(50);
   }
   const times = await page.eval('window.rondoTimes');
-  return { shown, fraction, firstFrame: times.gameStarted / 1000 };
+  return { shown, fraction, firstFrame: times.gameStarted / 1000, times };
 }
 
 // Taps Play on the title and waits until Level 1 has arrived and framed itself.
@@ -396,8 +428,8 @@ async function playFromTitle(page, view) {
 
 // Plays the level's demo by touch, aimed through the frame; returns the trace once the totem
 // reached stage 3 (or fails).
-async function solveLevel1(page, frame) {
-  const demo = readDemo('Level1');
+async function solveLevel(page, frame, level = 'Level1') {
+  const demo = readDemo(level);
   let last = 0;
   for (const tap of demo) {
     await sleep(Math.max(0, tap.time - last) * 1000);
@@ -451,6 +483,83 @@ function checkSizes(frame, label) {
   return `${label}: cell ${smallest.toFixed(1)} px, next ${frame.next[2].toFixed(0)} px, pause ${frame.pause[2].toFixed(0)} px, ${frame.stacked ? 'stacked' : 'beside'}`;
 }
 
+// The later packages, as web-packages.py listed them.
+function laterPackages() {
+  return JSON.parse(fs.readFileSync(path.join(pageDir, 'rondo-packages.json'))).packages.slice(1).map((p) => p.file);
+}
+
+function checkFetchedOnce(files, when) {
+  for (const f of files)
+    if (served.requests[f] !== 1) fail(`${f} was requested ${served.requests[f] || 0} times ${when}`);
+}
+
+// A saved progress (the game's own file: a 4-byte little-endian length, then the UTF-16BE text of
+// the Base64 of the UTF-16BE JSON) moved to `level`, unlocked.
+function progressAt(bytes, level) {
+  const utf16 = (text) => { const b = Buffer.from(text, 'utf16le'); b.swap16(); return b; };
+  const text = (b) => Buffer.from(b).swap16().toString('utf16le');
+  const saved = JSON.parse(text(Buffer.from(text(bytes.subarray(4)), 'base64')));
+  saved.currentLevel = saved.levelUnlocked = level;
+  const body = utf16(utf16(JSON.stringify(saved, null, 4)).toString('base64'));
+  const length = Buffer.alloc(4);
+  length.writeUInt32LE(body.length);
+  return Buffer.concat([length, body]);
+}
+
+// A fresh browser whose progress is at Level 6 taps Play while the second chapter's package is
+// held back: the loading stage waits and says so, fails once and tries again, and plays Level 6
+// once the package is let through.
+async function laterChapter(url, progress) {
+  const chapter = laterPackages()[0];
+  const browser = new Browser();
+  try {
+    // Held from the start: the first page's background fetch of it waits too.
+    served.hold(chapter);
+    served.failing.add(chapter);
+    const { page } = await openPage(browser, url, VIEW, FAST);
+    await watchStart(page, 'the game to start in a fresh browser');
+    const bytes = JSON.stringify(Array.from(progress));
+    await page.eval(`(() => { for (const dir of ['/save', '/save/CloudStoreLocal']) {
+      if (!Module.FS.analyzePath(dir).exists) Module.FS.mkdir(dir);
+      Module.FS.writeFile(dir + '/Progression.tmp', new Uint8Array(${bytes}));
+      Module.FS.rename(dir + '/Progression.tmp', dir + '/Progression.dat'); } })()`);
+    await sleep(1000);
+    await page.eval('window.rondoBeforeReload = true');
+    await page.send('Page.reload', {});
+    await watchStart(page, 'the game to start with the progress at Level 6');
+    await page.waitFor(traceHas(`e.kind === 'scene' && e.name === 'Title'`), 'the title');
+    await sleep(1500);
+    const play = titleCamera(VIEW)(titlePlayPoint(VIEW));
+    await page.tap(play.x, play.y);
+    await page.waitFor(traceHas(`e.kind === 'content' && e.state === 'waiting'`), 'the load of Level 6 to wait for its package', 20000);
+    await sleep(2500);  // the camera slides out to the loading stage
+    await page.screenshot(path.join(outDir, 'web-phone-waiting.png'));
+    served.release(chapter);
+    await page.waitFor(traceHas(`e.kind === 'content' && e.state === 'failed'`), 'the held download to fail', 20000);
+    await page.screenshot(path.join(outDir, 'web-phone-failed.png'));
+    served.failing.delete(chapter);
+    await page.waitFor(traceHas(`e.kind === 'scene' && e.name === 'Level6'`), 'Level 6 once its package arrived', 60000);
+    const events = await page.traceEvents();
+    const states = events.filter((e) => e.kind === 'content').map((e) => `${e.package} ${e.state}`);
+    const at = (test) => events.findIndex(test);
+    if (at((e) => e.kind === 'scene' && e.name === 'Level6') < at((e) => e.kind === 'content' && e.state === 'arrived'))
+      fail(`Level 6 loaded before its package arrived (${states.join(', ')})`);
+    // What the loading stage said meanwhile (the notice traces its text).
+    const notices = events.filter((e) => e.kind === 'download').map((e) => e.text);
+    if (!notices.some((t) => /\d+ %/.test(t))) fail(`the loading stage showed no progress: ${JSON.stringify(notices)}`);
+    if (!notices.some((t) => /fail/i.test(t))) fail(`the loading stage did not say the download failed: ${JSON.stringify(notices)}`);
+    if (notices[notices.length - 1] !== '') fail('the loading notice stayed after the package arrived');
+    await sleep(3000);  // the camera slides in
+    const frame = lastFrame(await page.traceEvents(), 'Level6');
+    if (!frame) fail('Level6 traced no frame');
+    await solveLevel(page, frame, 'Level6');
+    console.log(`later chapter: Play waited for ${chapter} (${states.join(', ')}; the stage said ${JSON.stringify([...new Set(notices)])}), ` +
+                'then Level 6 loaded and was solved by touch');
+  } finally {
+    await browser.close();
+  }
+}
+
 async function main() {
   const server = await startServer();
   const port = server.address().port;
@@ -464,19 +573,33 @@ async function main() {
     console.log(`first visit, mobile profile: first frame at ${first.firstFrame.toFixed(2)} s; progress bar ` +
                 `${first.shown ? 'shown' : 'not shown'}, reached ${(100 * first.fraction).toFixed(0)} %; served ` +
                 JSON.stringify(served.encodings));
+    const t = (k) => first.times[k] ? (first.times[k] / 1000).toFixed(2) + ' s' : '-';
+    console.log(`  where the time went: rondo.wasm downloaded at ${t('rondo.wasm')}, rondo.data at ${t('rondo.data')}, ` +
+                `the runtime ready at ${t('runtimeReady')}, the game running at ${t('gameStarted')}`);
     if (!first.shown) fail('no progress bar was shown while the page loaded');
     if (first.fraction < 0.9) fail(`the progress bar reached only ${(100 * first.fraction).toFixed(0)} %`);
     if (first.firstFrame > FIRST_FRAME_BOUND_S) fail(`the first frame took ${first.firstFrame.toFixed(1)} s on the mobile profile`);
+    // The later chapters, in the background, each fetched once (through the service worker, which
+    // keeps them).
+    const arrived = await page.waitFor('Module.packagesArrived() && performance.now()', 'the later chapters to arrive');
+    const later = laterPackages();
+    console.log(`later chapters (${later.length} packages) all arrived at ${(arrived / 1000).toFixed(2)} s; requests ` +
+                JSON.stringify(served.requests));
+    checkFetchedOnce(later, 'after the first visit');
     await page.waitFor(`navigator.serviceWorker.controller !== null || (navigator.serviceWorker.ready.then(() => true), false)`,
                        'the service worker', 5000).catch(() => {});
     await page.eval('navigator.serviceWorker.ready.then(() => true)');
     const installability = await page.send('Page.getInstallabilityErrors');
     console.log(`installability errors: ${JSON.stringify(installability.installabilityErrors)}`);
     if (installability.installabilityErrors.length) fail('the page is not installable: ' + JSON.stringify(installability.installabilityErrors));
-    await page.eval('window.rondoBeforeReload = true');
-    await page.send('Page.reload', {});
-    const repeat = await watchStart(page, 'the game to start again on the mobile profile');
-    console.log(`repeat visit, mobile profile: first frame at ${repeat.firstFrame.toFixed(2)} s`);
+    const repeats = [];
+    for (let i = 0; i < 3; ++i) {
+      await page.eval('window.rondoBeforeReload = true');
+      await page.send('Page.reload', {});
+      repeats.push((await watchStart(page, 'the game to start again on the mobile profile')).firstFrame);
+    }
+    console.log(`repeat visit, mobile profile: first frame at ${repeats.map((t) => t.toFixed(2)).join(', ')} s`);
+    if (Math.min(...repeats) > REPEAT_BOUND_S) fail(`the repeat visit took ${Math.min(...repeats).toFixed(2)} s at best`);
     await page.send('Network.emulateNetworkConditions', FAST);
     await page.send('Emulation.setCPUThrottlingRate', { rate: 1 });
     await page.eval('window.rondoBeforeReload = true');
@@ -498,7 +621,7 @@ async function main() {
     const emitter = frame.toScreen(readDemo('Level1')[0].world);
     const away = { x: emitter.x, y: emitter.y, r: 0.9 * frame.cell };
     const quiet = warmPixels(await page.screenshot(path.join(outDir, 'web-phone-start.png')), away);
-    const events = await solveLevel1(page, frame);
+    const events = await solveLevel(page, frame);
     // Balls in flight: the most ball-coloured pixels, away from the emitter, of a few shots.
     let warm = 0;
     for (let i = 0; i < 5; ++i) {
@@ -633,9 +756,11 @@ async function main() {
     if (progress !== progressAfter) fail('the saved progress changed across the reload');
     if (check !== 'level 1') fail('a replaced save did not survive the reload');
     const offlineFrame = await playFromTitle(page, VIEW);
-    const offline = await solveLevel1(page, offlineFrame);
+    const offline = await solveLevel(page, offlineFrame);
     console.log(`offline: Level 1 played to stage 3 (${offline.filter((e) => e.kind === 'collision').length} collisions)`);
     await page.screenshot(path.join(outDir, 'web-phone-level.png'));
+    checkFetchedOnce(later, 'after the reloads (the service worker keeps them)');
+    const saved6 = progressAt(Buffer.from(await page.eval(`Array.from(Module.FS.readFile('/save/Progression.dat'))`)), 6);
     await browser.send('Target.closeTarget', { targetId });
 
     // The fallback where there is no AudioWorklet: SDL's ScriptProcessorNode on the main thread,
@@ -650,6 +775,7 @@ async function main() {
     const old = await underrunsOfStalls(page, 60, 5);
     console.log(`ScriptProcessorNode: five 60 ms stalls made ${old.logged} logged underruns`);
     await browser.send('Target.closeTarget', { targetId });
+    await laterChapter(url, saved6);
     console.log('PASS');
   } catch (e) {
     if (!process.exitCode) {

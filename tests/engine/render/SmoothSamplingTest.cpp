@@ -1,17 +1,26 @@
 // Scaled pictures are smooth: a stretched gradient, an enlarged sprite and a rotated one match
 // a 4 x 4-supersampled reference of the same picture (PSNR at least 40 dB), at 1280 x 720 and
-// at 2560 x 1440; a fine pattern drawn much smaller reads as its average, not as moire.
+// at 2560 x 1440; a fine pattern drawn much smaller reads as its average, not as moire. The
+// content's shape recipes drawn large on a 2560 x 1440 window and a 3x phone keep edges as sharp
+// as the ideal shape's.
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "RenderFixture.h"
+
+#include "engine/core/Engine.h"
 #include "engine/render/MipChain.h"
 #include "engine/render/SoftwareRaster.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 
 using engine::SoftwareRaster;
 
@@ -74,6 +83,32 @@ Texture Blob(int size) {
     });
 }
 
+// PSNR against `reference` (a colour per point) of the pixels (0xRRGGBB from `pixel`) of
+// [x0, x1) x [y0, y1) on every `step`-th row and column (a stair-step is many pixels wide).
+double Psnr(const std::function<uint32_t(int, int)>& pixel, int width, int height, int x0, int y0,
+            int x1, int y1, const std::function<Rgb(double, double)>& reference) {
+    const int step = std::max(1, std::max(width, height) / 640);
+    double squares = 0;
+    long count = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, height); y += step)
+        for (int x = std::max(x0, 0); x < std::min(x1, width); x += step) {
+            Rgb sum{0, 0, 0};
+            for (int j = 0; j < SUB; ++j)
+                for (int i = 0; i < SUB; ++i) {
+                    const Rgb c = reference(x + (i + 0.5) / SUB, y + (j + 0.5) / SUB);
+                    sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b};
+                }
+            const uint32_t p = pixel(x, y);
+            const double n = SUB * SUB;
+            const double dr = ((p >> 16) & 0xFF) - sum.r / n, dg = ((p >> 8) & 0xFF) - sum.g / n,
+                         db = (p & 0xFF) - sum.b / n;
+            squares += dr * dr + dg * dg + db * db;
+            count += 3;
+        }
+    const double mse = squares / static_cast<double>(count);
+    return mse <= 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
 struct Frame {
     int width, height;
     std::vector<uint32_t> pixels;
@@ -83,30 +118,10 @@ struct Frame {
         raster.SetTarget(pixels.data(), w, h, w);
         raster.Clear({20, 30, 40, 255});
     }
-    // PSNR against `reference` (a colour per point) of the pixels of [x0, x1) x [y0, y1) on
-    // every `step`-th row and column (a stair-step is many pixels wide).
     double Psnr(int x0, int y0, int x1, int y1,
                 const std::function<Rgb(double, double)>& reference) const {
-        const int step = std::max(1, width / 640);
-        double squares = 0;
-        long count = 0;
-        for (int y = std::max(y0, 0); y < std::min(y1, height); y += step)
-            for (int x = std::max(x0, 0); x < std::min(x1, width); x += step) {
-                Rgb sum{0, 0, 0};
-                for (int j = 0; j < SUB; ++j)
-                    for (int i = 0; i < SUB; ++i) {
-                        const Rgb c = reference(x + (i + 0.5) / SUB, y + (j + 0.5) / SUB);
-                        sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b};
-                    }
-                const uint32_t p = pixels[static_cast<size_t>(y * width + x)];
-                const double n = SUB * SUB;
-                const double dr = ((p >> 16) & 0xFF) - sum.r / n,
-                             dg = ((p >> 8) & 0xFF) - sum.g / n, db = (p & 0xFF) - sum.b / n;
-                squares += dr * dr + dg * dg + db * db;
-                count += 3;
-            }
-        const double mse = squares / static_cast<double>(count);
-        return mse <= 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+        return ::Psnr([this](int x, int y) { return pixels[static_cast<size_t>(y * width + x)]; },
+                      width, height, x0, y0, x1, y1, reference);
     }
 };
 
@@ -230,5 +245,125 @@ TEST(SmallerPictures, FinePatternReducedReadsAsItsAverage) {
         EXPECT_LE(worst, 8) << (turned ? "turned" : "upright");
     }
 }
+
+// The content's recipes as the title, the calibration page and the levels draw them, large: each
+// against the ideal shape at the size it is drawn (the recipe's geometry, one recipe pixel of
+// margin, supersampled). A small picture scaled up has edges several pixels wide and fails; a glow,
+// which has no edge, is drawn from its own size and still matches.
+struct RecipeCase {
+    const char* name;
+    const char* recipe;
+    float width, height;  // drawn, as parts of the screen's shorter side
+    float degrees;        // turned (drawn as triangles, sampled from a mip level)
+    bool ui;              // an Image on a canvas, as buttons are drawn
+    // The ideal shape's cover at a point relative to the middle, in recipe pixels, y up: 0 or 1
+    // for an edge, in between for a glow.
+    std::function<double(double, double, double half)> cover;
+};
+
+bool InsideBox(double x, double y, double half, double radius) {
+    const double qx = std::abs(x) - half + radius, qy = std::abs(y) - half + radius;
+    return std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) <=
+           radius;
+}
+
+const RecipeCase RECIPES[] = {
+    {"CalibrationCircle", "sprites/circle.sprite.json", 0.4f, 0.4f, 0, false,
+     [](double x, double y, double half) { return std::hypot(x, y) <= half; }},
+    {"BackgroundRing", "transition/BorderRing.sprite.json", 0.9f, 0.9f, 0, false,
+     [](double x, double y, double half) {
+         const double d = std::hypot(x, y);
+         return d <= half && d >= half * 0.75;
+     }},
+    {"TurnedDiamond", "sprites/diamond.sprite.json", 0.6f, 0.6f, 30, false,
+     [](double x, double y, double half) { return std::abs(x) + std::abs(y) <= half; }},
+    {"Button", "sprites/roundedSquare.sprite.json", 0.4f, 0.1f, 0, true,
+     [](double x, double y, double half) { return InsideBox(x, y, half, half * 0.25); }},
+    // A glow has no edge: its own 64 px, enlarged, is as smooth as the ideal one.
+    {"TitleGlow", "sprites/softGlow.sprite.json", 0.9f, 0.45f, 0, false,
+     [](double x, double y, double half) {
+         const double f = std::clamp(1 - std::hypot(x, y) / half, 0.0, 1.0);
+         return f * f * (3 - 2 * f);
+     }},
+};
+
+class LargeRecipes : public rendertest::RenderTest,
+                     public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(LargeRecipes, MatchTheIdealShapeAtTheirDrawnSize) {
+    const auto [w, h] = GetParam();
+    auto& render = *engine::RenderSystem::Instance();
+    render.SetResolution(w, h);
+    // 64 screen pixels a world unit: every size below is a whole number of pixels, exactly.
+    MakeCamera(engine::Color(20 / 255.0f, 30 / 255.0f, 40 / 255.0f), static_cast<float>(h) / 128);
+    const Rgb ink{250, 180, 90};
+    const engine::Color tint(250 / 255.0f, 180 / 255.0f, 90 / 255.0f);
+    for (const RecipeCase& c : RECIPES) {
+        SCOPED_TRACE(c.name);
+        auto sprite = eng().assets().Load<engine::Sprite>(c.recipe);
+        ASSERT_TRUE(sprite);
+        const double side = sprite->rect().width;  // a square recipe
+        const int shorter = std::min(w, h);
+        auto even = [&](float part) {
+            return 2 * static_cast<int>(std::lround(part * static_cast<float>(shorter) / 2));
+        };
+        const int dw = even(c.width), dh = even(c.height);
+        engine::GameObject* shown = nullptr;
+        if (c.ui) {
+            auto& canvas = engine::GameObject::Create("Canvas");
+            canvas.AddComponent<engine::Canvas>().referenceResolution = {static_cast<float>(w),
+                                                                         static_cast<float>(h)};
+            auto& button = engine::GameObject::Create("Button");
+            button.transform().SetParent(&canvas.transform(), false);
+            button.AddComponent<engine::RectTransform>().sizeDelta = {static_cast<float>(dw),
+                                                                      static_cast<float>(dh)};
+            auto& image = button.AddComponent<engine::Image>();
+            image.sprite = sprite;
+            image.color = tint;
+            shown = &canvas;
+        } else {
+            auto& go = engine::GameObject::Create(c.name);
+            go.transform().SetLocalScale({static_cast<float>(dw) / 64 / sprite->worldSize().x,
+                                          static_cast<float>(dh) / 64 / sprite->worldSize().y, 1});
+            go.transform().SetEulerAngles({0, 0, c.degrees});
+            auto& r = go.AddComponent<engine::SpriteRenderer>();
+            r.sprite = sprite;
+            r.color = tint;
+            shown = &go;
+        }
+        Step();
+        std::vector<uint8_t> rgba;
+        ASSERT_TRUE(render.ReadFrame(rgba));
+        const double angle = c.degrees * PI / 180, cosA = std::cos(angle), sinA = std::sin(angle);
+        const double half = side / 2 - 1;
+        auto reference = [&](double x, double y) {
+            // Screen (y down) to the recipe's pixels about its middle, turned back.
+            const double sx = x - w / 2.0, sy = h / 2.0 - y;
+            const double lx = cosA * sx + sinA * sy, ly = -sinA * sx + cosA * sy;
+            const double k = c.cover(lx * side / dw, ly * side / dh, half);
+            return Rgb{BACKGROUND.r + (ink.r - BACKGROUND.r) * k,
+                       BACKGROUND.g + (ink.g - BACKGROUND.g) * k,
+                       BACKGROUND.b + (ink.b - BACKGROUND.b) * k};
+        };
+        auto pixel = [&](int x, int y) {
+            const uint8_t* p =
+                &rgba[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) *
+                      4];
+            return static_cast<uint32_t>(p[0] << 16 | p[1] << 8 | p[2]);
+        };
+        const int reach = static_cast<int>(std::max(dw, dh) * 0.55);
+        EXPECT_GE(Psnr(pixel, w, h, w / 2 - reach, h / 2 - reach, w / 2 + reach, h / 2 + reach,
+                       reference),
+                  40.0);
+        engine::DestroyImmediate(shown);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LargeRecipes,
+                         ::testing::Values(SizeCase{2560, 1440}, SizeCase{1170, 2532}),
+                         [](const auto& tp) {
+                             return std::to_string(tp.param.width) + "x" +
+                                    std::to_string(tp.param.height);
+                         });
 
 }  // namespace
