@@ -129,6 +129,12 @@ const std::vector<Option>& OptionTable() {
                    return true;
                }),
         Text("--out", "FILE", "the film of --export-film", "a file", &EngineOptions::filmFile),
+        {"--progress", nullptr,
+         "with --export-film: print \"film N s\" on stdout for each second of film written",
+         [](CommandLine& c, const std::string&) {
+             c.options.filmProgress = true;
+             return std::string();
+         }},
         {"--author-solve", nullptr, "with --play-code: play the solve its author stored in it",
          [](CommandLine& c, const std::string&) {
              c.authorSolve = true;
@@ -300,4 +306,15 @@ std::string DefaultContentDir() {
         if (fs::exists(beside / "build.json", ec)) return beside.string();
     }
     return RONDO_SOURCE_CONTENT;
+}
+
+std::string DefaultClipCache() {
+    std::error_code ec;
+    auto exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec && fs::exists(exe.parent_path() / "clips.cache", ec))
+        return (exe.parent_path() / "clips.cache").string();
+#ifdef RONDO_BUILD_CLIP_CACHE
+    if (fs::exists(RONDO_BUILD_CLIP_CACHE, ec)) return RONDO_BUILD_CLIP_CACHE;
+#endif
+    return "";
 }

@@ -27,3 +27,6 @@ std::string ParseArguments(int argc, char** argv, CommandLine& c);
 // The content folder when --content names none: next to the binary first (an installed game),
 // then the source tree it was built from.
 std::string DefaultContentDir();
+// The decoded clip cache next to the binary, else the one the build made; "" when neither is
+// there (every clip is then decoded from its file).
+std::string DefaultClipCache();

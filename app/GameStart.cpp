@@ -9,6 +9,7 @@
 #include "Fail.h"
 #include "OutputChecks.h"
 #include "SceneManagement/SceneExtensions.h"
+#include "UI/FilmExport.h"
 #include "engine/core/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -39,6 +40,7 @@ std::string FindEditorScene(Engine& engine, const CommandLine& cl, SharedLevel& 
     if (!cl.playCode.empty()) {
         engine.assets().AddMemoryScene(shared.scenePath(), shared.scene());
         editorScene = shared.scenePath();
+        FilmExport::RememberCode(shared.scenePath(), cl.playCode);  // its film opens it again
     } else if (cl.buildIndex >= 0) {
         if (cl.buildIndex >= SceneManager::sceneCountInBuildSettings())
             return "no scene with build index " + std::to_string(cl.buildIndex);
@@ -107,6 +109,7 @@ int LoadFirstScene(Engine& engine, const CommandLine& cl, SharedLevel& shared, H
 std::string PrepareRun(CommandLine& cl, SharedLevel& shared) {
     EngineOptions& options = cl.options;
     if (options.contentDir.empty()) options.contentDir = DefaultContentDir();
+    options.clipCache = DefaultClipCache();
     std::error_code ec;
     if (!fs::is_directory(options.contentDir, ec))
         return "content folder '" + options.contentDir + "' does not exist";

@@ -1,5 +1,6 @@
 #include "OutputChecks.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
@@ -86,7 +87,10 @@ std::string CheckOutputs(const CommandLine& c) {
                        outputs[k].option + " '" + outputs[k].given + "'";
     }
     // A file of the content folder, or a save file of the data folder, under any name (a hard
-    // link elsewhere is the same file).
+    // link elsewhere is the same file). Only an output that is already a file can be one.
+    if (std::none_of(outputs.begin(), outputs.end(),
+                     [](const NamedFile& out) { return out.exists && out.regular; }))
+        return "";
     std::vector<std::pair<std::string, fs::path>> folders = {{"content", content.resolved}};
     std::string data = o.dataDir;
     if (data.empty()) {
@@ -102,10 +106,11 @@ std::string CheckOutputs(const CommandLine& c) {
         for (auto it = fs::recursive_directory_iterator(folder, ec);
              !ec && it != fs::recursive_directory_iterator() && seen < 100000;
              it.increment(ec), ++seen) {
-            if (!it->is_regular_file(ec)) continue;
-            NamedFile f = Resolve(kind, it->path().string());
+            // The device and inode tell, without resolving the path.
+            struct stat st {};
+            if (!it->is_regular_file(ec) || ::stat(it->path().c_str(), &st) != 0) continue;
             for (const NamedFile& out : outputs)
-                if (out.exists && out.regular && SameFile(out, f))
+                if (out.exists && out.regular && out.device == st.st_dev && out.inode == st.st_ino)
                     return out.option + " '" + out.given + "' is the " + kind + " file '" +
                            it->path().string() + "'";
         }

@@ -2,7 +2,8 @@
 // demo taps for 60 s of game time at 60 frames a second, writing the mixed audio as WAV and the
 // trace as JSON lines. Reports the real-time factor (game seconds per wall second, start-up
 // excluded) and the allocations per frame once warm. Also the start-up: from an engine that does
-// not exist yet to the end of the first frame of a scene (the start scene and Level 1).
+// not exist yet to the end of the first frame of a scene (the start scene and Level 1, with the
+// decoded clip cache the build makes and without it).
 // Run it on one core: `taskset -c 2 ./build/release/bench/bench_headless`.
 
 #include <chrono>
@@ -29,8 +30,11 @@ std::string Temp(const char* name) {
     return (std::filesystem::temp_directory_path() / name).string();
 }
 
-EngineOptions Options(bool withFiles) {
+EngineOptions Options(bool withFiles, bool clipCache) {
     EngineOptions o;
+#ifdef RONDO_CLIP_CACHE
+    if (clipCache) o.clipCache = RONDO_CLIP_CACHE;  // as the game finds it beside the build
+#endif
     o.headless = true;
     o.contentDir = RONDO_CONTENT_DIR;
     o.dataDir = Temp("rondo-bench-headless-data");
@@ -45,8 +49,8 @@ EngineOptions Options(bool withFiles) {
 }
 
 // Makes the engine and loads `scene`; aborts on a content error, which would void the figure.
-std::unique_ptr<Engine> Boot(const char* scene, bool withFiles) {
-    auto e = std::make_unique<Engine>(Options(withFiles));
+std::unique_ptr<Engine> Boot(const char* scene, bool withFiles, bool clipCache = true) {
+    auto e = std::make_unique<Engine>(Options(withFiles, clipCache));
     std::string error;
     // A level runs with the meta scene beside it (camera, pools, sound manager), as
     // rondo --scene opens it.
@@ -88,19 +92,22 @@ void BM_HeadlessLevel1(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessLevel1)->Unit(benchmark::kMillisecond)->Repetitions(5)->Iterations(3);
 
-// From nothing to the end of the first frame of `scene`: engine, content, modules, the scene.
-void BM_StartupToFirstFrame(benchmark::State& state, const char* scene) {
+// From nothing to the end of the first frame of `scene`: engine, content, modules, the scene;
+// `clipCache` false decodes every clip the scene plays from its file.
+void BM_StartupToFirstFrame(benchmark::State& state, const char* scene, bool clipCache) {
     Debug::SetQuiet(true);
     for (auto _ : state) {
-        auto e = Boot(scene, false);
+        auto e = Boot(scene, false, clipCache);
         e->Frame(1.0 / FPS);
         state.PauseTiming();
         e.reset();
         state.ResumeTiming();
     }
 }
-BENCHMARK_CAPTURE(BM_StartupToFirstFrame, Start, "Start")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_StartupToFirstFrame, Level1, "Level1")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartupToFirstFrame, Start, "Start", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartupToFirstFrame, Level1, "Level1", true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StartupToFirstFrame, Level1NoClipCache, "Level1", false)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

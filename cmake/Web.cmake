@@ -102,8 +102,10 @@ function(rondo_web_page)
        "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=[\"$autoResumeAudioContext\",\"$dynCall\"]\n")
   rondo_web_fonts(font_args)
   # The content packages (scripts/web-packages.py): what the title and the first chapter open,
-  # then each later chapter; only files the content names are packed (not the level sources,
-  # the scripts or the videos, which the browser build does not decode).
+  # then each later chapter; only files the content names are packed (not the scripts or the
+  # videos, which the browser build does not decode), and the level sources with their template
+  # in the last package: a level opened from a share code (#level=CODE) is built from its
+  # chapter's settings in them.
   file(GLOB_RECURSE content CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/content/*")
   set(stamp "${CMAKE_BINARY_DIR}/web-packages.stamp")
   add_custom_command(OUTPUT "${stamp}"
@@ -120,9 +122,9 @@ function(rondo_web_page)
     -sFORCE_FILESYSTEM=1 -lidbfs.js "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"IDBFS\"]"
     -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
     "SHELL:--pre-js ${web}/pre.js" "SHELL:--pre-js ${web}/content.js"
-    "SHELL:--pre-js ${web}/audio.js")
+    "SHELL:--pre-js ${web}/audio.js" "SHELL:--pre-js ${web}/film.js")
   set_property(TARGET rondo APPEND PROPERTY LINK_DEPENDS "${web}/pre.js" "${web}/content.js"
-               "${web}/audio.js")
+               "${web}/audio.js" "${web}/film.js")
 endfunction()
 
 # The page itself (index.html, with the packages' table) is written by web.sh.

@@ -2,6 +2,7 @@
 """Runs the benchmarks and writes docs/benchmarks.md from what they print.
 
     python3 scripts/benchmarks.py [--build build/release] [--repetitions 5] [--out docs/benchmarks.md]
+    python3 scripts/benchmarks.py --program bench_balls    # that program's rows only
 
 Every figure in the page comes from this run: Google Benchmark's JSON output of the programs in
 bench/ (median of the repetitions), whole-process runs of the headless game timed here, and, when
@@ -32,7 +33,9 @@ PROGRAMS = [
      "list of what the frame draws, and from that list by cairo and by pixman (bilinear "
      "filtering, no anti-aliasing of the trails); a `memset` of the frame for scale"),
     ("bench_headless", "the headless runner in process: Level 1 with its demo taps for 60 s of "
-     "game time with `--wav` and `--trace`, and start-up to the end of the first frame"),
+     "game time with `--wav` and `--trace`, and start-up to the end of the first frame (Level 1 "
+     "with the decoded clip cache the build writes and, `Level1NoClipCache`, decoding its clips "
+     "from their Ogg Vorbis files)"),
     ("bench_engine_frame", "one engine frame of 10 000 objects with an empty `Update`"),
     ("bench_physics_step", "one fixed step: 1000 moving kinematic circles among 200 static boxes, "
      "triggers and callbacks"),
@@ -78,6 +81,49 @@ def fmt(v, digits=3):
     if isinstance(v, float) and abs(v) >= 1000:
         return f"{v:,.0f}".replace(",", " ")
     return f"{v:.{digits}g}"
+
+
+def program_section(program, what, rows):
+    """The page's lines for one program: what it measures and a row per benchmark."""
+    lines = [f"**`{program}`**: {what}.", "",
+             "| benchmark | wall | CPU | counters |", "|---|---|---|---|"]
+    for r in rows:
+        counters = ", ".join(f"{k} {fmt(v)}" for k, v in sorted(r["counters"].items()))
+        lines.append(f"| `{r['name']}` | {fmt(r['real'])} {r['unit']} | "
+                     f"{fmt(r['cpu'])} {r['unit']} | {counters} |")
+    return lines
+
+
+def measured_alone():
+    """The note under a program measured by itself, apart from the rest of the page."""
+    return (f"Measured {time.strftime('%Y-%m-%d')} by itself (`--program`), on "
+            f"{os.cpu_count()} cores at load average {os.getloadavg()[0]:.0f} while other work "
+            "ran: absolute times spread, ratios between its rows hold better.")
+
+
+def update_programs(path, programs, build, repetitions):
+    """Replaces the named programs' sections of the page at `path` with a new run of each."""
+    with open(path) as f:
+        lines = f.read().split("\n")
+    for program in programs:
+        what = dict(PROGRAMS).get(program)
+        rows = bench(build, program, repetitions) if what else None
+        if not rows:
+            sys.exit(f"benchmarks.py: no program {program} in {build}/bench (or not on the page's "
+                     "list)")
+        head = f"**`{program}`**:"
+        start = next((i for i, l in enumerate(lines) if l.startswith(head)), None)
+        if start is None:
+            sys.exit(f"benchmarks.py: {path} has no section for {program}; make the whole page")
+        end = start + 2
+        while end < len(lines) and lines[end].startswith("|"):
+            end += 1
+        if end + 1 < len(lines) and lines[end + 1].startswith("Measured ") and "`--program`" in \
+                lines[end + 1]:
+            end += 2  # the note of an earlier run by itself
+        lines[start:end] = program_section(program, what, rows) + ["", measured_alone()]
+    with open(path, "w") as f:
+        f.write("\n".join(lines))
 
 
 def whole_process(cmd, runs):
@@ -143,8 +189,13 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build", "release"))
     parser.add_argument("--repetitions", type=int, default=5)
     parser.add_argument("--out", default=os.path.join(ROOT, "docs", "benchmarks.md"))
+    parser.add_argument("--program", action="append",
+                        help="run only this program and replace its rows in the page (repeatable)")
     args = parser.parse_args()
     rondo = os.path.join(args.build, "app", "rondo")
+    if args.program:
+        update_programs(args.out, args.program, args.build, args.repetitions)
+        return
 
     results = {}
     for program, _ in PROGRAMS:
@@ -188,20 +239,18 @@ def main():
         rows = results.get(program)
         if not rows:
             continue
-        lines += [f"**`{program}`**: {what}.", "",
-                  "| benchmark | wall | CPU | counters |", "|---|---|---|---|"]
-        for r in rows:
-            counters = ", ".join(f"{k} {fmt(v)}" for k, v in sorted(r["counters"].items()))
-            lines.append(f"| `{r['name']}` | {fmt(r['real'])} {r['unit']} | "
-                         f"{fmt(r['cpu'])} {r['unit']} | {counters} |")
-        lines.append("")
+        lines += program_section(program, what, rows) + [""]
 
     if os.path.exists(rondo):
         print("benchmarks.py: whole-process runs", file=sys.stderr)
         out = tempfile.mkdtemp(prefix="rondo-bench-")
         lines += ["## The headless game as a whole process", "",
                   "The way tests and level checks run it, start-up and exit included (medians of "
-                  f"{args.repetitions} runs after a warm-up):", "", "```sh",
+                  f"{args.repetitions} runs after a warm-up). Its clips come decoded from the "
+                  "cache the build writes beside itself (`build/release/clips.cache`, made by "
+                  "`tools/decode_clips` whenever a clip changes); FFmpeg's libraries are opened "
+                  "only when a video plays or a film is written, so none of these runs loads "
+                  "them. Time one yourself with `/usr/bin/time -v`:", "", "```sh",
                   "./build/release/app/rondo --headless --scene Level1 --seconds 60 \\",
                   "  --input content/demos/Level1.input.json --wav out.wav --trace out.jsonl",
                   "```", "", "| run | wall s | CPU s | real time ÷ wall | peak MiB |",

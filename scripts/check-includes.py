@@ -91,15 +91,7 @@ def check_modules():
 # the layers before it.
 LAYERS = ("Framework", "Extensions", "Util", "Platform", "Persistence", "Editor", "SceneManagement",
           "Game/Timing", "Game/Pools", "Game/Audio", "Game/Effects", "Game/Balls", "Game/Pieces",
-          "Game/Progress", "Game/Video", "Game/Transition", "UI")
-# Includes against the order that are still to be cut (FILE, INCLUDE), each named in
-# docs/layout.md. A new one fails; a cut one fails until it leaves this list.
-LAYER_PENDING = {
-    ("SceneManagement/SceneCamera.cpp", "Game/Balls/Block.h"),
-    ("SceneManagement/SceneCamera.cpp", "Game/Balls/Emitter.h"),
-    ("SceneManagement/SceneCamera.cpp", "Game/Effects/CameraMinAspectRatio.h"),
-    ("SceneManagement/SceneCamera.cpp", "Game/Transition/SceneTransition.h"),
-}
+          "Game/View", "Game/Progress", "Game/Video", "Game/Transition", "UI")
 GAME_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 
@@ -112,7 +104,6 @@ def layer_of(path):
 def check_layers():
     game = ROOT / "game"
     offences = []
-    seen = set()
     for path in sorted(game.rglob("*")):
         if path.suffix not in (".h", ".cpp"):
             continue
@@ -128,14 +119,9 @@ def check_layers():
             target = layer_of(m.group(1)) if m else None
             if target is None or LAYERS.index(target) <= LAYERS.index(own):
                 continue
-            if (rel, m.group(1)) in LAYER_PENDING:
-                seen.add((rel, m.group(1)))
-                continue
             offences.append(f"game/{rel}:{number}: {own} includes {m.group(1)} of {target}, a "
                             f"layer above it (docs/layout.md); tell it through an event or a "
                             f"small interface of {own} instead")
-    offences += [f"game/{f}: no longer includes {i}; take it off LAYER_PENDING"
-                 for f, i in sorted(LAYER_PENDING - seen)]
     return offences
 
 

@@ -181,6 +181,10 @@ def plan(root):
         files = sorted(needed - placed)
         placed |= needed
         packages.append((name, files))
+    # A level opened from a share code is built from its chapter's settings in the level sources
+    # and their template; it waits for every package, so they travel with the last.
+    sources = {str(p.relative_to(root)) for p in (root / "levels").glob("*.levels")}
+    packages[-1][1].extend(sorted((sources | {"levels/Level.template.json"}) - placed))
     # A clip no scene plays (a part the MusicManager never starts) still goes with the first.
     for f in sorted({a for f in placed for a in content.refs(f)[1]} - placed):
         packages[0][1].append(f)

@@ -242,11 +242,6 @@ int Animator::GetLayerIndex(std::string_view layerName) const {
     return -1;
 }
 
-bool Animator::HasState(int layerIndex, int stateHash) const {
-    if (layerIndex < 0 || layerIndex >= layerCount()) return false;
-    return _built->layers[static_cast<size_t>(layerIndex)].FindState(stateHash) >= 0;
-}
-
 void Animator::Play(int stateNameHash, int layer, float normalizedTime) {
     EnsureBuilt();
     int count = layerCount();

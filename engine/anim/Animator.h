@@ -94,7 +94,6 @@ public:
         Play(StringToHash(stateName), layer, normalizedTime);
     }
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layerIndex) const;
-    bool HasState(int layerIndex, int stateHash) const;
     int layerCount() const;
     std::string GetLayerName(int layerIndex) const;
     int GetLayerIndex(std::string_view layerName) const;

@@ -33,11 +33,6 @@ void AnimatorSystem::Remove(Animator& animator) {
     }
 }
 
-int AnimatorSystem::count() const {
-    return static_cast<int>(
-        std::count_if(_animators.begin(), _animators.end(), [](Animator* a) { return a; }));
-}
-
 void AnimatorSystem::OnAfterUpdate() {
     const double scaled = Time::deltaTime();
     const double unscaled = Time::unscaledDeltaTime();

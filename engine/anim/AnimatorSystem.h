@@ -18,7 +18,6 @@ public:
 
     void Add(Animator& animator);
     void Remove(Animator& animator);
-    int count() const;
 
     void OnAfterUpdate() override;
 

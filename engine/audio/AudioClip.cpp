@@ -103,8 +103,25 @@ std::vector<float> ReadFrames(const std::string& path, int channels, int rate, i
 }  // namespace
 
 std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path, int targetRate,
-                                               std::string& error) {
+                                               std::string& error,
+                                               std::shared_ptr<const ClipCache> cache) {
     if (!CheckInputFile(path, error)) return nullptr;
+    if (cache && targetRate > 0) {
+        std::string bytes;
+        if (!ReadInputFile(path, bytes, error)) return nullptr;
+        if (const ClipCache::Entry* entry = cache->Find(bytes, targetRate)) {
+            auto clip = std::make_shared<AudioClip>();
+            clip->_channels = entry->channels;
+            clip->_fileRate = entry->fileRate;
+            clip->_targetRate = targetRate;
+            clip->_frequency = targetRate;
+            clip->_path = path;
+            clip->_cache = std::move(cache);
+            clip->_entry = entry;
+            clip->_decoded.store(false, std::memory_order_release);
+            return clip;
+        }
+    }
     SF_INFO info{};
     SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
     if (!file) {
@@ -127,6 +144,22 @@ std::shared_ptr<AudioClip> AudioClip::LoadFile(const std::string& path, int targ
     clip->_path = path;
     clip->_decoded.store(false, std::memory_order_release);
     return clip;
+}
+
+bool AudioClip::TakeCached() const {
+    const float* samples = _entry->samples;
+    const auto count = static_cast<size_t>(_entry->frames) * static_cast<size_t>(_channels);
+    bool numbers = true;
+    for (size_t i = 0; i < count; ++i) numbers &= std::isfinite(samples[i]);
+    if (!numbers) {
+        Debug::LogWarning(_path +
+                          ": its decoded copy in the clip cache holds samples that are not "
+                          "numbers; decoding the file instead");
+        return false;
+    }
+    _cached = samples;
+    _frames = static_cast<int>(_entry->frames);
+    return true;
 }
 
 std::shared_ptr<AudioClip> AudioClip::Arriving(const std::string& path, int targetRate) {
@@ -160,6 +193,10 @@ void AudioClip::DecodeNow() const {
     std::lock_guard lock(_decoding);
     if (_decoded.load(std::memory_order_relaxed)) return;
     if (_arriving && !ReadArrivedHeader()) return;
+    if (_entry && TakeCached()) {
+        _decoded.store(true, std::memory_order_release);
+        return;
+    }
     std::vector<float> samples = ReadFrames(_path, _channels, _fileRate, _targetRate);
     if (samples.empty()) {
         Debug::LogError(_path + ": the file holds no audio frames");
@@ -227,12 +264,16 @@ namespace {
 std::shared_ptr<Asset> ImportAudio(const std::string& fullPath, LoadContext& ctx) {
     // The mixer's own rate when it runs (it may have corrected the setting), else the setting.
     int rate = Engine::HasCurrent() ? Engine::Current().settings().audio.sampleRate : 0;
-    if (AudioSystem* system = AudioSystem::Instance()) rate = system->mixer().sampleRate();
+    std::shared_ptr<const ClipCache> cache;
+    if (AudioSystem* system = AudioSystem::Instance()) {
+        rate = system->mixer().sampleRate();
+        cache = system->clipCache();
+    }
     std::error_code ec;
     // The asset database passes on a missing file only when its package is on its way.
     if (!std::filesystem::exists(fullPath, ec)) return AudioClip::Arriving(fullPath, rate);
     std::string error;
-    auto clip = AudioClip::LoadFile(fullPath, rate, error);
+    auto clip = AudioClip::LoadFile(fullPath, rate, error, std::move(cache));
     if (!clip) ctx.Error(error);
     return clip;
 }

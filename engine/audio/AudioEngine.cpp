@@ -290,6 +290,12 @@ void AudioEngine::Publish(int index) {
     p.flags.store(flags, std::memory_order_relaxed);
 }
 
+// The mixing loops also built for 256-bit registers, taken where the processor has them: the
+// same multiplications and additions in the same order (no fused multiply-add), so the mix is
+// the same to the bit either way.
+#if defined(__x86_64__) && defined(__ELF__) && !defined(__SANITIZE_ADDRESS__)
+__attribute__((target_clones("avx2", "default")))
+#endif
 void AudioEngine::Render(Voice& v, float* out, int from, int frames, bool sounding) {
     const int64_t blockStart = _mixed.load(std::memory_order_relaxed);
     const AudioClip& clip = *v.clip;

@@ -62,7 +62,6 @@ public:
 
     // The group named `name` (the first one, usually "Master", when empty), or null.
     std::shared_ptr<AudioMixerGroup> FindGroup(std::string_view name) const;
-    const std::vector<std::shared_ptr<AudioMixerGroup>>& allGroups() const { return _groups; }
 
     // Exposed parameters in decibels. False when no parameter has that name.
     bool SetFloat(std::string_view name, float valueDb);

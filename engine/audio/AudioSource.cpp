@@ -137,12 +137,6 @@ void AudioSource::PlayScheduled(double time) {
     if (mixer) StartAt(std::max<int64_t>(mixer->FrameAt(time), 0));
 }
 
-void AudioSource::SetScheduledStartTime(double time) {
-    AudioEngine* mixer = Mixer();
-    if (mixer && _voice >= 0 && _voiceOwner == mixer->id())
-        mixer->SetStartFrame(_voice, mixer->FrameAt(time));
-}
-
 void AudioSource::SetScheduledEndTime(double time) {
     AudioEngine* mixer = Mixer();
     if (mixer && _voice >= 0 && _voiceOwner == mixer->id())

@@ -52,8 +52,6 @@ public:
     void Play();
     // Starts at DSP time `time`: exactly frame round(time * rate), or at once if that has passed.
     void PlayScheduled(double time);
-    // Moves the start of a play that has not begun yet.
-    void SetScheduledStartTime(double time);
     // Ends the play at DSP time `time`, to the frame.
     void SetScheduledEndTime(double time);
     void Stop();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/audio/AudioOutput.h"
+#include "engine/audio/ClipCache.h"
 #include "engine/audio/WavWriter.h"
 #include "engine/core/DspClock.h"
 #include "engine/core/Engine.h"
@@ -37,6 +38,15 @@ AudioSystem::AudioSystem(Engine& engine) {
     _starts.reserve(4096);
     Installed::Set(this);
     _underrunsLogged = DspClock::underrunCount();
+
+    if (const std::string& cache = engine.options().clipCache; !cache.empty()) {
+        std::string error;
+        _clipCache = ClipCache::Open(cache, error);
+        if (!_clipCache)
+            Debug::EngineLog(LogType::Warning, "Audio: the clip cache '" + cache +
+                                                   "' cannot be used (" + error +
+                                                   "); clips are decoded from their files");
+    }
 
     const std::string& wavPath = engine.options().wavFile;
     if (!wavPath.empty()) {

@@ -18,6 +18,7 @@ namespace engine {
 class Engine;
 class AudioOutput;
 class WavWriter;
+class ClipCache;
 
 // The output configuration the game reports.
 struct AudioConfiguration {
@@ -38,6 +39,9 @@ public:
     static AudioConfiguration GetConfiguration();
 
     AudioEngine& mixer() { return *_mixer; }
+    // The decoded clip cache of EngineOptions::clipCache, or null when none is given or it
+    // cannot be used (then every clip is decoded from its file).
+    const std::shared_ptr<const ClipCache>& clipCache() const { return _clipCache; }
     const AudioConfiguration& configuration() const { return _config; }
     // "offline", "sdl", "worklet" (the browser's) or "null".
     const char* outputName() const;
@@ -61,6 +65,7 @@ private:
     AudioConfiguration _config;
     std::unique_ptr<AudioEngine> _mixer;
     std::unique_ptr<WavWriter> _wav;
+    std::shared_ptr<const ClipCache> _clipCache;
     std::function<void(const float*, int)> _mixSink;
     std::unique_ptr<AudioOutput> _output;  // null when headless
     std::vector<float> _block;

@@ -60,7 +60,18 @@ bool AssetDatabase::Resolve(std::string_view relative, std::string& full,
         }
     fs::path joined = (fs::path(_root) / p).lexically_normal();
     std::string reason;
-    if (!StaysInside(_root, joined.string(), reason)) {
+    if (_canonicalRoot.empty()) {
+        // Once: the folder's own path is not looked up again for every asset of a scene.
+        std::error_code ec;
+        _canonicalRoot = fs::canonical(_root, ec).string();
+        if (ec) {
+            _canonicalRoot.clear();
+            error = "'" + std::string(relative) + "': its folder '" + _root +
+                    "' cannot be opened (" + ec.message() + ")";
+            return false;
+        }
+    }
+    if (!StaysInsideCanonical(_canonicalRoot, joined.string(), reason)) {
         if (reason == OUTSIDE_THROUGH_LINK)
             reason = "leads outside the content folder through a symbolic link";
         error = "'" + std::string(relative) + "': " + reason;

@@ -73,6 +73,7 @@ public:
 
 private:
     std::string _root;
+    mutable std::string _canonicalRoot;  // of _root, found by the first Resolve
     std::map<std::string, std::shared_ptr<Asset>, std::less<>> _cache;
     std::set<std::string, std::less<>> _failed;
     std::vector<std::string> _loading;  // cycle guard

@@ -67,7 +67,6 @@ public:
         }
     }
     static constexpr int MAX_EXCEPTIONS = 10;
-    int exceptionCount() const { return _exceptions; }
 
 private:
     friend class Engine;

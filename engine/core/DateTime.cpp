@@ -46,10 +46,6 @@ DateTime DateTime::FromParts(int year, int month, int day, int hour, int minute,
     return {secs * TICKS_PER_SECOND + int64_t(ms) * 10'000, kind};
 }
 
-DateTime DateTime::FromUnixSeconds(double seconds, DateTimeKind kind) {
-    return {UNIX_EPOCH_TICKS + static_cast<int64_t>(seconds * TICKS_PER_SECOND), kind};
-}
-
 DateTime DateTime::UtcNow() {
     if (Engine::HasCurrent() && Engine::Current().options().headless) {
         // Headless runs are repeatable: the wall clock starts at a fixed instant and moves

@@ -21,7 +21,6 @@ struct DateTime {
     static DateTime FromParts(int year, int month, int day, int hour = 0, int minute = 0,
                               int second = 0, int millisecond = 0,
                               DateTimeKind kind = DateTimeKind::Unspecified);
-    static DateTime FromUnixSeconds(double seconds, DateTimeKind kind = DateTimeKind::Utc);
 
     // The engine's wall clock: the real clock in windowed play, a fixed start that advances
     // with the frames in headless runs.

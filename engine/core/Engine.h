@@ -58,7 +58,11 @@ struct EngineOptions {
     std::string inputFile;
     // Scripted input as JSON text, played when no input file is given (an author's solve).
     std::string inputScript;
-    std::string filmFile;  // headless: every frame and the mix written as a WebM film
+    // Decoded clips built with the content (engine/audio/ClipCache.h); empty: every clip is
+    // decoded from its file.
+    std::string clipCache;
+    std::string filmFile;       // headless: every frame and the mix written as a WebM film
+    bool filmProgress = false;  // prints "film N s" on stdout for each second of film written
     std::vector<ScreenshotRequest> screenshots;
     // A content scene (path in the content folder) opened beside the game's own start-up, as
     // an editor opens the scene being worked on; the game's start-up claims "--scene" when it

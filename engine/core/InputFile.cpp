@@ -83,6 +83,14 @@ bool StaysInside(const std::string& root, const std::string& path, std::string& 
         reason = "its folder '" + root + "' cannot be opened (" + ec.message() + ")";
         return false;
     }
+    return StaysInsideCanonical(base.string(), path, reason);
+}
+
+bool StaysInsideCanonical(const std::string& canonicalRoot, const std::string& path,
+                          std::string& reason) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path base(canonicalRoot);
     fs::path real = fs::weakly_canonical(path, ec);
     if (ec) {
         reason = "cannot be resolved (" + ec.message() + ")";

@@ -31,6 +31,10 @@ bool CheckInputFile(const std::string& path, std::string& error,
 // otherwise. A path that does not exist yet is judged by the part that does.
 constexpr const char* OUTSIDE_THROUGH_LINK = "leads outside its folder through a symbolic link";
 bool StaysInside(const std::string& root, const std::string& path, std::string& reason);
+// StaysInside for a root already made canonical (std::filesystem::canonical), for callers that
+// check many paths against one folder.
+bool StaysInsideCanonical(const std::string& canonicalRoot, const std::string& path,
+                          std::string& reason);
 
 // Parses JSON (comments allowed when `comments`) nested at most MAX_JSON_DEPTH deep. Every
 // fault (syntax, a number too large, too deep) is false with a one-line `error` that does not

@@ -1,11 +1,15 @@
 #include "engine/core/ProjectSettings.h"
 
-#include <limits>
+#include <algorithm>
+#include <iterator>
+
 #include <nlohmann/json.hpp>
 
+#include "engine/core/AssetDatabase.h"
 #include "engine/core/Content.h"
 #include "engine/core/Engine.h"
-#include "engine/core/InputFile.h"
+#include "engine/core/LoadContext.h"
+#include "engine/core/Reflection.h"
 
 namespace engine {
 
@@ -25,137 +29,184 @@ const nlohmann::json& ProjectSettings::raw() const {
     return _raw ? *_raw : empty;
 }
 
+namespace {
+
+// project.json's fields, known by their readers below; "physics" and "render" are read by their
+// modules from raw().
+constexpr const char* KNOWN_FIELDS[] = {"fixedStep",     "maximumDeltaTime",
+                                        "layers",        "layerCollisionMatrix",
+                                        "sortingLayers", "audio",
+                                        "dragThreshold", "physics",
+                                        "render",        "input"};
+
+// The field `key` of `j` (of the field `parent`, when given), when there, into `v` with the
+// content loader's reader of its type. False, the error in `ctx`, when it is not a T.
+template <class T>
+bool ReadField(const Json& j, const std::string& key, T& v, LoadContext& ctx,
+               const std::string& parent = "") {
+    const Json* value = JsonMember(j, key.c_str());
+    if (!value) return true;
+    ctx.fieldName = parent.empty() ? key : parent + "." + key;
+    const size_t errors = ctx.errors.size();
+    FieldTraits<T>::Read(v, *value, ctx);
+    return ctx.errors.size() == errors;
+}
+
+// `v` from `lo` to `hi`, else the error "expected `expected`" at `field`.
+template <class T>
+bool InRange(T v, T lo, T hi, const char* field, const char* expected, LoadContext& ctx) {
+    if (v >= lo && v <= hi) return true;
+    ctx.fieldName = field;
+    ctx.Error(std::string("expected ") + expected);
+    return false;
+}
+
+// A root field read as ReadField does and, when there, held from `lo` to `hi`.
+template <class T>
+bool ReadInRange(const Json& j, const char* key, T& v, T lo, T hi, const char* expected,
+                 LoadContext& ctx) {
+    if (!ReadField(j, key, v, ctx)) return false;
+    return !JsonMember(j, key) || InRange(v, lo, hi, key, expected, ctx);
+}
+
+}  // namespace
+
+void AudioSettings::Reflect(StructBuilder<AudioSettings>& b) {
+    b.Field("sampleRate", &AudioSettings::sampleRate)
+        .Field("dspBufferSize", &AudioSettings::dspBufferSize)
+        .Field("mixerLead", &AudioSettings::mixerLead)
+        .Field("realVoices", &AudioSettings::realVoices)
+        .Field("virtualVoices", &AudioSettings::virtualVoices)
+        .Field("speakerMode", &AudioSettings::speakerMode)
+        .Field("masterCeiling", &AudioSettings::masterCeiling);
+}
+
 bool ProjectSettings::Parse(const nlohmann::json& j, const std::string& file, std::string& error) {
-    auto fail = [&](const std::string& field, const std::string& msg) {
-        error = file + ": field '" + field + "': " + msg;
+    // Settings name no assets: the readers get a database of none.
+    AssetDatabase noAssets("");
+    LoadContext ctx(noAssets, file);
+    ProjectSettings read = *this;  // all or nothing: a bad file keeps these settings
+    if (!read.ParseFields(j, ctx)) {
+        error = ctx.errors.front();
         return false;
-    };
-    if (!j.is_object()) return fail("(root)", "expected an object");
-    _raw = std::make_shared<const nlohmann::json>(j);
-    static const char* KNOWN[] = {"fixedStep",     "maximumDeltaTime",
-                                  "layers",        "layerCollisionMatrix",
-                                  "sortingLayers", "audio",
-                                  "dragThreshold", "physics",
-                                  "render",        "input"};
-    for (auto& [key, value] : j.items()) {
-        bool known = false;
-        for (auto* k : KNOWN) known |= key == k;
-        if (!known) return fail(key, "unknown field");
     }
-    const char* at = "?";  // the field being read, for a type error's message
-    try {
-        if (j.contains("fixedStep")) {
-            at = "fixedStep";
-            fixedStep = j["fixedStep"].get<double>();
-            if (!(fixedStep >= MIN_FIXED_STEP && fixedStep <= MAX_FIXED_STEP))
-                return fail("fixedStep", "expected seconds from 0.0001 to 1");
+    *this = std::move(read);
+    return true;
+}
+
+bool ProjectSettings::ParseFields(const Json& j, LoadContext& ctx) {
+    if (!j.is_object()) {
+        ctx.fieldName = "(root)";
+        ctx.Error("expected an object");
+        return false;
+    }
+    _raw = std::make_shared<const nlohmann::json>(j);
+    for (auto& [key, value] : j.items()) {
+        if (std::find(std::begin(KNOWN_FIELDS), std::end(KNOWN_FIELDS), key) ==
+            std::end(KNOWN_FIELDS)) {
+            ctx.fieldName = key;
+            ctx.Error("unknown field");
+            return false;
         }
-        if (j.contains("maximumDeltaTime")) {
-            at = "maximumDeltaTime";
-            maximumDeltaTime = j["maximumDeltaTime"].get<double>();
-            if (!(maximumDeltaTime >= fixedStep && maximumDeltaTime <= 10))
-                return fail("maximumDeltaTime", "expected seconds from the fixed step to 10");
+    }
+    return ReadInRange(j, "fixedStep", fixedStep, MIN_FIXED_STEP, MAX_FIXED_STEP,
+                       "seconds from 0.0001 to 1", ctx) &&
+           ReadInRange(j, "maximumDeltaTime", maximumDeltaTime, fixedStep, 10.0,
+                       "seconds from the fixed step to 10", ctx) &&
+           ReadInRange(j, "dragThreshold", dragThreshold, 0.0f, 10000.0f, "pixels from 0 to 10000",
+                       ctx) &&
+           ParseLayers(j, ctx) && ParseCollisionMatrix(j, ctx) && ParseInput(j, ctx) &&
+           ParseAudio(j, ctx);
+}
+
+bool ProjectSettings::ParseLayers(const Json& j, LoadContext& ctx) {
+    std::vector<std::string> names;
+    if (!ReadField(j, "layers", names, ctx)) return false;
+    if (names.size() > LAYER_COUNT) {
+        ctx.fieldName = "layers";
+        ctx.Error("expected a list of at most 32 names");
+        return false;
+    }
+    std::copy(names.begin(), names.end(), layers.begin());
+    if (!ReadField(j, "sortingLayers", sortingLayers, ctx)) return false;
+    if (sortingLayers.empty()) sortingLayers = {"Default"};
+    return true;
+}
+
+bool ProjectSettings::ParseCollisionMatrix(const Json& j, LoadContext& ctx) {
+    // {"Ball": ["Block", "Slider"], ...}: only the listed pairs collide.
+    const Json* m = JsonMember(j, "layerCollisionMatrix");
+    if (!m) return true;
+    ctx.fieldName = "layerCollisionMatrix";
+    if (!m->is_object()) {
+        ctx.Error("expected {layer: [layers]}");
+        return false;
+    }
+    collisionMatrix.fill(0);
+    for (auto& [name, others] : m->items()) {
+        std::vector<std::string> names;
+        const int a = NameToLayer(name);
+        ctx.fieldName = "layerCollisionMatrix";
+        if (a < 0) {
+            ctx.Error("unknown layer '" + name + "'");
+            return false;
         }
-        if (j.contains("dragThreshold")) {
-            at = "dragThreshold";
-            dragThreshold = j["dragThreshold"].get<float>();
-            if (!(dragThreshold >= 0 && dragThreshold <= 10000))
-                return fail("dragThreshold", "expected pixels from 0 to 10000");
-        }
-        if (j.contains("layers")) {
-            at = "layers";
-            auto& l = j["layers"];
-            if (!l.is_array() || l.size() > LAYER_COUNT)
-                return fail("layers", "expected a list of at most 32 names");
-            for (size_t i = 0; i < l.size(); ++i) layers[i] = l[i].get<std::string>();
-        }
-        if (j.contains("sortingLayers")) {
-            at = "sortingLayers";
-            sortingLayers = j["sortingLayers"].get<std::vector<std::string>>();
-            if (sortingLayers.empty()) sortingLayers = {"Default"};
-        }
-        if (j.contains("layerCollisionMatrix")) {
-            at = "layerCollisionMatrix";
-            // {"Ball": ["Block", "Slider"], ...}: only the listed pairs collide.
-            auto& m = j["layerCollisionMatrix"];
-            if (!m.is_object()) return fail("layerCollisionMatrix", "expected {layer: [layers]}");
-            collisionMatrix.fill(0);
-            for (auto& [name, others] : m.items()) {
-                int a = NameToLayer(name);
-                if (a < 0) return fail("layerCollisionMatrix", "unknown layer '" + name + "'");
-                for (auto& o : others) {
-                    int b = NameToLayer(o.get<std::string>());
-                    if (b < 0)
-                        return fail("layerCollisionMatrix",
-                                    "unknown layer '" + o.get<std::string>() + "'");
-                    SetLayersCollide(a, b, true);
-                }
+        if (!ReadField(*m, name, names, ctx, "layerCollisionMatrix")) return false;
+        ctx.fieldName = "layerCollisionMatrix";
+        for (const std::string& other : names) {
+            const int b = NameToLayer(other);
+            if (b < 0) {
+                ctx.Error("unknown layer '" + other + "'");
+                return false;
             }
+            SetLayersCollide(a, b, true);
         }
-        if (int ignored = NameToLayer("Ignore Raycast"); ignored >= 0) eventMask = ~(1u << ignored);
-        if (j.contains("input")) {
-            const auto& in = j.at("input");
-            if (!in.is_object()) return fail("input", "expected an object");
-            for (auto& [key, value] : in.items())
-                if (key != "eventMask") return fail("input." + key, "unknown field");
-            if (in.contains("eventMask")) {
-                const auto& m = in.at("eventMask");
-                if (!m.is_array()) return fail("input.eventMask", "expected a list of layer names");
-                eventMask = 0;
-                for (size_t i = 0; i < m.size(); ++i) {
-                    const auto& name = m.at(i);
-                    int layer = name.is_string() ? NameToLayer(name.get<std::string>()) : -1;
-                    if (layer < 0)
-                        return fail("input.eventMask", "unknown layer " + JsonExcerpt(name));
-                    eventMask |= 1u << layer;
-                }
-            }
-        }
-        if (j.contains("audio")) {
-            at = "audio";
-            auto& a = j["audio"];
-            if (!a.is_object()) return fail("audio", "expected an object");
-            // Whole numbers only: a fraction or a huge number would not convert to an int.
-            auto whole = [&](const char* key, int& out) {
-                if (!a.contains(key)) return true;
-                const auto& v = a[key];
-                if (!v.is_number_integer() || v.get<long long>() < 0 ||
-                    v.get<long long>() > 1000000)
-                    return false;
-                out = v.get<int>();
-                return true;
-            };
-            if (!whole("sampleRate", audio.sampleRate) ||
-                !whole("dspBufferSize", audio.dspBufferSize) ||
-                !whole("realVoices", audio.realVoices) ||
-                !whole("virtualVoices", audio.virtualVoices))
-                return fail("audio",
-                            "expected whole numbers for sampleRate, dspBufferSize, realVoices and "
-                            "virtualVoices");
-            audio.mixerLead = a.value("mixerLead", audio.mixerLead);
-            if (!(audio.mixerLead >= 0 && audio.mixerLead <= 1))
-                return fail("audio", "mixerLead must be from 0 to 1 second");
-            if (a.contains("masterCeiling"))
-                audio.masterCeiling = a["masterCeiling"].is_number()
-                                          ? a["masterCeiling"].get<float>()
-                                          : std::numeric_limits<float>::quiet_NaN();
-            if (!(audio.masterCeiling >= -12 && audio.masterCeiling <= 0))
-                return fail("audio", "masterCeiling must be from -12 to 0 dBFS");
-            audio.speakerMode = a.value("speakerMode", audio.speakerMode);
-            if (audio.sampleRate < 8000 || audio.sampleRate > 192000 || audio.dspBufferSize < 16 ||
-                audio.dspBufferSize > 16384)
-                return fail("audio",
-                            "expected a sample rate from 8000 to 192000 Hz and a buffer of 16 to "
-                            "16384 frames");
-            if (audio.realVoices < 1 || audio.realVoices > 4096 || audio.virtualVoices < 0 ||
-                audio.virtualVoices > 65536)
-                return fail("audio",
-                            "expected 1 to 4096 real voices and 0 to 65536 virtual voices");
-        }
-    } catch (const std::exception& e) {
-        return fail(at, e.what());
     }
     return true;
+}
+
+bool ProjectSettings::ParseInput(const Json& j, LoadContext& ctx) {
+    if (int ignored = NameToLayer("Ignore Raycast"); ignored >= 0) eventMask = ~(1u << ignored);
+    const Json* in = JsonMember(j, "input");
+    if (!in) return true;
+    ctx.fieldName = "input";
+    if (!in->is_object()) {
+        ctx.Error("expected an object");
+        return false;
+    }
+    for (auto& [key, value] : in->items()) {
+        if (key == "eventMask") continue;
+        ctx.fieldName = "input." + key;
+        ctx.Error("unknown field");
+        return false;
+    }
+    std::vector<std::string> names;
+    if (!JsonMember(*in, "eventMask")) return true;
+    if (!ReadField(*in, "eventMask", names, ctx, "input")) return false;
+    ctx.fieldName = "input.eventMask";
+    eventMask = 0;
+    for (const std::string& name : names) {
+        const int layer = NameToLayer(name);
+        if (layer < 0) {
+            ctx.Error("unknown layer \"" + name + "\"");
+            return false;
+        }
+        eventMask |= 1u << layer;
+    }
+    return true;
+}
+
+bool ProjectSettings::ParseAudio(const Json& j, LoadContext& ctx) {
+    const AudioSettings& a = audio;
+    return ReadField(j, "audio", audio, ctx) &&
+           InRange(a.sampleRate, 8000, 192000, "audio.sampleRate",
+                   "a sample rate from 8000 to 192000 Hz", ctx) &&
+           InRange(a.dspBufferSize, 16, 16384, "audio.dspBufferSize",
+                   "a buffer of 16 to 16384 frames", ctx) &&
+           InRange(a.mixerLead, 0.0, 1.0, "audio.mixerLead", "seconds from 0 to 1", ctx) &&
+           InRange(a.realVoices, 1, 4096, "audio.realVoices", "1 to 4096 voices", ctx) &&
+           InRange(a.virtualVoices, 0, 65536, "audio.virtualVoices", "0 to 65536 voices", ctx) &&
+           InRange(a.masterCeiling, -12.0f, 0.0f, "audio.masterCeiling", "dBFS from -12 to 0", ctx);
 }
 
 int ProjectSettings::NameToLayer(std::string_view name) const {

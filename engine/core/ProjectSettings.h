@@ -13,6 +13,10 @@
 
 namespace engine {
 
+class LoadContext;
+template <class S>
+class StructBuilder;
+
 struct AudioSettings {
     int sampleRate = 48000;
     int dspBufferSize = 512;
@@ -25,6 +29,8 @@ struct AudioSettings {
     // The master limiter's ceiling in dBFS (-12..0). It limits sample peaks; a ceiling half a
     // decibel under the true-peak limit leaves room for the peaks between samples.
     float masterCeiling = -1.0f;
+
+    static void Reflect(StructBuilder<AudioSettings>& b);
 };
 
 struct ProjectSettings {
@@ -45,7 +51,8 @@ struct ProjectSettings {
     uint32_t eventMask = 0xFFFFFFFFu;
 
     ProjectSettings();
-    // Reads `path`; on a problem fills `error` ("file: message") and keeps defaults.
+    // Reads `path`; on a problem fills `error` ("file: field 'name': message", the first
+    // problem) and changes no setting.
     bool Load(const std::string& path, std::string& error);
     bool Parse(const nlohmann::json& j, const std::string& file, std::string& error);
 
@@ -58,6 +65,14 @@ struct ProjectSettings {
     const nlohmann::json& raw() const;
 
 private:
+    // Each field with the content loader's field readers, then in range; false at the first
+    // problem, its error in `ctx`.
+    bool ParseFields(const nlohmann::json& j, LoadContext& ctx);
+    bool ParseLayers(const nlohmann::json& j, LoadContext& ctx);  // and the sorting layers
+    bool ParseCollisionMatrix(const nlohmann::json& j, LoadContext& ctx);
+    bool ParseInput(const nlohmann::json& j, LoadContext& ctx);
+    bool ParseAudio(const nlohmann::json& j, LoadContext& ctx);
+
     std::shared_ptr<const nlohmann::json> _raw;
 };
 

@@ -1,6 +1,9 @@
 #include "engine/core/Trace.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include <fcntl.h>
@@ -44,26 +47,101 @@ void FlushTrace(EngineCore::TraceFile& t) {
     t.buffer.clear();
 }
 
-nlohmann::ordered_json ToJson(const TraceValue& v) {
+// A text as the JSON library writes it (quoted, escaped, bytes that are not UTF-8 replaced).
+// Plain printable ASCII, nearly every text of a trace, is copied as it is.
+void AppendText(std::string& out, std::string_view text) {
+    const bool plain = std::all_of(text.begin(), text.end(), [](char c) {
+        return c >= 0x20 && c < 0x7f && c != '"' && c != '\\';
+    });
+    if (!plain) {
+        out += nlohmann::ordered_json(text).dump(-1, ' ', false,
+                                                 nlohmann::ordered_json::error_handler_t::replace);
+        return;
+    }
+    out += '"';
+    out += text;
+    out += '"';
+}
+
+template <typename T>
+void AppendInteger(std::string& out, T v) {
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, v).ptr;
+    out.append(digits, end);
+}
+
+// Numbers as the JSON library writes them: the shortest text that reads back as the same
+// double (its own conversion, so the trace stays byte for byte what it was), null when not
+// finite.
+void AppendNumber(std::string& out, double v) {
+    if (!std::isfinite(v)) {
+        out += "null";
+        return;
+    }
+    char digits[64];
+    char* end = nlohmann::detail::to_chars(digits, digits + sizeof digits, v);
+    out.append(digits, end);
+}
+
+void AppendValue(std::string& out, const TraceValue& v) {
     switch (v.kind()) {
         case TraceValue::Kind::Null:
-            return nullptr;
+            out += "null";
+            return;
         case TraceValue::Kind::Bool:
-            return v.AsBool();
+            out += v.AsBool() ? "true" : "false";
+            return;
         case TraceValue::Kind::Int:
-            return v.AsInt();
+            return AppendInteger(out, v.AsInt());
         case TraceValue::Kind::Unsigned:
-            return v.AsUnsigned();
+            return AppendInteger(out, v.AsUnsigned());
         case TraceValue::Kind::Number:
-            return v.AsNumber();
+            return AppendNumber(out, v.AsNumber());
         case TraceValue::Kind::Text:
-            return v.AsText();
+            return AppendText(out, v.AsText());
         case TraceValue::Kind::List:
             break;
     }
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const TraceValue& item : v.Items()) list.push_back(ToJson(item));
-    return list;
+    out += '[';
+    for (size_t i = 0; i < v.Items().size(); ++i) {
+        if (i > 0) out += ',';
+        AppendValue(out, v.Items()[i]);
+    }
+    out += ']';
+}
+
+// A record whose key is given twice (from a braced list) keeps the first place and the last
+// value, as a JSON object would.
+bool HasRepeatedKey(const TraceRecord& record) {
+    const auto& fields = record.Fields();
+    for (size_t i = 0; i < fields.size(); ++i)
+        for (size_t j = i + 1; j < fields.size(); ++j)
+            if (fields[i].first == fields[j].first) return true;
+    return false;
+}
+
+// Appends the line of `record`, without its line break.
+void AppendRecord(std::string& out, const TraceRecord& record) {
+    const bool repeated = HasRepeatedKey(record);
+    out += '{';
+    bool first = true;
+    for (size_t i = 0; i < record.Fields().size(); ++i) {
+        const TraceRecord::Field& f = record.Fields()[i];
+        const TraceValue* value = &f.second;
+        if (repeated) {
+            bool earlier = false;
+            for (size_t j = 0; j < i; ++j) earlier |= record.Fields()[j].first == f.first;
+            if (earlier) continue;
+            for (size_t j = i + 1; j < record.Fields().size(); ++j)
+                if (record.Fields()[j].first == f.first) value = &record.Fields()[j].second;
+        }
+        if (!first) out += ',';
+        first = false;
+        AppendText(out, f.first);
+        out += ':';
+        AppendValue(out, *value);
+    }
+    out += '}';
 }
 
 void CloseTrace(EngineCore::TraceFile& t) {
@@ -140,17 +218,16 @@ TraceValue& TraceRecord::operator[](std::string_view key) {
 }
 
 std::string Trace::Text(const TraceRecord& record) {
-    nlohmann::ordered_json line = nlohmann::ordered_json::object();
-    for (const TraceRecord::Field& f : record.Fields()) line[f.first] = ToJson(f.second);
-    // Text that is not UTF-8 (an object or file name) is written with replacement characters.
-    return line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+    std::string line;
+    AppendRecord(line, record);
+    return line;
 }
 
 void Trace::Write(const TraceRecord& record) {
     if (auto* o = RunObserver(); o && o->observer) o->observer(record);
     auto* t = RunTraceFile();
     if (!t || t->fd < 0) return;
-    t->buffer += Text(record);
+    AppendRecord(t->buffer, record);
     t->buffer += '\n';
     if (t->buffer.size() >= FLUSH_AT) FlushTrace(*t);
 }

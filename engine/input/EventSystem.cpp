@@ -122,13 +122,6 @@ GameObject* EventSystem::Raycast(PointerEventData& data) {
     return nullptr;
 }
 
-GameObject* EventSystem::RaycastTop(Vector2 screen) {
-    PointerEventData probe;
-    probe.position = screen;
-    probe.worldPosition = ScreenMapping::Main().ScreenToWorldPoint(screen);
-    return Raycast(probe);
-}
-
 void EventSystem::UpdatePosition(PointerEventData& data, Vector2 screen) {
     // The camera that took the press may be gone by now (a scene change in mid-drag): a handler
     // never gets a pointer to it; the mapping in use stands in.

@@ -39,8 +39,6 @@ public:
     // The object that takes pointer events for `hit`: the nearest one at or above it with any
     // pointer handler, else `hit` itself.
     static GameObject* HandlerObject(GameObject* hit);
-    // The object under a screen point, as a press there would find it, or nullptr.
-    GameObject* RaycastTop(Vector2 screen);
     // The pointer's data (the last press while it is up), or nullptr when never seen.
     const PointerEventData* GetPointer(int pointerId) const;
     bool IsPointerPressed(int pointerId) const;

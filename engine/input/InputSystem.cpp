@@ -229,6 +229,9 @@ void InputSystem::HandleSdlEvent(const SDL_Event& e) {
         default:
             return;
     }
+    if (_devicePointersHeld &&
+        (r.kind == K::PointerDown || r.kind == K::PointerMove || r.kind == K::PointerUp))
+        return;
     // SDL stamps events in milliseconds of its own clock: the same moment on the wall clock.
     const double ago = static_cast<double>(SDL_GetTicks() - e.common.timestamp) / 1000.0;
     r.wallTime = DspClock::WallSeconds() - std::clamp(ago, 0.0, 1.0);
@@ -346,6 +349,8 @@ void InputSystem::Apply(const RawInputEvent& e) {
     }
     // Presses, releases and keys, scripted or real (the browser build's test reads real taps).
     if (e.kind != K::PointerMove && e.kind != K::KeyUp) Trace(e);
+    if (e.kind == K::PointerDown || e.kind == K::PointerMove || e.kind == K::PointerUp)
+        _pointerApplied.Invoke(e, PressInstant(e));
 }
 
 void InputSystem::Trace(const RawInputEvent& e) {

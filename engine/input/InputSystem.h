@@ -46,6 +46,12 @@ public:
     void HandleSdlEvent(const SDL_Event& e);
 
     EventSystem& eventSystem() { return _events; }
+    // While held, the devices' presses, moves and releases are dropped (a script plays alone:
+    // a solve filmed again); keys, focus and pause still come.
+    void HoldDevicePointers(bool held) { _devicePointersHeld = held; }
+    // Raised after a press, move or release reached the event system, with its DSP instant (a
+    // press's as Input::pressDspTime gives it): what a recording of the player's input reads.
+    Event<const RawInputEvent&, double>& pointerApplied() { return _pointerApplied; }
 
     // ---- state read by Input ----------------------------------------------------------------
     bool Key(KeyCode key, uint8_t bit) const {
@@ -84,6 +90,8 @@ private:
     std::vector<int> _transitioned;   // pointers pressed or released this frame
     std::vector<int64_t> _fingerIds;  // SDL finger id by touch id; -1 free
     double _pressDsp = -1;
+    bool _devicePointersHeld = false;
+    Event<const RawInputEvent&, double> _pointerApplied;
 };
 
 }  // namespace engine

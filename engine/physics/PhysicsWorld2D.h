@@ -67,8 +67,6 @@ public:
     // Colliders and bodies in the simulation now.
     int colliderCount() const { return static_cast<int>(_colliders.size()); }
     int contactCount() const { return static_cast<int>(_contacts.size()); }
-    // Whether the two colliders are in contact (enter delivered, exit not yet).
-    bool IsTouching(const Collider2D& a, const Collider2D& b) const;
 
     // ---- used by the colliders and bodies -----------------------------------------------------
     void AddCollider(Collider2D& c);

@@ -46,13 +46,6 @@ PhysicsWorld2D::Contact* PhysicsWorld2D::FindContact(uint64_t key) {
     return it != _contacts.end() && it->key == key ? &*it : nullptr;
 }
 
-bool PhysicsWorld2D::IsTouching(const Collider2D& a, const Collider2D& b) const {
-    uint64_t key = PairKey(a, b);
-    auto it = std::lower_bound(_contacts.begin(), _contacts.end(), key,
-                               [](const Contact& c, uint64_t k) { return c.key < k; });
-    return it != _contacts.end() && it->key == key && it->entered != 0;
-}
-
 PhysicsWorld2D::PendingCallback PhysicsWorld2D::MakeCallback(const Contact& c, bool enter,
                                                              uint8_t sides) {
     PendingCallback p;

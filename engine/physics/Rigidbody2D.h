@@ -53,9 +53,6 @@ public:
     // The body arrives at `position` in the next physics step (its velocity is kept).
     void MovePosition(Vector2 position);
 
-    // True while the body takes part in the simulation.
-    bool isSimulating() const { return _b2 != nullptr; }
-
     void OnEnable() override;
     void OnDisable() override;
 

@@ -104,10 +104,6 @@ public:
             velocity = v;
             applyVelocity = true;
         }
-        void SetStartColor(Color c) {
-            startColor = c;
-            applyStartColor = true;
-        }
     };
 
     struct Particle {

@@ -55,11 +55,6 @@ void TrailRenderer::Clear() {
     _points.clear();
 }
 
-float TrailRenderer::GetAge(int index) const {
-    if (index < 0 || index >= positionCount()) return 0;
-    return static_cast<float>(Now() - _points[static_cast<size_t>(index)].birth);
-}
-
 void TrailRenderer::Advance(double) {
     const double now = Now();
     // Oldest first, so the expired points are a prefix.

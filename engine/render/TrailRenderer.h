@@ -38,8 +38,6 @@ public:
     void SetPositions(const Vector3* positions, int count);
     void AddPosition(Vector3 position);
     void Clear();
-    // Seconds of game time since point `index` was dropped.
-    float GetAge(int index) const;
 
     Bounds bounds() const override;
     void Advance(double deltaTime) override;

@@ -1,6 +1,8 @@
 #include "engine/video/FilmSystem.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
@@ -52,7 +54,12 @@ void FilmSystem::OnFrameEnd() {
     if (!render->ReadFrame(_frame) || _frame.size() != static_cast<size_t>(o.screenWidth) *
                                                            static_cast<size_t>(o.screenHeight) * 4)
         return Fail("the film's frame could not be read");
-    if (!_writer->AddFrame(_frame.data(), error)) Fail(error);
+    if (!_writer->AddFrame(_frame.data(), error)) return Fail(error);
+    const auto fps = std::max(1L, std::lround(o.fps));
+    if (o.filmProgress && ++_frames % fps == 0) {
+        std::printf("film %ld s\n", _frames / fps);
+        std::fflush(stdout);
+    }
 }
 
 void FilmSystem::OnShutdown() {

@@ -29,6 +29,7 @@ private:
     Engine& _engine;
     std::unique_ptr<FilmWriter> _writer = std::make_unique<FilmWriter>();
     std::vector<uint8_t> _frame;
+    long _frames = 0;
     bool _open = false;
 };
 

@@ -10,12 +10,7 @@
 #include <unistd.h>
 
 #ifdef RONDO_HAVE_FFMPEG
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
-}
+#include "engine/video/FFmpeg.h"
 #endif
 
 namespace engine {
@@ -25,7 +20,7 @@ namespace engine {
 namespace {
 std::string FilmAvError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    ffmpeg::av_strerror(code, text, sizeof text);
     return text;
 }
 
@@ -66,44 +61,44 @@ struct FilmWriter::Impl {
     std::vector<float> pending;  // sound waiting for a whole Opus frame
 
     ~Impl() {
-        if (scale) sws_freeContext(scale);
-        av_packet_free(&packet);
-        av_frame_free(&picture);
-        av_frame_free(&sound);
-        avcodec_free_context(&video);
-        avcodec_free_context(&audio);
+        if (scale) ffmpeg::sws_freeContext(scale);
+        ffmpeg::av_packet_free(&packet);
+        ffmpeg::av_frame_free(&picture);
+        ffmpeg::av_frame_free(&sound);
+        ffmpeg::avcodec_free_context(&video);
+        ffmpeg::avcodec_free_context(&audio);
         if (io) {
-            av_freep(&io->buffer);
-            avio_context_free(&io);
+            ffmpeg::av_freep(&io->buffer);
+            ffmpeg::avio_context_free(&io);
         }
-        if (format) avformat_free_context(format);
+        if (format) ffmpeg::avformat_free_context(format);
         if (fd >= 0) ::close(fd);
         if (!temporary.empty()) ::unlink(temporary.c_str());
     }
 
     // Sends one frame (null: the end) to an encoder and writes what comes out.
     bool Encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame, std::string& error) {
-        int r = avcodec_send_frame(codec, frame);
+        int r = ffmpeg::avcodec_send_frame(codec, frame);
         while (r >= 0) {
-            r = avcodec_receive_packet(codec, packet);
+            r = ffmpeg::avcodec_receive_packet(codec, packet);
             if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
             if (r < 0) break;
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            ffmpeg::av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
-            r = av_interleaved_write_frame(format, packet);
+            r = ffmpeg::av_interleaved_write_frame(format, packet);
         }
         error = "the film could not be encoded: " + FilmAvError(r);
         return false;
     }
 
     AVCodecContext* OpenEncoder(const char* name, AVStream*& stream, std::string& error) {
-        const AVCodec* codec = avcodec_find_encoder_by_name(name);
+        const AVCodec* codec = ffmpeg::avcodec_find_encoder_by_name(name);
         if (!codec) {
             error = std::string("this build of FFmpeg has no ") + name + " encoder";
             return nullptr;
         }
-        stream = avformat_new_stream(format, nullptr);
-        AVCodecContext* c = avcodec_alloc_context3(codec);
+        stream = ffmpeg::avformat_new_stream(format, nullptr);
+        AVCodecContext* c = ffmpeg::avcodec_alloc_context3(codec);
         if (!stream || !c) error = "out of memory";
         return c;
     }
@@ -114,7 +109,9 @@ FilmWriter::~FilmWriter() = default;
 
 bool FilmWriter::Open(const std::string& path, int width, int height, int fps, int sampleRate,
                       std::string& error) {
-    av_log_set_level(AV_LOG_ERROR);
+    _impl.reset();
+    if (!ffmpeg::Load(error)) return false;
+    ffmpeg::av_log_set_level(AV_LOG_ERROR);
     _impl = std::make_unique<Impl>();
     Impl& m = *_impl;
     m.path = path;
@@ -131,7 +128,7 @@ bool FilmWriter::Open(const std::string& path, int width, int height, int fps, i
     }
     m.temporary = name.data();
     ::fchmod(m.fd, 0644);  // a film to share, not a secret
-    if (avformat_alloc_output_context2(&m.format, nullptr, "webm", nullptr) < 0) {
+    if (ffmpeg::avformat_alloc_output_context2(&m.format, nullptr, "webm", nullptr) < 0) {
         error = "this build of FFmpeg cannot write WebM";
         return false;
     }
@@ -144,60 +141,61 @@ bool FilmWriter::Open(const std::string& path, int width, int height, int fps, i
     m.video->pix_fmt = AV_PIX_FMT_YUV420P;
     m.video->gop_size = fps * 2;
     m.video->bit_rate = 0;
-    av_opt_set(m.video->priv_data, "deadline", "realtime", 0);
-    av_opt_set_int(m.video->priv_data, "cpu-used", 8, 0);
-    av_opt_set_int(m.video->priv_data, "crf", 24, 0);
-    av_opt_set_int(m.video->priv_data, "row-mt", 1, 0);
+    ffmpeg::av_opt_set(m.video->priv_data, "deadline", "realtime", 0);
+    ffmpeg::av_opt_set_int(m.video->priv_data, "cpu-used", 8, 0);
+    ffmpeg::av_opt_set_int(m.video->priv_data, "crf", 24, 0);
+    ffmpeg::av_opt_set_int(m.video->priv_data, "row-mt", 1, 0);
     m.video->thread_count = 4;
     if (m.format->oformat->flags & AVFMT_GLOBALHEADER)
         m.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    int r = avcodec_open2(m.video, nullptr, nullptr);
+    int r = ffmpeg::avcodec_open2(m.video, nullptr, nullptr);
     if (r < 0) {
         error = "the VP9 encoder did not start: " + FilmAvError(r);
         return false;
     }
-    avcodec_parameters_from_context(m.videoStream->codecpar, m.video);
+    ffmpeg::avcodec_parameters_from_context(m.videoStream->codecpar, m.video);
     m.videoStream->time_base = m.video->time_base;
 
     m.audio = m.OpenEncoder("libopus", m.audioStream, error);
     if (!m.audio) return false;
     m.audio->sample_rate = sampleRate;
     m.audio->sample_fmt = AV_SAMPLE_FMT_FLT;
-    av_channel_layout_default(&m.audio->ch_layout, 2);
+    ffmpeg::av_channel_layout_default(&m.audio->ch_layout, 2);
     m.audio->bit_rate = 192000;
     m.audio->time_base = AVRational{1, sampleRate};
     if (m.format->oformat->flags & AVFMT_GLOBALHEADER)
         m.audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    r = avcodec_open2(m.audio, nullptr, nullptr);
+    r = ffmpeg::avcodec_open2(m.audio, nullptr, nullptr);
     if (r < 0) {
         error = "the Opus encoder did not start: " + FilmAvError(r);
         return false;
     }
-    avcodec_parameters_from_context(m.audioStream->codecpar, m.audio);
+    ffmpeg::avcodec_parameters_from_context(m.audioStream->codecpar, m.audio);
     m.audioStream->time_base = m.audio->time_base;
 
     constexpr int BUFFER = 1 << 16;
-    auto* buffer = static_cast<uint8_t*>(av_malloc(BUFFER));
-    m.io = avio_alloc_context(buffer, BUFFER, 1, &m.fd, nullptr, &WriteToFd, &SeekFd);
+    auto* buffer = static_cast<uint8_t*>(ffmpeg::av_malloc(BUFFER));
+    m.io = ffmpeg::avio_alloc_context(buffer, BUFFER, 1, &m.fd, nullptr, &WriteToFd, &SeekFd);
     m.format->pb = m.io;
-    m.packet = av_packet_alloc();
-    m.picture = av_frame_alloc();
-    m.sound = av_frame_alloc();
+    m.packet = ffmpeg::av_packet_alloc();
+    m.picture = ffmpeg::av_frame_alloc();
+    m.sound = ffmpeg::av_frame_alloc();
     m.picture->format = AV_PIX_FMT_YUV420P;
     m.picture->width = m.width;
     m.picture->height = m.height;
     m.sound->format = AV_SAMPLE_FMT_FLT;
     m.sound->nb_samples = m.audio->frame_size;
     m.sound->sample_rate = sampleRate;
-    av_channel_layout_copy(&m.sound->ch_layout, &m.audio->ch_layout);
-    m.scale = sws_getContext(width, height, AV_PIX_FMT_RGBA, m.width, m.height, AV_PIX_FMT_YUV420P,
-                             SWS_BICUBIC, nullptr, nullptr, nullptr);
+    ffmpeg::av_channel_layout_copy(&m.sound->ch_layout, &m.audio->ch_layout);
+    m.scale = ffmpeg::sws_getContext(width, height, AV_PIX_FMT_RGBA, m.width, m.height,
+                                     AV_PIX_FMT_YUV420P, SWS_BICUBIC, nullptr, nullptr, nullptr);
     if (!m.io || !m.packet || !m.picture || !m.sound || !m.scale ||
-        av_frame_get_buffer(m.picture, 0) < 0 || av_frame_get_buffer(m.sound, 0) < 0) {
+        ffmpeg::av_frame_get_buffer(m.picture, 0) < 0 ||
+        ffmpeg::av_frame_get_buffer(m.sound, 0) < 0) {
         error = "out of memory for the film";
         return false;
     }
-    r = avformat_write_header(m.format, nullptr);
+    r = ffmpeg::avformat_write_header(m.format, nullptr);
     if (r < 0) {
         error = "cannot write the film '" + path + "': " + FilmAvError(r);
         return false;
@@ -207,13 +205,13 @@ bool FilmWriter::Open(const std::string& path, int width, int height, int fps, i
 
 bool FilmWriter::AddFrame(const uint8_t* rgba, std::string& error) {
     Impl& m = *_impl;
-    if (av_frame_make_writable(m.picture) < 0) {
+    if (ffmpeg::av_frame_make_writable(m.picture) < 0) {
         error = "out of memory for the film";
         return false;
     }
     const uint8_t* rows[] = {rgba};
     const int strides[] = {m.sourceWidth * 4};
-    sws_scale(m.scale, rows, strides, 0, m.height, m.picture->data, m.picture->linesize);
+    ffmpeg::sws_scale(m.scale, rows, strides, 0, m.height, m.picture->data, m.picture->linesize);
     m.picture->pts = m.frames++;
     return m.Encode(m.video, m.videoStream, m.picture, error);
 }
@@ -224,7 +222,7 @@ bool FilmWriter::AddAudio(const float* samples, int frames, std::string& error) 
     const size_t whole = static_cast<size_t>(2 * m.audio->frame_size);
     size_t used = 0;
     for (; m.pending.size() - used >= whole; used += whole) {
-        if (av_frame_make_writable(m.sound) < 0) return false;
+        if (ffmpeg::av_frame_make_writable(m.sound) < 0) return false;
         std::memcpy(m.sound->data[0], m.pending.data() + used, whole * sizeof(float));
         m.sound->pts = m.samples;
         m.samples += m.audio->frame_size;
@@ -244,8 +242,8 @@ bool FilmWriter::Finish(std::string& error) {
     if (!m.Encode(m.video, m.videoStream, nullptr, error) ||
         !m.Encode(m.audio, m.audioStream, nullptr, error))
         return false;
-    int r = av_write_trailer(m.format);
-    avio_flush(m.io);
+    int r = ffmpeg::av_write_trailer(m.format);
+    ffmpeg::avio_flush(m.io);
     if (r < 0 || ::fsync(m.fd) != 0 || ::close(m.fd) != 0) {
         m.fd = -1;
         error = "cannot write the film '" + m.path + "'";

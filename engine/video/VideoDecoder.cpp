@@ -5,17 +5,7 @@
 #include <cstring>
 
 #if RONDO_HAVE_FFMPEG
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/error.h>
-#include <libavutil/log.h>
-#include <libavutil/mem.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+#include "engine/video/FFmpeg.h"
 #endif
 
 namespace engine {
@@ -37,7 +27,7 @@ constexpr const char* SHIPPED_FORMATS = "matroska,webm";
 
 std::string AvError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    ffmpeg::av_strerror(code, text, sizeof text);
     return text;
 }
 
@@ -102,31 +92,31 @@ struct VideoDecoder::Impl {
     bool draining = false;
 
     ~Impl() {
-        for (AVPacket*& p : packets) av_packet_free(&p);
-        av_frame_free(&frame);
-        sws_freeContext(scaler);
-        avcodec_free_context(&video);
-        avcodec_free_context(&sound);
-        avformat_close_input(&format);
-        if (io) av_freep(&io->buffer);
-        avio_context_free(&io);
+        for (AVPacket*& p : packets) ffmpeg::av_packet_free(&p);
+        ffmpeg::av_frame_free(&frame);
+        ffmpeg::sws_freeContext(scaler);
+        ffmpeg::avcodec_free_context(&video);
+        ffmpeg::avcodec_free_context(&sound);
+        ffmpeg::avformat_close_input(&format);
+        if (io) ffmpeg::av_freep(&io->buffer);
+        ffmpeg::avio_context_free(&io);
     }
 
     bool OpenCodec(int stream, AVCodecContext*& context, std::string& error) {
         const AVCodecParameters* par = format->streams[stream]->codecpar;
-        const AVCodec* codec = avcodec_find_decoder(par->codec_id);
+        const AVCodec* codec = ffmpeg::avcodec_find_decoder(par->codec_id);
         if (!codec) {
-            error = std::string("no decoder for ") + avcodec_get_name(par->codec_id);
+            error = std::string("no decoder for ") + ffmpeg::avcodec_get_name(par->codec_id);
             return false;
         }
-        context = avcodec_alloc_context3(codec);
-        if (!context || avcodec_parameters_to_context(context, par) < 0) {
+        context = ffmpeg::avcodec_alloc_context3(codec);
+        if (!context || ffmpeg::avcodec_parameters_to_context(context, par) < 0) {
             error = "cannot set up the decoder";
             return false;
         }
         // One thread: pictures come out one per packet, in order, the same on every machine.
         context->thread_count = 1;
-        int r = avcodec_open2(context, codec, nullptr);
+        int r = ffmpeg::avcodec_open2(context, codec, nullptr);
         if (r < 0) {
             error = "cannot open the decoder (" + AvError(r) + ")";
             return false;
@@ -135,66 +125,66 @@ struct VideoDecoder::Impl {
     }
 
     void DecodeSound(AVPacket* packet, SwrContext* resampler, int audioRate) {
-        if (avcodec_send_packet(sound, packet) < 0) return;
+        if (ffmpeg::avcodec_send_packet(sound, packet) < 0) return;
         const auto budget = static_cast<size_t>(MAX_SOUND_SECONDS * audioRate) * 2;
-        while (avcodec_receive_frame(sound, frame) == 0) {
-            int out = swr_get_out_samples(resampler, frame->nb_samples);
+        while (ffmpeg::avcodec_receive_frame(sound, frame) == 0) {
+            int out = ffmpeg::swr_get_out_samples(resampler, frame->nb_samples);
             if (out <= 0 || audio.size() + static_cast<size_t>(out) * 2 > budget) continue;
             size_t at = audio.size();
             audio.resize(at + static_cast<size_t>(out) * 2);
             uint8_t* dst = reinterpret_cast<uint8_t*>(audio.data() + at);
-            int got =
-                swr_convert(resampler, &dst, out, const_cast<const uint8_t**>(frame->extended_data),
-                            frame->nb_samples);
+            int got = ffmpeg::swr_convert(resampler, &dst, out,
+                                          const_cast<const uint8_t**>(frame->extended_data),
+                                          frame->nb_samples);
             audio.resize(at + static_cast<size_t>(std::max(got, 0)) * 2);
         }
         (void)audioRate;
     }
 
     bool ReadAll(int audioRate, std::string& error) {
-        AVPacket* packet = av_packet_alloc();
+        AVPacket* packet = ffmpeg::av_packet_alloc();
         SwrContext* resampler = nullptr;
         if (sound) {
             AVChannelLayout stereo;
-            av_channel_layout_default(&stereo, 2);
-            if (swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_FLT, audioRate,
-                                    &sound->ch_layout, sound->sample_fmt, sound->sample_rate, 0,
-                                    nullptr) < 0 ||
-                swr_init(resampler) < 0) {
-                swr_free(&resampler);
-                avcodec_free_context(&sound);
+            ffmpeg::av_channel_layout_default(&stereo, 2);
+            if (ffmpeg::swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_FLT, audioRate,
+                                            &sound->ch_layout, sound->sample_fmt,
+                                            sound->sample_rate, 0, nullptr) < 0 ||
+                ffmpeg::swr_init(resampler) < 0) {
+                ffmpeg::swr_free(&resampler);
+                ffmpeg::avcodec_free_context(&sound);
             }
         }
         int r;
-        while ((r = av_read_frame(format, packet)) >= 0) {
+        while ((r = ffmpeg::av_read_frame(format, packet)) >= 0) {
             if (packet->stream_index == videoStream) {
                 if (packets.size() >= MAX_VIDEO_PACKETS) {
-                    av_packet_unref(packet);
-                    av_packet_free(&packet);
-                    swr_free(&resampler);
+                    ffmpeg::av_packet_unref(packet);
+                    ffmpeg::av_packet_free(&packet);
+                    ffmpeg::swr_free(&resampler);
                     error = "the video has more than " + std::to_string(MAX_VIDEO_PACKETS) +
                             " pictures";
                     return false;
                 }
-                packets.push_back(av_packet_clone(packet));
+                packets.push_back(ffmpeg::av_packet_clone(packet));
             } else if (packet->stream_index == audioStream && sound) {
                 DecodeSound(packet, resampler, audioRate);
             }
-            av_packet_unref(packet);
+            ffmpeg::av_packet_unref(packet);
         }
         if (sound) {
             DecodeSound(nullptr, resampler, audioRate);
-            int out = swr_get_out_samples(resampler, 0);
+            int out = ffmpeg::swr_get_out_samples(resampler, 0);
             if (out > 0) {
                 size_t at = audio.size();
                 audio.resize(at + static_cast<size_t>(out) * 2);
                 uint8_t* dst = reinterpret_cast<uint8_t*>(audio.data() + at);
-                int got = swr_convert(resampler, &dst, out, nullptr, 0);
+                int got = ffmpeg::swr_convert(resampler, &dst, out, nullptr, 0);
                 audio.resize(at + static_cast<size_t>(std::max(got, 0)) * 2);
             }
         }
-        swr_free(&resampler);
-        av_packet_free(&packet);
+        ffmpeg::swr_free(&resampler);
+        ffmpeg::av_packet_free(&packet);
         if (r != AVERROR_EOF) {
             error = "the file is damaged (" + AvError(r) + ")";
             return false;
@@ -222,17 +212,18 @@ struct VideoDecoder::Impl {
 
     void Convert() {
         int w = video->width, h = video->height;
-        scaler = sws_getCachedContext(scaler, w, h, static_cast<AVPixelFormat>(frame->format), w, h,
-                                      AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        scaler = ffmpeg::sws_getCachedContext(
+            scaler, w, h, static_cast<AVPixelFormat>(frame->format), w, h, AV_PIX_FMT_RGBA,
+            SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler) return;
         rgba.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
         uint8_t* dst[1] = {rgba.data()};
         int stride[1] = {w * 4};
-        sws_scale(scaler, frame->data, frame->linesize, 0, h, dst, stride);
+        ffmpeg::sws_scale(scaler, frame->data, frame->linesize, 0, h, dst, stride);
     }
 
     void Restart(size_t packet) {
-        avcodec_flush_buffers(video);
+        ffmpeg::avcodec_flush_buffers(video);
         nextPacket = packet;
         decoded = static_cast<int64_t>(packet) - 1;
         draining = false;
@@ -257,12 +248,12 @@ struct VideoDecoder::Impl {
         int used = 0;
         while (decoded < index) {
             if (budget > 0 && used >= budget) return false;
-            int r = avcodec_receive_frame(video, frame);
+            int r = ffmpeg::avcodec_receive_frame(video, frame);
             if (r == AVERROR(EAGAIN)) {
                 if (nextPacket < packets.size()) {
-                    avcodec_send_packet(video, packets[nextPacket++]);
+                    ffmpeg::avcodec_send_packet(video, packets[nextPacket++]);
                 } else if (!draining) {
-                    avcodec_send_packet(video, nullptr);
+                    ffmpeg::avcodec_send_packet(video, nullptr);
                     draining = true;
                 } else {
                     break;
@@ -277,7 +268,7 @@ struct VideoDecoder::Impl {
                 Convert();
                 current = decoded;
             }
-            av_frame_unref(frame);
+            ffmpeg::av_frame_unref(frame);
         }
         if (current != index && decoded >= index) current = index;
         return current == index || decoded >= last;
@@ -292,16 +283,17 @@ bool VideoDecoder::Available() {
 }
 
 bool VideoDecoder::Open(std::string bytes, int audioRate, std::string& error) {
-    // The caller reports failures in one line of its own; FFmpeg's chatter stays out of the log.
-    av_log_set_level(AV_LOG_QUIET);
     _impl.reset();
+    if (!ffmpeg::Load(error)) return false;
+    // The caller reports failures in one line of its own; FFmpeg's chatter stays out of the log.
+    ffmpeg::av_log_set_level(AV_LOG_QUIET);
     auto impl = std::make_unique<Impl>();
     impl->reader.bytes = std::move(bytes);
     constexpr int BUFFER = 1 << 16;
-    auto* buffer = static_cast<unsigned char*>(av_malloc(BUFFER));
-    impl->io = avio_alloc_context(buffer, BUFFER, 0, &impl->reader, &MemoryReader::Read, nullptr,
-                                  &MemoryReader::Seek);
-    impl->format = avformat_alloc_context();
+    auto* buffer = static_cast<unsigned char*>(ffmpeg::av_malloc(BUFFER));
+    impl->io = ffmpeg::avio_alloc_context(buffer, BUFFER, 0, &impl->reader, &MemoryReader::Read,
+                                          nullptr, &MemoryReader::Seek);
+    impl->format = ffmpeg::avformat_alloc_context();
     if (!impl->io || !impl->format) {
         error = "out of memory";
         return false;
@@ -309,28 +301,29 @@ bool VideoDecoder::Open(std::string bytes, int audioRate, std::string& error) {
     impl->format->pb = impl->io;
     impl->format->flags |= AVFMT_FLAG_CUSTOM_IO;
     impl->format->io_open = &RefuseNestedOpen;
-    const AVInputFormat* matroska = av_find_input_format("matroska");
+    const AVInputFormat* matroska = ffmpeg::av_find_input_format("matroska");
     if (!matroska) {
         error = "this build has no Matroska reader";
         return false;
     }
     // An empty protocol list allows none: not even "file" can be reached from inside the clip.
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "format_whitelist", SHIPPED_FORMATS, 0);
-    av_dict_set(&options, "protocol_whitelist", "", 0);
-    int r = avformat_open_input(&impl->format, nullptr, matroska, &options);
-    av_dict_free(&options);
+    ffmpeg::av_dict_set(&options, "format_whitelist", SHIPPED_FORMATS, 0);
+    ffmpeg::av_dict_set(&options, "protocol_whitelist", "", 0);
+    int r = ffmpeg::avformat_open_input(&impl->format, nullptr, matroska, &options);
+    ffmpeg::av_dict_free(&options);
     if (r < 0) {
         impl->format = nullptr;  // freed by FFmpeg on failure
         error = "not a video file (" + AvError(r) + ")";
         return false;
     }
-    r = avformat_find_stream_info(impl->format, nullptr);
+    r = ffmpeg::avformat_find_stream_info(impl->format, nullptr);
     if (r < 0) {
         error = "cannot read the streams (" + AvError(r) + ")";
         return false;
     }
-    impl->videoStream = av_find_best_stream(impl->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    impl->videoStream =
+        ffmpeg::av_find_best_stream(impl->format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (impl->videoStream < 0) {
         error = "the file has no video stream";
         return false;
@@ -342,18 +335,18 @@ bool VideoDecoder::Open(std::string bytes, int audioRate, std::string& error) {
         return false;
     }
     if (!impl->OpenCodec(impl->videoStream, impl->video, error)) return false;
-    impl->audioStream =
-        av_find_best_stream(impl->format, AVMEDIA_TYPE_AUDIO, -1, impl->videoStream, nullptr, 0);
+    impl->audioStream = ffmpeg::av_find_best_stream(impl->format, AVMEDIA_TYPE_AUDIO, -1,
+                                                    impl->videoStream, nullptr, 0);
     if (impl->audioStream >= 0) {
         std::string soundError;
         if (!impl->OpenCodec(impl->audioStream, impl->sound, soundError))
-            avcodec_free_context(&impl->sound);
+            ffmpeg::avcodec_free_context(&impl->sound);
     }
     AVStream* stream = impl->format->streams[impl->videoStream];
     impl->timeBase = av_q2d(stream->time_base);
     AVRational fr = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
     impl->rate = fr.num > 0 && fr.den > 0 ? av_q2d(fr) : 0;
-    impl->frame = av_frame_alloc();
+    impl->frame = ffmpeg::av_frame_alloc();
     if (!impl->ReadAll(audioRate, error)) return false;
     if (impl->rate <= 0) impl->rate = 30;
     if (impl->video->width <= 0 || impl->video->height <= 0 ||

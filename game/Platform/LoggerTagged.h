@@ -19,7 +19,6 @@ public:
     }
 
     std::string Name() const override { return name; }
-    const std::string& Prefix() const { return prefix; }
 
     // "{class name of e}: {what}" as an error line.
     void LogException(const std::exception& e) override;

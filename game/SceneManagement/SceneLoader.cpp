@@ -87,6 +87,29 @@ engine::RoutineHandle SceneLoader::LoadScene(int buildIndex, bool saveProgress) 
     return loadingScene;
 }
 
+engine::RoutineHandle SceneLoader::ReloadCurrent() {
+    if (IsLoading() || !currentScene.isLoaded()) return loadingScene;
+    loadingScene = StartRoutine(ReloadRoutine(currentScene.path(), currentScene.name()));
+    return loadingScene;
+}
+
+engine::Routine SceneLoader::ReloadRoutine(std::string path, std::string name) {
+    co_await engine::NextFrame();
+    engine::AsyncOperationPtr unload = engine::SceneManager::UnloadSceneAsync(currentScene);
+    co_await unload;
+    engine::AsyncOperationPtr load = engine::SceneManager::LoadSceneAsyncFromPath(path);
+    co_await load;
+    currentScene = engine::SceneManager::GetSceneByName(name);
+    loadingScene = {};
+    if (!currentScene.isLoaded()) {
+        engine::Debug::LogError(
+            engine::Format("SceneLoader: scene '{0}' could not be loaded", path), this);
+        co_return;
+    }
+    if (engine::SceneManager::GetActiveScene() != currentScene)
+        engine::SceneManager::SetActiveScene(currentScene);
+}
+
 engine::Routine SceneLoader::LoadRoutine(std::string sceneName) {
     co_await engine::NextFrame();
     if (currentScene.isLoaded()) {

@@ -44,12 +44,14 @@ public:
     // The scene list's name at the index, or "" outside it.
     std::string GetSceneName(int buildIndex) const;
     bool IsLoading() const { return loadingScene.running(); }
-    engine::Scene CurrentScene() const { return currentScene; }
 
     // Loads the scene at `buildIndex`, storing its level as the progress when `saveProgress`.
     // The handle of the load routine; the running one's while a load runs; empty for an index
     // outside the scene list.
     engine::RoutineHandle LoadScene(int buildIndex, bool saveProgress = true);
+    // Loads the current scene again from its file (or its memory, as a shared level), in the
+    // build list or not; the progress is not touched.
+    engine::RoutineHandle ReloadCurrent();
 
     void Awake() override;
     void Start() override;
@@ -58,6 +60,7 @@ public:
 private:
     engine::Routine StartGame();
     engine::Routine LoadRoutine(std::string sceneName);
+    engine::Routine ReloadRoutine(std::string path, std::string name);
     bool HasList() const;
 
     bool _gameStarted = false;

@@ -20,8 +20,6 @@ public:
     float repeatDelay = 0.1f;
     bool clickOnUp = true;
 
-    bool Repeating() const { return clickEventData.has_value(); }
-
     void OnPointerDown(engine::PointerEventData& e) override;
     void OnPointerUp(engine::PointerEventData& e) override;
     void OnPointerClick(engine::PointerEventData& e) override;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "SceneManagement/SceneCamera.h"
+#include "Game/View/SceneCamera.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"

@@ -43,7 +43,6 @@ public:
     // Starts from the logo: it moves `initialDelay` seconds from now.
     void Begin();
 
-    int textIndex() const { return _textIndex; }
     engine::Transform* currentItem() const { return _currentItem.get(); }
     bool finished() const { return _finished; }
     double itemStartTime() const { return _itemStartTime; }

@@ -4,8 +4,8 @@
 
 #include "Game/Balls/Emitter.h"
 #include "Game/Pieces/RotatableBlock.h"
+#include "Game/View/SceneCamera.h"
 #include "Platform/LanguageChoice.h"
-#include "SceneManagement/SceneCamera.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Screen.h"

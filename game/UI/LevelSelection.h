@@ -73,7 +73,6 @@ public:
                        engine::Vector2 area);
     // The buttons shown now, and the chapter shown (0 is the first).
     const std::vector<engine::Ref<engine::GameObject>>& buttons() const { return _buttons; }
-    int ShownChapter() const { return _chapter; }
     // Turns the page by `step` chapters (bound to the arrows).
     void TurnPage(int step);
     void ShowPreviousChapter() { TurnPage(-1); }

@@ -57,7 +57,6 @@ public:
     std::vector<engine::Ref<engine::Behaviour>> disableWhileReloading;
 
     Settings& GetSettings();
-    bool IsLevel() const { return _isLevel; }
 
     bool Active() const;
     // Opening pauses the game only with pauseWhenActive; every close unpauses.
@@ -105,8 +104,6 @@ public:
     // scene the player is in now. The progress is not touched: the next Play still resumes
     // the level the player was at. For the credits and films seen again from the menu.
     void Detour(int buildIndex);
-    // Where the continue prompt goes back to after a detour; -1 for none.
-    int ReturnSceneIndex() const { return _returnTo; }
     // Ends the game; where it cannot end itself (a browser page), goes back to the title.
     void Quit();
 

@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "Game/Audio/SoundManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -12,7 +11,6 @@
 RONDO_REGISTER(TitleAttract);
 
 namespace {
-constexpr size_t MAX_SCHEDULED_KEPT = 64;
 
 // A coordinate moving from `offset` one unit a beat in `direction`, folded into 0..size.
 double Fold(double offset, double direction, double beats, double size) {
@@ -72,7 +70,8 @@ void TitleAttract::Start() {
     engine::GameObject* templ = ballTemplate.get();
     if (!templ) engine::Debug::LogError("TitleAttract: no ball template; no balls show", this);
     if (templ) _baseScale = templ->transform().localScale();
-    const double beats = engine::Time::dspTime() / BeatSeconds();
+    const double now = engine::Time::dspTime();
+    const double beats = now / BeatSeconds();
     for (size_t i = 0; i < balls.size(); ++i) {
         _lastBounce.push_back(-1e9);
         _noteIndex.push_back(static_cast<int>(i) * 2);
@@ -92,25 +91,18 @@ void TitleAttract::Start() {
         ball.SetActive(true);
         _balls.emplace_back(ball);
     }
-    // Beats already passed are not played late.
-    _nextBeat = static_cast<long>(std::ceil(beats));
-    _scheduled.reserve(MAX_SCHEDULED_KEPT);
+    _beats.Start(now, BeatSeconds());
 }
 
 void TitleAttract::Schedule(double now) {
-    SoundManager* sounds = SoundManager::Instance();
-    for (;; ++_nextBeat) {
-        const double at = static_cast<double>(_nextBeat) * BeatSeconds();
-        if (at > now + static_cast<double>(lookAhead)) return;
-        for (size_t i = 0; i < balls.size(); ++i) {
-            if (!BouncesOn(i, _nextBeat)) continue;
-            _lastBounce[i] = at;
-            std::shared_ptr<Sound> note = chord ? chord->GetNote(_noteIndex[i]++) : nullptr;
-            if (note && sounds) sounds->PlaySound(*note, at, volume);
-            if (_scheduled.size() == MAX_SCHEDULED_KEPT) _scheduled.erase(_scheduled.begin());
-            _scheduled.push_back({at, i});
-        }
-    }
+    _beats.BookUntil(
+        now + static_cast<double>(lookAhead), BeatSeconds(), [&](long beat, double at) {
+            for (size_t i = 0; i < balls.size(); ++i) {
+                if (!BouncesOn(i, beat)) continue;
+                _lastBounce[i] = at;
+                _beats.Play(chord ? chord->GetNote(_noteIndex[i]++) : nullptr, at, volume, i);
+            }
+        });
 }
 
 void TitleAttract::Update() {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "Game/Audio/BeatBooking.h"
 #include "Game/Audio/Chord.h"
 #include "engine/core/Behaviour.h"
 
@@ -45,11 +46,7 @@ public:
     // Whether ball `i` meets a wall on whole beat `beat`.
     bool BouncesOn(size_t i, long beat) const;
     // The notes scheduled so far: (DSP time, ball).
-    struct Scheduled {
-        double time;
-        size_t ball;
-    };
-    const std::vector<Scheduled>& scheduled() const { return _scheduled; }
+    const std::vector<BeatBooking::Booked>& scheduled() const { return _beats.booked(); }
 
     void Start() override;
     void Update() override;
@@ -62,7 +59,6 @@ private:
     std::vector<engine::Ref<engine::GameObject>> _balls;
     std::vector<double> _lastBounce;  // DSP time of each ball's last wall
     std::vector<int> _noteIndex;
-    std::vector<Scheduled> _scheduled;
-    long _nextBeat = 0;
+    BeatBooking _beats;
     engine::Vector3 _baseScale{1, 1, 1};
 };

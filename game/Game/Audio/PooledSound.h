@@ -13,7 +13,6 @@ class PooledSound : public PooledObject<PooledSound> {
     RONDO_OBJECT(PooledSound, PooledObject<PooledSound>)
 public:
     engine::AudioSource* Source() const { return _source.get(); }
-    void SetSource(engine::AudioSource* source) { _source = source; }
     const ::TimedObject& TimedObject() const { return _timedObject; }
     // DSP seconds at which the current play ends.
     double EndTime() const { return _endTime; }

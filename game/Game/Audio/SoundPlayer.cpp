@@ -107,10 +107,6 @@ void SoundPlayer::Play() {
     PlayNow(1.0f);
 }
 
-void SoundPlayer::PlayAt(float volume) {
-    PlayNow(volume);
-}
-
 void SoundPlayer::PlayNow(float volume) {
     if (!IsPlayable()) return;
     SoundManager* manager = Manager(*this);

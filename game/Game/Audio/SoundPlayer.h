@@ -32,8 +32,6 @@ public:
 
     void Play(double clock);
     void Play();
-    // As Play(), with a volume factor.
-    void PlayAt(float volume);
     // Where this piece is heard: its x position on the main camera's view, from -MAX_PAN at the
     // left edge to MAX_PAN at the right (0 without a camera).
     float StereoPan() const;

@@ -1,5 +1,7 @@
 #include "Game/Balls/Ball.h"
 
+#include <cassert>
+
 #include "Extensions/NumberExtensions.h"
 #include "Game/Balls/BallManager.h"
 #include "Game/Balls/Block.h"
@@ -71,14 +73,6 @@ void Ball::Collision::Reset() {
     ball.Reset();
     block.Reset();
     config.reset();
-}
-
-std::string Ball::Collision::ToString() const {
-    const Ball* b = ball.get();
-    const Block* k = block.get();
-    return engine::Format("[Collision] '{0}' x '{1}' @ ({2}, {3}) -> {4} -> {5}",
-                          b ? b->gameObject().name() : "", k ? k->gameObject().name() : "", point.x,
-                          point.y, DirectionName(comingFrom), DirectionName(headingFor));
 }
 
 // ---- Ball ----------------------------------------------------------------------------------
@@ -269,6 +263,7 @@ void Ball::OnTriggerEnter2D(engine::Collider2D& other) {
     // Four pending contacts fill the ring (a fifth would read as empty): the newest is dropped.
     if (Next(cTail) == cHead) return;
     Collision& c = collisionBuffer[static_cast<size_t>(cTail)];
+    assert(!c.config && "Ball: a contact is written over a pending one");
     c.ball = this;
     c.block = block;
     c.config = config;
@@ -277,6 +272,7 @@ void Ball::OnTriggerEnter2D(engine::Collider2D& other) {
     CalculateCollisionPoint(point, clock);
     CalculateCollision(cTail, point, clock);
     cTail = Next(cTail);
+    CheckRing();
 }
 
 void Ball::OnTriggerExit2D(engine::Collider2D& other) {
@@ -371,9 +367,24 @@ void Ball::CollisionResolved(int index, bool remove) {
 }
 
 void Ball::RemoveCollision(int index) {
+    assert((index - cHead + RING_SIZE) % RING_SIZE < CollisionCount() &&
+           "Ball: a contact outside the ring is removed");
     collisionBuffer[static_cast<size_t>(index)].Reset();
     if (index != cHead)
         std::swap(collisionBuffer[static_cast<size_t>(index)],
                   collisionBuffer[static_cast<size_t>(cHead)]);
     cHead = Next(cHead);
+    CheckRing();
+}
+
+void Ball::CheckRing() const {
+#ifndef NDEBUG
+    // The slots from cHead up to cTail hold exactly the pending contacts (each has its rhythm):
+    // a contact outside them is lost, an empty slot inside is read as a contact.
+    for (int i = 0; i < RING_SIZE; ++i) {
+        const bool pending = (i - cHead + RING_SIZE) % RING_SIZE < CollisionCount();
+        assert(pending == (collisionBuffer[static_cast<size_t>(i)].config != nullptr) &&
+               "Ball: the contact ring lost a contact or reads past its end");
+    }
+#endif
 }

@@ -45,8 +45,6 @@ public:
 
         bool passed() const { return _passed; }
         bool handled() const { return _handled; }
-        // The fixed-step time of the collision instant (valid once passed).
-        double FixedTime() const { return clock + _clockToFixedTime; }
         // The fixed-step time of DSP instant `c`, with the offset frozen when the contact passed.
         double GetFixedTime(double c) const { return _clockToFixedTime + c; }
         // Freezes the offset between the fixed-step clock and `passClock`.
@@ -55,8 +53,6 @@ public:
         void AdvanceClock(int unitSubdivision);
         void SetHandled(bool h);
         void Reset();
-        // "[Collision] 'Ball 0' x 'Block' @ (0.5, 1) -> Left -> Up"
-        std::string ToString() const;
 
     private:
         friend class Ball;
@@ -150,6 +146,8 @@ private:
     void CalculateCollision(int index, engine::Vector2 point, double clock);
     void CollisionResolved(int index, bool remove);
     void RemoveCollision(int index);
+    // Debug builds: asserts that the ring holds exactly its pending contacts.
+    void CheckRing() const;
     engine::Vector2 BodyPosition() const;
 
     bool _jumping = false;

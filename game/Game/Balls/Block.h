@@ -19,8 +19,6 @@ public:
     // The grid alignment component on the block's object, or null.
     virtual GridAligned* Aligned() const;
     virtual GridAligned::Mode ExpectedSnapMode() const { return GridAligned::Mode::Middle; }
-    // Authoring-time validation; nothing at run time.
-    virtual void OnValidateBlock() {}
     // Whether a ball meeting the block at `collisionPoint` hits a left or right face.
     virtual bool IsHorizontalCollision(engine::Vector2 collisionPoint,
                                        engine::Vector2 moveDirection) const;

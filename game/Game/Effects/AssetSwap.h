@@ -34,8 +34,6 @@ public:
     bool colorSet() const { return _colorSet; }
     ColorType currentColor() const { return _currentColor; }
     Direction currentDirection() const { return _currentDirection; }
-    bool positionalSet() const { return _positionalSet; }
-    bool currentlyHorizontal() const { return _currentlyHorizontal; }
 
     void Awake() override { PostProcess(); }
 

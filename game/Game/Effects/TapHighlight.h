@@ -28,7 +28,6 @@ public:
 
     // The alpha the glow shows now.
     float Alpha() const;
-    bool Hovered() const { return _hovered; }
 
     void Awake() override;
     void OnDisable() override;

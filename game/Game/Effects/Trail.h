@@ -37,7 +37,6 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    float fullyActiveTimestamp() const { return _fullyActiveTimestamp; }
     bool adjustNextFrame() const { return _adjustNextFrame; }
     engine::TrailRenderer* trailRenderer() { return Renderer(); }
 

@@ -69,7 +69,6 @@ public:
     bool IsSliding() const { return _sliding; }
     // Layer, grid following, the Slide parameter and the spot under the resting slider follow.
     void SetIsSliding(bool value);
-    bool IsMoving() const { return _moving; }
     // 0 when not sliding, else +1 towards end 1 and -1 towards end 0.
     int SlideDirection() const;
 

@@ -9,7 +9,7 @@
 #include "Game/Pieces/Goal.h"
 #include "Game/Progress/TotemSlice.h"
 #include "Game/Timing/DspClockSource.h"
-#include "SceneManagement/SceneCamera.h"
+#include "Game/View/SceneCamera.h"
 #include "SceneManagement/SceneEvents.h"
 #include "Util/AnimatorParameters.h"
 #include "engine/anim/Animator.h"

@@ -23,7 +23,6 @@ public:
 
     Mode snapMode = Mode::Middle;
 
-    Mode SnapMode() const { return snapMode; }
     SnapFn SnapFunction() const { return SnapTo(snapMode); }
     engine::Vector3 Align(engine::Vector3 position) const override {
         return SnapFunction()(position);

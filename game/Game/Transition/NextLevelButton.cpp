@@ -4,7 +4,7 @@
 
 #include "Game/Progress/Totem.h"
 #include "Game/Transition/SceneTransition.h"
-#include "SceneManagement/SceneCamera.h"
+#include "Game/View/SceneCamera.h"
 #include "SceneManagement/SceneEvents.h"
 #include "SceneManagement/SceneLoader.h"
 #include "engine/core/GameObject.h"

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "Framework/SingletonBehavior.h"
+#include "Game/View/ViewTransition.h"
 #include "engine/anim/AnimationCurve.h"
 #include "engine/core/ContentEvent.h"
 #include "engine/core/Event.h"
@@ -51,7 +52,7 @@ class SceneTransition;
 // Instance(): the transition that woke up last; null once it is destroyed.
 using SceneTransitionBase = SingletonBehavior<SceneTransition, SingletonRole::LatestCreated>;
 
-class SceneTransition : public SceneTransitionBase {
+class SceneTransition : public SceneTransitionBase, public ViewTransition {
     RONDO_OBJECT(SceneTransition, SceneTransitionBase)
 public:
     enum class State { None = 0, Out = 1, Prepare = 2, Load = 3, Loaded = 4, In = 5, Done = 6 };
@@ -102,20 +103,18 @@ public:
     void RestartScene();
     bool RestartQueued() const { return _restartQueued; }
     // The content scene moved the camera to its own view (SceneCamera): the slide ends there.
-    void ViewChanged();
+    void ViewChanged() override;
+    // Out, Prepare and Done: the camera leaves the scene, or has left it.
+    bool TakingViewAway() const override {
+        return _state == State::Out || _state == State::Prepare || _state == State::Done;
+    }
 
     State movementState() const { return _state; }
     bool IsLoading() const { return loading || initializing; }
     bool FadeAudio() const { return FromVideo != ToVideo || FromIntro; }
     int LoadSceneIndex() const { return loadSceneIndex; }
-    int LoadLevelNumber() const { return loadLevelNumber; }
-    bool Forward() const { return forward; }
     engine::Vector3 Origin() const { return origin; }
     engine::Vector3 Target(int i) const { return targets[static_cast<size_t>(i & 1)]; }
-    // Linear gains read from the mixer at wake-up (1 for a channel without a parameter).
-    float OriginalMusicVolume() const { return originalMusicVolume; }
-    float OriginalAmbienceVolume() const { return originalAmbienceVolume; }
-    float OriginalVideoVolume() const { return originalVideoVolume; }
 
     bool FromIntro = false;
     bool ToIntro = false;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Game/Audio/SoundManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -11,7 +10,6 @@
 RONDO_REGISTER(IntermissionFilm);
 
 namespace {
-constexpr size_t MAX_SCHEDULED_KEPT = 64;
 // Ball i leaves along its own diagonal, so that up to four balls never cross.
 const engine::Vector2 DIAGONALS[] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
 }  // namespace
@@ -76,27 +74,21 @@ void IntermissionFilm::Start() {
     for (auto& b : balls) _ballScale.push_back(b ? b->localScale() : engine::Vector3::one());
     for (auto& c : captions) _captionAlpha.push_back(c ? c->color.a : 1.0f);
     _lastMeeting.assign(pieces.size(), -1e9);
-    _nextBeat = static_cast<long>(std::ceil(_start / BeatSeconds()));
-    _scheduled.reserve(MAX_SCHEDULED_KEPT);
+    _beats.Start(_start, BeatSeconds());
     Update();
 }
 
 void IntermissionFilm::Schedule(double now) {
-    SoundManager* sounds = SoundManager::Instance();
-    for (;; ++_nextBeat) {
-        const double at = static_cast<double>(_nextBeat) * BeatSeconds();
-        if (at > now + static_cast<double>(lookAhead)) return;
-        for (size_t i = 0; i < std::min(pieces.size(), balls.size()); ++i) {
-            // A ball plays once its piece has popped up.
-            if (!MeetsOn(i, _nextBeat) || at < PieceTime(i) + static_cast<double>(popSeconds))
-                continue;
-            _lastMeeting[i] = at;
-            std::shared_ptr<Sound> note = chord ? chord->GetNote(_noteIndex++) : nullptr;
-            if (note && sounds) sounds->PlaySound(*note, at, volume);
-            if (_scheduled.size() == MAX_SCHEDULED_KEPT) _scheduled.erase(_scheduled.begin());
-            _scheduled.push_back({at, i});
-        }
-    }
+    _beats.BookUntil(
+        now + static_cast<double>(lookAhead), BeatSeconds(), [&](long beat, double at) {
+            for (size_t i = 0; i < std::min(pieces.size(), balls.size()); ++i) {
+                // A ball plays once its piece has popped up.
+                if (!MeetsOn(i, beat) || at < PieceTime(i) + static_cast<double>(popSeconds))
+                    continue;
+                _lastMeeting[i] = at;
+                _beats.Play(chord ? chord->GetNote(_noteIndex++) : nullptr, at, volume, i);
+            }
+        });
 }
 
 void IntermissionFilm::Update() {

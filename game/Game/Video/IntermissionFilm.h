@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "Game/Audio/BeatBooking.h"
 #include "Game/Audio/Chord.h"
 #include "engine/core/Behaviour.h"
 #include "engine/ui/UIText.h"
@@ -49,11 +50,8 @@ public:
     // A caption's opacity `t` seconds after it began to fade in.
     float FadeAt(double t) const;
 
-    struct Scheduled {
-        double time;
-        size_t piece;
-    };
-    const std::vector<Scheduled>& scheduled() const { return _scheduled; }
+    // The notes scheduled so far: (DSP time, piece).
+    const std::vector<BeatBooking::Booked>& scheduled() const { return _beats.booked(); }
 
     void Start() override;
     void Update() override;
@@ -68,11 +66,10 @@ private:
     void Schedule(double now);
 
     double _start = 0;  // DSP time at start
-    long _nextBeat = 0;
+    BeatBooking _beats;
     std::vector<engine::Vector3> _pieceScale;
     std::vector<engine::Vector3> _ballScale;
     std::vector<float> _captionAlpha;
     std::vector<double> _lastMeeting;
-    std::vector<Scheduled> _scheduled;
     int _noteIndex = 0;
 };

@@ -29,6 +29,8 @@
 // - a fresh browser whose progress is at Level 6 (the second chapter) taps Play while that
 //   chapter's package is held back by the server: the loading stage waits and says so, a failed
 //   download is tried again, and once the package arrives Level 6 loads by itself and is solved.
+// - a shipped level's code in the address (#level=CODE) opens that level, which plays by touch,
+//   and Export at its end films it in the page: a non-empty WebM Blob (where MediaRecorder is).
 // - asked for it (?audio=scriptprocessor), the sound takes SDL's ScriptProcessorNode instead
 //   (the fallback where there is no AudioWorklet); what five 60 ms stalls make there is printed.
 // Screenshots go to OUT_DIR.
@@ -560,6 +562,62 @@ async function laterChapter(url, progress) {
   }
 }
 
+// A shipped level's share code, as tools/make_levels.py writes it.
+function levelCode(level) {
+  const tool = path.join(__dirname, '../../../tools/make_levels.py');
+  const lines = require('child_process').execFileSync('python3', [tool, '--codes'], { encoding: 'utf8' }).split('\n');
+  const line = lines.find((l) => l.startsWith(level + '\t'));
+  if (!line) fail(`make_levels.py --codes gave no code for ${level}`);
+  return line.split('\t')[1];
+}
+
+// A control's rectangle, as it last traced itself shown, in CSS pixels.
+function controlRect(events, name, pixelsPerPoint) {
+  const c = events.filter((e) => e.kind === 'control' && e.name === name && e.shown).pop();
+  return c ? c.rect.map((v) => v / pixelsPerPoint) : null;
+}
+
+// A level opened from the address (#level=CODE) plays as a level, and Export films its solve in
+// the page: a WebM Blob.
+async function sharedLevelAndFilm(browser, url) {
+  const code = levelCode('Level1');
+  const { page, targetId } = await openPage(browser, `${url}#level=${code}`, VIEW, FAST);
+  await watchStart(page, 'the game to start with #level=');
+  await page.waitFor(traceHas(`e.kind === 'scene' && e.event === 'active' && e.name === 'Level1'`), 'the shared level');
+  await page.waitFor(traceHas(`e.kind === 'frame' && e.scene === 'Level1'`), 'the shared level to frame itself');
+  await sleep(1500);
+  const frame = lastFrame(await page.traceEvents(), 'Level1');
+  // A tap beside the board starts the sound, as a player's first touch does.
+  await page.tap(frame.width / 2, Math.max(4, frame.board[1] / 2));
+  await page.waitFor("Module.audioState() === 'running'", 'Web Audio to run after the first tap', 10000);
+  const events = await solveLevel(page, frame);
+  const hits = events.filter((e) => e.kind === 'input' && e.event === 'down').map((e) => e.hit);
+  if (!hits.some((h) => /Emitter/.test(h || ''))) fail('the shared level: the tap on the emitter did not reach it: ' + JSON.stringify(hits));
+  const supported = await page.eval('Module.rondoFilmSupported()');
+  console.log(`#level=${code}: the shared Level1 loaded and played to stage 3 (${events.filter((e) => e.kind === 'collision').length} collisions); MediaRecorder ${supported ? 'present' : 'missing'}`);
+  if (!supported) {
+    await sleep(1000);
+    if (controlRect(await page.traceEvents(), 'Export', frame.raw.pixelsPerPoint)) fail('Export shown without MediaRecorder');
+    await browser.send('Target.closeTarget', { targetId });
+    return;
+  }
+  await page.waitFor(traceHas(`e.kind === 'control' && e.name === 'Export' && e.shown`), 'the Export control', 10000);
+  await sleep(500);
+  const rect = controlRect(await page.traceEvents(), 'Export', frame.raw.pixelsPerPoint);
+  await page.tap(rect[0] + rect[2] / 2, rect[1] + rect[3] / 2);
+  await page.waitFor(traceHas(`e.kind === 'film' && e.event === 'started'`), 'the film to start', 10000);
+  await page.waitFor(traceHas(`e.kind === 'film' && (e.event === 'saved' || e.event === 'failed')`), 'the film to end', 90000);
+  const film = await page.eval(`Module.rondoFilm ? { size: Module.rondoFilm.blob.size, type: Module.rondoFilm.blob.type, name: Module.rondoFilm.name } : null`);
+  const after = await page.traceEvents();
+  const end = after.filter((e) => e.kind === 'film').pop();
+  const solves = after.filter((e) => e.kind === 'totem' && e.stage === 3).length;
+  console.log(`Export in the page: ${JSON.stringify(end)}; film ${JSON.stringify(film)}; the totem reached stage 3 ${solves} times`);
+  if (end.event !== 'saved') fail('the film in the page failed: ' + end.error);
+  if (!film || film.size < 10000 || !/^video\/webm/.test(film.type)) fail('Export gave no WebM: ' + JSON.stringify(film));
+  if (solves < 2) fail('the level did not play its solve again for the film');
+  await browser.send('Target.closeTarget', { targetId });
+}
+
 async function main() {
   const server = await startServer();
   const port = server.address().port;
@@ -775,6 +833,7 @@ async function main() {
     const old = await underrunsOfStalls(page, 60, 5);
     console.log(`ScriptProcessorNode: five 60 ms stalls made ${old.logged} logged underruns`);
     await browser.send('Target.closeTarget', { targetId });
+    await sharedLevelAndFilm(browser, url);
     await laterChapter(url, saved6);
     console.log('PASS');
   } catch (e) {

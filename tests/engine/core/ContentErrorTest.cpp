@@ -118,30 +118,67 @@ TEST(ContentErrorsInScenes, ABadSceneLoadsWithDefaultsAndLogsTheError) {
         << "the field keeps its default";
 }
 
-TEST(ContentErrorsInSettings, ProjectSettingsNameTheField) {
+TEST(ContentErrorsInSettings, ProjectSettingsNameTheFieldAndWhatItShouldHold) {
+    struct Case {
+        const char* text;
+        const char* error;  // after "project.json: field "
+    } cases[] = {
+        {R"([1])", "'(root)': expected an object"},
+        {R"({"fixedstep": 1})", "'fixedstep': unknown field"},
+        {R"({"fixedStep": -1})", "'fixedStep': expected seconds from 0.0001 to 1"},
+        {R"({"fixedStep": "fast"})", "'fixedStep': expected a number, got \"fast\""},
+        {R"({"fixedStep": 0.5, "maximumDeltaTime": 0.1})",
+         "'maximumDeltaTime': expected seconds from the fixed step to 10"},
+        {R"({"dragThreshold": -2})", "'dragThreshold': expected pixels from 0 to 10000"},
+        {R"({"layers": ["Default", 7]})", "'layers[1]': expected a string, got 7"},
+        {R"({"layers": "Default"})", "'layers': expected a list, got \"Default\""},
+        {R"({"layerCollisionMatrix": {"Lava": []}})",
+         "'layerCollisionMatrix': unknown layer 'Lava'"},
+        {R"({"layerCollisionMatrix": {"Default": ["Lava"]}})",
+         "'layerCollisionMatrix': unknown layer 'Lava'"},
+        {R"({"layerCollisionMatrix": {"Default": "Default"}})",
+         "'layerCollisionMatrix.Default': expected a list, got \"Default\""},
+        {R"({"input": {"eventMask": ["Default", "Lava"]}})",
+         "'input.eventMask': unknown layer \"Lava\""},
+        {R"({"input": {"mask": []}})", "'input.mask': unknown field"},
+        {R"({"audio": 48000})", "'audio': expected an object, got 48000"},
+        {R"({"audio": {"rate": 48000}})", "'audio.rate': unknown field"},
+        {R"({"audio": {"sampleRate": 44100.5}})",
+         "'audio.sampleRate': expected an integer, got 44100.5"},
+        {R"({"audio": {"sampleRate": 4000}})",
+         "'audio.sampleRate': expected a sample rate from 8000 to 192000 Hz"},
+        {R"({"audio": {"mixerLead": -0.1}})", "'audio.mixerLead': expected seconds from 0 to 1"},
+        {R"({"audio": {"realVoices": 0}})", "'audio.realVoices': expected 1 to 4096 voices"},
+        {R"({"audio": {"speakerMode": 2}})", "'audio.speakerMode': expected a string, got 2"},
+        {R"({"audio": {"masterCeiling": 0.5}})",
+         "'audio.masterCeiling': expected dBFS from -12 to 0"},
+        {R"({"audio": {"masterCeiling": -20}})",
+         "'audio.masterCeiling': expected dBFS from -12 to 0"},
+        {R"({"audio": {"masterCeiling": "-1"}})",
+         "'audio.masterCeiling': expected a number, got \"-1\""},
+    };
+    for (const Case& c : cases) {
+        ProjectSettings s;
+        std::string error;
+        EXPECT_FALSE(s.Parse(nlohmann::json::parse(c.text), "project.json", error)) << c.text;
+        EXPECT_EQ(error, std::string("project.json: field ") + c.error) << c.text;
+    }
+}
+
+TEST(ContentErrorsInSettings, AFileWithABadFieldChangesNoSetting) {
     ProjectSettings s;
     std::string error;
-    EXPECT_FALSE(s.Parse(nlohmann::json::parse(R"({"fixedStep": -1})"), "project.json", error));
-    EXPECT_EQ(error, "project.json: field 'fixedStep': expected seconds from 0.0001 to 1");
-    EXPECT_FALSE(s.Parse(nlohmann::json::parse(R"({"layerCollisionMatrix": {"Lava": []}})"),
-                         "project.json", error));
-    EXPECT_EQ(error, "project.json: field 'layerCollisionMatrix': unknown layer 'Lava'");
-    EXPECT_FALSE(s.Parse(nlohmann::json::parse(R"({"fixedstep": 1})"), "project.json", error));
-    EXPECT_EQ(error, "project.json: field 'fixedstep': unknown field");
-    EXPECT_FALSE(s.Parse(nlohmann::json::parse(R"({"input": {"eventMask": ["Default", "Lava"]}})"),
-                         "project.json", error));
-    EXPECT_EQ(error, "project.json: field 'input.eventMask': unknown layer \"Lava\"");
     EXPECT_FALSE(
-        s.Parse(nlohmann::json::parse(R"({"audio": {"mixerLead": -0.1}})"), "project.json", error));
-    EXPECT_EQ(error, "project.json: field 'audio': mixerLead must be from 0 to 1 second");
-    for (const char* ceiling : {"0.5", "-20", "\"-1\""}) {
-        ProjectSettings fresh;
-        EXPECT_FALSE(fresh.Parse(
-            nlohmann::json::parse(std::string(R"({"audio": {"masterCeiling": )") + ceiling + "}}"),
-            "project.json", error))
-            << ceiling;
-        EXPECT_EQ(error, "project.json: field 'audio': masterCeiling must be from -12 to 0 dBFS");
-    }
+        s.Parse(nlohmann::json::parse(
+                    R"({"fixedStep": 0.01, "audio": {"sampleRate": 44100, "realVoices": 0}})"),
+                "project.json", error));
+    EXPECT_EQ(s.fixedStep, 0.02);
+    EXPECT_EQ(s.audio.sampleRate, 48000);
+    ASSERT_TRUE(s.Parse(nlohmann::json::parse(R"({"audio": {"sampleRate": 44100}})"),
+                        "project.json", error))
+        << error;
+    EXPECT_EQ(s.audio.sampleRate, 44100);
+    EXPECT_EQ(s.audio.dspBufferSize, 512) << "a field left out keeps its default";
 }
 
 TEST(ContentErrorsInSettings, TheEventMaskHoldsTheNamedLayersOnly) {

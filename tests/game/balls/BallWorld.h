@@ -42,6 +42,8 @@ struct BallProbe {
         return b.collisionBuffer[static_cast<size_t>(b.cHead)];
     }
     static bool RingEmpty(const Ball& b) { return b.cHead == b.cTail; }
+    // Moves the ring's reader, as a fault in the ring's bookkeeping would.
+    static void SetRingHead(Ball& b, int head) { b.cHead = head; }
     static void SetAnimator(Ball& b, engine::Animator& animator) { b.animator = &animator; }
 };
 

@@ -126,6 +126,24 @@ TEST_F(CollisionQueueTest, AFullRingDropsTheNewestContactAndStaysConsistent) {
     EXPECT_TRUE(BallProbe::RingEmpty(ball));
 }
 
+// Debug builds (the sanitizer build among them) check the ring at every change.
+TEST_F(CollisionQueueTest, ARingThatLostItsPendingContactsStopsADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the ring's check is compiled in debug builds only";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::vector<SpyBlock*> blocks;
+    for (int i = 0; i < 3; ++i)
+        blocks.push_back(&MakeBlock({5.5f + static_cast<float>(i), 5.5f}, false));
+    Ball& ball = Launch({0, 0}, {1, 1}, Now());
+    ball.OnTriggerEnter2D(ColliderOf(*blocks[0]));
+    ball.OnTriggerEnter2D(ColliderOf(*blocks[1]));
+    BallProbe::SetRingHead(ball, 2);  // the reader skipped both: the ring reads as empty
+    EXPECT_DEATH(ball.OnTriggerEnter2D(ColliderOf(*blocks[2])),
+                 "the contact ring lost a contact or reads past its end");
+#endif
+}
+
 TEST_F(CollisionQueueTest, TheContactRecordNamesTheFaceAndTheMotionAlongIt) {
     struct Case {
         Vector2 ballAt, direction;

@@ -14,7 +14,7 @@
 #include "Game/Effects/PortraitScale.h"
 #include "Game/Effects/ScalingRendererUniform.h"
 #include "Game/Effects/ScalingTiledSprite.h"
-#include "SceneManagement/SceneCamera.h"
+#include "Game/View/SceneCamera.h"
 #include "engine/render/Camera.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SpriteRenderer.h"

@@ -71,7 +71,7 @@ TEST_F(TitleAttractTest, EveryWallMeetingSchedulesOneNoteOnItsBeatAndNoneLate) {
     }
     std::vector<std::pair<double, size_t>> got;
     for (const auto& s : a.scheduled())
-        if (s.time <= 12) got.emplace_back(s.time, s.ball);
+        if (s.time <= 12) got.emplace_back(s.time, s.index);
     EXPECT_EQ(got, want);
     EXPECT_FALSE(got.empty());
 }

@@ -71,7 +71,7 @@ TEST_F(IntermissionFilmTest, NotesFallOnTheMeetingBeatsOnceEachPieceIsUp) {
         }
     std::vector<std::pair<double, size_t>> got;
     for (const auto& s : film.scheduled())
-        if (s.time <= 10) got.emplace_back(s.time, s.piece);
+        if (s.time <= 10) got.emplace_back(s.time, s.index);
     EXPECT_EQ(got, want);
     EXPECT_GE(got.size(), 10u);
 }

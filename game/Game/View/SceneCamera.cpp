@@ -1,4 +1,4 @@
-#include "SceneManagement/SceneCamera.h"
+#include "Game/View/SceneCamera.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include "Game/Balls/Block.h"
 #include "Game/Balls/Emitter.h"
 #include "Game/Effects/CameraMinAspectRatio.h"
-#include "Game/Transition/SceneTransition.h"
+#include "Game/View/ViewTransition.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
@@ -108,7 +108,7 @@ void SceneCamera::Apply() {
         if (orthographicSize > 0) camera->orthographicSize = orthographicSize;
     }
     // The transition on the camera slides in onto this view.
-    if (auto* transition = camera->GetComponent<SceneTransition>()) transition->ViewChanged();
+    if (auto* transition = camera->GetComponent<ViewTransition>()) transition->ViewChanged();
 }
 
 void SceneCamera::LateUpdate() {
@@ -118,12 +118,8 @@ void SceneCamera::LateUpdate() {
     if (_revision == _appliedRevision) return;
     // A new screen: the camera follows unless the transition is taking it away from this scene.
     engine::Camera* camera = engine::Camera::main();
-    auto* transition = camera ? camera->GetComponent<SceneTransition>() : nullptr;
-    using State = SceneTransition::State;
-    if (transition) {
-        State s = transition->movementState();
-        if (s == State::Out || s == State::Prepare || s == State::Done) return;
-    }
+    auto* transition = camera ? camera->GetComponent<ViewTransition>() : nullptr;
+    if (transition && transition->TakingViewAway()) return;
     Apply();
 }
 
