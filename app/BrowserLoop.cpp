@@ -7,6 +7,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/ContentPackages.h"
+#include "engine/core/DspClock.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Screen.h"
 
@@ -46,8 +47,7 @@ EM_JS(void, rondo_follow_pixel_ratio, (), {
 // pause does (the menu opens), and stops its sound; coming back resumes the sound, and the
 // player resumes the game from the menu.
 EM_JS(void, rondo_page_hidden, (int hidden), {
-    var sdl = Module['SDL2'];
-    var context = sdl && sdl.audioContext;
+    var context = Module.rondoAudioContext();
     if (context) {
         if (hidden)
             context.suspend();
@@ -75,6 +75,9 @@ engine::ContentPackages::Status PackageStatus(const std::string& name) {
 EM_BOOL OnVisibilityChange(int, const EmscriptenVisibilityChangeEvent* e, void*) {
     const bool hidden = e->hidden != 0;
     rondo_page_hidden(hidden ? 1 : 0);
+    // Nothing is heard until the page comes back: the DSP clock stands (the audio output
+    // anchors it afresh when it plays again), so no time away is owed on return.
+    if (hidden) engine::DspClock::Hold();
     if (g_engine) g_engine->SetPause(hidden);
     return EM_TRUE;
 }

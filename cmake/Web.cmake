@@ -121,8 +121,10 @@ function(rondo_web_page)
     -sENVIRONMENT=web -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864
     -sFORCE_FILESYSTEM=1 -lidbfs.js "-sEXPORTED_RUNTIME_METHODS=[\"FS\",\"IDBFS\"]"
     -sMIN_WEBGL_VERSION=1 -sMAX_WEBGL_VERSION=2
-    "SHELL:--pre-js ${web}/pre.js" "SHELL:--pre-js ${web}/content.js" "SHELL:--pre-js ${web}/film.js")
-  set_property(TARGET rondo APPEND PROPERTY LINK_DEPENDS "${web}/pre.js" "${web}/content.js" "${web}/film.js")
+    "SHELL:--pre-js ${web}/pre.js" "SHELL:--pre-js ${web}/content.js"
+    "SHELL:--pre-js ${web}/audio.js" "SHELL:--pre-js ${web}/film.js")
+  set_property(TARGET rondo APPEND PROPERTY LINK_DEPENDS "${web}/pre.js" "${web}/content.js"
+               "${web}/audio.js" "${web}/film.js")
 endfunction()
 
 # The page itself (index.html, with the packages' table) is written by web.sh.

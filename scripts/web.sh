@@ -311,15 +311,17 @@ if not same:
 PY
 }
 write_page_file index.html "/*@RONDO_WEB_PACKAGES@*/null" "$table"
+# The sound's worklet, which the page loads into its audio context (app/web/audio.js).
+write_page_file rondo-worklet.js
 packs=$(python3 -c 'import json,sys; print(" ".join(p["file"] for p in json.load(open(sys.argv[1]))["packages"]))' "$OUT/rondo-packages.json")
-version=$(cd "$OUT" && cat rondo.wasm $packs rondo.js index.html manifest.webmanifest | sha256sum | cut -c1-16)
+version=$(cd "$OUT" && cat rondo.wasm $packs rondo.js rondo-worklet.js index.html manifest.webmanifest | sha256sum | cut -c1-16)
 write_page_file sw.js "@RONDO_WEB_VERSION@" "$version" "/*@RONDO_WEB_LATER_FILES@*/" "$later_files"
 
 # Precompressed beside each file (FILE.gz, FILE.br), made again only when the file changed:
 # scripts/web-serve.py sends them, and any host can (docs/web.md says how).
 size() { stat -c %s "$1"; }
 echo "The page is in build/web/ (bytes: raw, gzip, brotli):"
-for f in rondo.wasm $packs rondo.js index.html sw.js manifest.webmanifest; do
+for f in rondo.wasm $packs rondo.js rondo-worklet.js index.html sw.js manifest.webmanifest; do
   [ "$OUT/$f.gz" -nt "$OUT/$f" ] || gzip -9 -n -k -f "$OUT/$f"
   if command -v brotli >/dev/null; then
     [ "$OUT/$f.br" -nt "$OUT/$f" ] || brotli -q 11 -f -k "$OUT/$f"

@@ -54,8 +54,7 @@ Module.preRun.push(function () {
 // resumes the game's context.
 (function () {
   function resumeAudio() {
-    var sdl = Module['SDL2'];
-    var context = sdl && sdl.audioContext;
+    var context = Module.rondoAudioContext();  // audio.js
     if (context && context.state !== 'running' && document.visibilityState !== 'hidden') {
       context.resume();
       Module.audioStarted = true;
@@ -65,13 +64,12 @@ Module.preRun.push(function () {
     document.addEventListener(type, resumeAudio, true);
   });
   Module.audioState = function () {
-    var sdl = Module['SDL2'];
-    return sdl && sdl.audioContext ? sdl.audioContext.state : 'none';
+    var context = Module.rondoAudioContext();
+    return context ? context.state : 'none';
   };
   // What the browser adds to the game's own scheduling latency, in seconds.
   Module.audioLatency = function () {
-    var sdl = Module['SDL2'];
-    var c = sdl && sdl.audioContext;
+    var c = Module.rondoAudioContext();
     if (!c) return null;
     return { sampleRate: c.sampleRate, baseLatency: c.baseLatency || 0, outputLatency: c.outputLatency || 0 };
   };

@@ -4,7 +4,7 @@
 // takes over, and the old ones are deleted then.
 'use strict';
 const VERSION = 'rondo-@RONDO_WEB_VERSION@';
-const FILES = ['./', 'index.html', 'rondo.js', 'rondo.wasm', 'rondo.data', 'manifest.webmanifest',
+const FILES = ['./', 'index.html', 'rondo.js', 'rondo.wasm', 'rondo.data', 'rondo-worklet.js', 'manifest.webmanifest',
                'icon-192.png', 'icon-512.png', 'icon-maskable-512.png'];
 
 self.addEventListener('install', (event) => {

@@ -8,6 +8,7 @@
 #include <emscripten/eventloop.h>
 #endif
 
+#include "engine/audio/WorkletOutput.h"
 #include "engine/core/DspClock.h"
 #include "engine/core/Format.h"
 #include "engine/core/Log.h"
@@ -39,9 +40,12 @@ AudioOutput::AudioOutput(AudioEngine& mixer, bool capture) : _mixer(mixer) {
         _capture = std::make_unique<SampleRing>(static_cast<size_t>(mixer.sampleRate()) * 2 * 4);
 }
 
-void AudioOutput::MixBlock(float* out, int frames) {
+void AudioOutput::MixBlock(float* out, int frames, bool judgeUnderruns) {
     _mixer.Mix(out, frames);
-    DspClock::Anchor(frames);
+    if (judgeUnderruns)
+        DspClock::Anchor(frames);
+    else
+        DspClock::Reanchor(DspClock::WallSeconds());
     if (_capture) _capture->Write(out, static_cast<size_t>(frames) * AudioEngine::CHANNELS);
 }
 
@@ -194,6 +198,14 @@ private:
 
 std::unique_ptr<AudioOutput> AudioOutput::Open(AudioEngine& mixer, bool capture) {
     std::string why;
+#ifdef __EMSCRIPTEN__
+    // The browser: off the page's main thread where it can, else SDL's way.
+    if (auto worklet = WorkletOutput::Open(mixer, capture, why)) return worklet;
+    Debug::EngineLog(LogType::Log, "Audio: no AudioWorklet (" + why +
+                                       "): the sound goes through SDL's ScriptProcessorNode "
+                                       "on the page's main thread");
+    why.clear();
+#endif
     auto sdl = std::make_unique<SdlOutput>(mixer, capture);
     if (sdl->Start(why)) return sdl;
     sdl.reset();

@@ -45,7 +45,9 @@ public:
 
 protected:
     AudioOutput(AudioEngine& mixer, bool capture);
-    void MixBlock(float* out, int frames);
+    // Mixes a block for the device and re-anchors the DSP clock on it; an output that counts its
+    // own underruns asks the clock not to judge them.
+    void MixBlock(float* out, int frames, bool judgeUnderruns = true);
 
     AudioEngine& _mixer;
     std::unique_ptr<SampleRing> _capture;

@@ -60,7 +60,9 @@ AudioSystem::AudioSystem(Engine& engine) {
     if (!engine.options().headless) _output = AudioOutput::Open(*_mixer, _wav != nullptr);
     // What is drawn waits for the sound: the frame runs the mixer lead ahead of the device, and
     // the device plays its buffers later still. Headless, the WAV frame is the instant itself.
-    VisualClock::SetDeviceLatency(_output ? _output->latency() + s.mixerLead : 0);
+    _mixerLead = s.mixerLead;
+    _deviceLatency = _output ? _output->latency() + s.mixerLead : 0;
+    VisualClock::SetDeviceLatency(_deviceLatency);
 }
 
 AudioSystem::~AudioSystem() {
@@ -100,8 +102,16 @@ void AudioSystem::OnFrameEnd() {
     } else {
         DrainCapture();
         LogUnderruns();
+        FollowDeviceLatency();
     }
     WriteTrace();
+}
+
+void AudioSystem::FollowDeviceLatency() {
+    const double latency = _output->latency() + _mixerLead;
+    if (latency == _deviceLatency) return;
+    _deviceLatency = latency;
+    VisualClock::SetDeviceLatency(latency);
 }
 
 void AudioSystem::LogUnderruns() {

@@ -43,7 +43,7 @@ public:
     // cannot be used (then every clip is decoded from its file).
     const std::shared_ptr<const ClipCache>& clipCache() const { return _clipCache; }
     const AudioConfiguration& configuration() const { return _config; }
-    // "offline", "sdl" or "null".
+    // "offline", "sdl", "worklet" (the browser's) or "null".
     const char* outputName() const;
 
     void OnFrameEnd() override;
@@ -57,6 +57,8 @@ private:
     void DrainCapture();
     // One warning per underrun the real-time output saw since the last frame.
     void LogUnderruns();
+    // The drawn clock waits for the output's latency, which a browser refines as it plays.
+    void FollowDeviceLatency();
     // Writes the first `frames` frames of the block to the WAV file; a failure is reported.
     void WriteWav(int frames);
 
@@ -69,6 +71,8 @@ private:
     std::vector<float> _block;
     std::vector<VoiceStartEvent> _starts;
     uint64_t _underrunsLogged = 0;
+    double _mixerLead = 0;
+    double _deviceLatency = 0;  // what the drawn clock was last given
 };
 
 // The global audio pause: every source falls silent and holds its place; the DSP clock runs on.

@@ -222,7 +222,7 @@ bool WavWriter::FlushBuffer() {
         return false;
     }
     // A run may end by a signal; a header kept current leaves a readable file behind.
-    if (!WriteAt(_fd, _pcm.data(), bytes, HEADER_BYTES + _dataBytes)) {
+    if (!WriteAt(_fd, _pcm.data(), static_cast<size_t>(bytes), HEADER_BYTES + _dataBytes)) {
         Fail(std::strerror(errno));
         return false;
     }

@@ -18,6 +18,7 @@ void DspClock::Reset(int sampleRate) {
     _sampleRate.store(sampleRate > 0 ? sampleRate : DEFAULT_SAMPLE_RATE, std::memory_order_relaxed);
     _frames.store(0, std::memory_order_release);
     _anchored.store(false, std::memory_order_release);
+    _held.store(false, std::memory_order_release);
     _offset.store(0, std::memory_order_release);
     _filtered = _lastAnchorWall = _queueEnd = 0;
     _lastEstimate = 0;
@@ -37,37 +38,47 @@ double DspClock::WallSeconds() {
 void DspClock::Anchor(int blockFrames, double wall) {
     const double mixed = time();
     const double block = static_cast<double>(blockFrames) / sampleRate();
+    if (!_anchored.load(std::memory_order_relaxed) || held()) {
+        // The device holds what it was given plus about one buffer of its own.
+        _queueEnd = wall + 2 * block;
+        _blocksSinceReset = 0;
+    } else if (++_blocksSinceReset <= PRIMING_BLOCKS) {
+        _queueEnd = std::max(_queueEnd + block, wall + 2 * block);
+    } else if (wall > _queueEnd) {
+        // Everything handed over had played before this block was ready: a dropout.
+        NoteUnderrun(mixed - block, wall - _queueEnd);
+        _queueEnd = wall + 2 * block;
+    } else {
+        _queueEnd += block;
+    }
+    Reanchor(wall);
+}
+
+void DspClock::Reanchor(double wall) {
     // The block just mixed would have been mixed at wall time `wall` - offset at the earliest:
     // a block is never made before the device asks, so the largest offset seen lately is the
     // device's own pace and a smaller one a block that came late.
-    const double offset = mixed - wall;
-    if (!_anchored.load(std::memory_order_relaxed)) {
+    const double offset = time() - wall;
+    if (!_anchored.load(std::memory_order_relaxed) || held())
         _filtered = offset;
-        // The device holds what it was given plus about one buffer of its own.
-        _queueEnd = wall + 2 * block;
-    } else {
+    else
         _filtered =
             std::max(offset, _filtered - OFFSET_DRIFT_PER_SECOND * (wall - _lastAnchorWall));
-        if (++_blocksSinceReset <= PRIMING_BLOCKS) {
-            _queueEnd = std::max(_queueEnd + block, wall + 2 * block);
-        } else if (wall > _queueEnd) {
-            // Everything handed over had played before this block was ready: a dropout.
-            const uint64_t n = _underruns.load(std::memory_order_relaxed);
-            _underrunDsp[n % UNDERRUN_RING].store(mixed - block, std::memory_order_relaxed);
-            _underrunGap[n % UNDERRUN_RING].store(wall - _queueEnd, std::memory_order_relaxed);
-            _underruns.store(n + 1, std::memory_order_release);
-            _queueEnd = wall + 2 * block;
-        } else {
-            _queueEnd += block;
-        }
-    }
     _lastAnchorWall = wall;
     _offset.store(_filtered, std::memory_order_release);
+    _held.store(false, std::memory_order_release);
     _anchored.store(true, std::memory_order_release);
 }
 
+void DspClock::NoteUnderrun(double dsp, double gap) {
+    const uint64_t n = _underruns.load(std::memory_order_relaxed);
+    _underrunDsp[n % UNDERRUN_RING].store(dsp, std::memory_order_relaxed);
+    _underrunGap[n % UNDERRUN_RING].store(gap, std::memory_order_relaxed);
+    _underruns.store(n + 1, std::memory_order_release);
+}
+
 double DspClock::Estimate(double wall) {
-    const double estimate = wall + _offset.load(std::memory_order_acquire);
+    const double estimate = held() ? _lastEstimate : wall + _offset.load(std::memory_order_acquire);
     _lastEstimate = std::max({_lastEstimate, estimate, time()});
     return _lastEstimate;
 }

@@ -35,6 +35,16 @@ public:
     // estimate and notes an underrun when the device must have run dry before this block.
     static void Anchor(int blockFrames) { Anchor(blockFrames, WallSeconds()); }
     static void Anchor(int blockFrames, double wallSeconds);
+    // For an output that sees its own dropouts (the browser's worklet counts the frames it had
+    // nothing for): re-anchors the estimate after a block without judging underruns, and notes
+    // one the output saw, at DSP time `dsp`, `gapSeconds` long.
+    static void Reanchor(double wallSeconds);
+    static void NoteUnderrun(double dsp, double gapSeconds);
+    // The device stopped playing (a suspended browser context, a phone's paused app): the
+    // estimate stands where it is instead of running on with the wall clock, and the next block
+    // anchors it afresh, so the time the device stood still is not owed afterwards.
+    static void Hold() { _held.store(true, std::memory_order_release); }
+    static bool held() { return _held.load(std::memory_order_acquire); }
     // Game thread: the smooth estimate of time() now. Only meaningful while anchored.
     static double Estimate() { return Estimate(WallSeconds()); }
     static double Estimate(double wallSeconds);
@@ -66,6 +76,7 @@ private:
     static inline std::atomic<int> _sampleRate{DEFAULT_SAMPLE_RATE};
 
     static inline std::atomic<bool> _anchored{false};
+    static inline std::atomic<bool> _held{false};
     static inline std::atomic<double> _offset{0};  // estimate = wall + _offset
     // Audio thread only.
     static inline double _filtered = 0, _lastAnchorWall = 0, _queueEnd = 0;

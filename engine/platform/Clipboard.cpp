@@ -18,18 +18,22 @@ bool SystemClipboard() {
 }
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+// SDL keeps a page's clipboard to itself; the browser's takes the text too where the page may
+// write to it (a tap just before counts as the player's leave).
+// clang-format off
+EM_JS(void, rondo_clipboard_write, (const char* text), {
+    if (navigator.clipboard && navigator.clipboard.writeText)
+        navigator.clipboard.writeText(UTF8ToString(text)).catch(function() {});
+});
+// clang-format on
+#endif
+
 void Clipboard::Set(const std::string& text) {
     Held() = text;
     if (SystemClipboard()) SDL_SetClipboardText(text.c_str());
 #ifdef __EMSCRIPTEN__
-    // SDL keeps a page's clipboard to itself; the browser's takes the text too where the page
-    // may write to it (a tap just before counts as the player's leave).
-    EM_ASM(
-        {
-            if (navigator.clipboard && navigator.clipboard.writeText)
-                navigator.clipboard.writeText(UTF8ToString($0)).catch(function(){});
-        },
-        text.c_str());
+    rondo_clipboard_write(text.c_str());
 #endif
 }
 

@@ -16,7 +16,7 @@ extern char** environ;
 
 namespace {
 // The last line of the child's errors that says something, else `fallback`.
-std::string LastLine(const std::string& file, const std::string& fallback) {
+[[maybe_unused]] std::string LastLine(const std::string& file, const std::string& fallback) {
     std::ifstream in(file);
     std::string line, last;
     while (std::getline(in, line))

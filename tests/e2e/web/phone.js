@@ -12,9 +12,12 @@
 //   fetched once; the repeat visit, served by the service worker, starts within
 //   REPEAT_BOUND_S;
 // - the page has no installability errors (manifest, icons, service worker);
-// - Web Audio is suspended until the first tap and running after it; Play on the title, then
-//   Level 1 solved by touch (its demo's taps, aimed through the level's traced frame): balls
-//   collide, every note starts on the sample frame of its collision, the totem reaches stage 3;
+// - Web Audio is suspended until the first tap and running after it, through the game's
+//   AudioWorklet; Play on the title, then Level 1 solved by touch (its demo's taps, aimed
+//   through the level's traced frame): balls collide, every note starts on the sample frame of
+//   its collision, the totem reaches stage 3, and the taps vibrate (navigator.vibrate);
+// - main-thread stalls of 60 ms leave the worklet never short of sound (it counts underruns),
+//   and one longer than its lead is counted and logged;
 // - at 320x568, 390x844, 844x390 and 1024x1366: on the title and on every page of the pause
 //   menu (and the credits) every control, as it traces its rectangle, is at least 44 CSS px in
 //   its smaller side and every text, as it traces its size, at least 12; every piece's cell is at
@@ -24,7 +27,9 @@
 //   turning the phone keeps the board, the totem and the controls on screen;
 // - with safe-area insets (Emulation.setSafeAreaInsetsOverride) the board, the pieces and every
 //   control of the level and the pause menu stay inside them;
-// - hiding the page suspends the audio and opens the pause menu; showing it resumes the audio;
+// - hiding the page (its window minimised) suspends the audio, holds the DSP clock and opens the
+//   pause menu, which offers vibration; showing it resumes the audio, the clock going on from
+//   where it stood;
 // - progress and a renamed save survive a reload; with the network off the page reloads from
 //   the service worker and Level 1 plays;
 // - a fresh browser whose progress is at Level 6 (the second chapter) taps Play while that
@@ -32,6 +37,8 @@
 //   download is tried again, and once the package arrives Level 6 loads by itself and is solved.
 // - a shipped level's code in the address (#level=CODE) opens that level, which plays by touch,
 //   and Export at its end films it in the page: a non-empty WebM Blob (where MediaRecorder is).
+// - asked for it (?audio=scriptprocessor), the sound takes SDL's ScriptProcessorNode instead
+//   (the fallback where there is no AudioWorklet); what five 60 ms stalls make there is printed.
 // Screenshots go to OUT_DIR.
 'use strict';
 const { spawn } = require('child_process');
@@ -354,6 +361,23 @@ async function openPage(browser, url, view, network) {
 }
 
 const traceHas = (test) => `Module.readTrace().split('\\n').filter(l => l).map(l => JSON.parse(l)).some(e => ${test})`;
+const audioStats = () => 'Module.rondoAudioStats()';
+// Holds the page's main thread for `ms`, as a long frame or a garbage collection would.
+const stall = (page, ms) => page.eval(`(() => { const t = performance.now(); while (performance.now() - t < ${ms}); })()`);
+// Stalls the main thread `times` times, a moment apart, and returns the underruns they made: the
+// worklet's count and the lines the game logged.
+async function underrunsOfStalls(page, ms, times) {
+  const logged = () => page.console.filter((l) => /Audio: underrun/.test(l)).length;
+  const before = await page.eval(audioStats()), linesBefore = logged();
+  for (let i = 0; i < times; ++i) {
+    await stall(page, ms);
+    await sleep(400);
+  }
+  await sleep(500);
+  const after = await page.eval(audioStats());
+  return { counted: after.underruns - before.underruns, silent: after.silentFrames - before.silentFrames,
+           logged: logged() - linesBefore };
+}
 const saveFiles = `Module.FS.readdir('/save').filter(f => f !== '.' && f !== '..').sort()`;
 const progressFile = `Module.FS.analyzePath('/save/Progression.dat').exists ? Array.from(Module.FS.readFile('/save/Progression.dat')).join(',') : ''`;
 
@@ -780,7 +804,13 @@ async function main() {
     await sleep(500);
     const before = await page.eval('Module.audioState()');
     if (before === 'running') fail('Web Audio ran before the first tap');
+    // Haptic events (taps on pieces) vibrate through the browser's own vibration.
+    await page.eval(`window.rondoVibrations = []; navigator.vibrate = (ms) => { window.rondoVibrations.push(ms); return true; }`);
     const frame = await playFromTitle(page);
+    const sound = await page.eval(audioStats());
+    if (sound.output !== 'worklet') fail('the sound does not go through the AudioWorklet: ' + JSON.stringify(sound));
+    if (!page.console.some((l) => /Audio: sound through the page's AudioWorklet/.test(l)))
+      fail('the game did not log that its sound goes through the AudioWorklet');
     const emitter = frame.toScreen(readDemo('Level1')[0].world);
     const away = { x: emitter.x, y: emitter.y, r: 0.9 * frame.cell };
     const quiet = warmPixels(await page.screenshot(path.join(outDir, 'web-phone-start.png')), away);
@@ -809,6 +839,20 @@ async function main() {
     const notes = notesOnTheirFrames(events);
     console.log(`Level 1 solved by touch: totem at stage 3; ${notes.checked} collision notes each on its sample frame (${notes.rate} Hz); ` +
                 `latency ${JSON.stringify(await page.eval('Module.audioLatency()'))}`);
+    const vibrations = await page.eval('window.rondoVibrations');
+    console.log(`vibrations: ${JSON.stringify(vibrations)}`);
+    if (!vibrations.length) fail('no tap vibrated through navigator.vibrate');
+
+    // Stalls of the main thread: the worklet plays on from its lead; one longer than the lead is
+    // an underrun, counted by the worklet and logged by the game.
+    const short = await underrunsOfStalls(page, 60, 5);
+    const long = await underrunsOfStalls(page, 300, 1);
+    console.log(`worklet: five 60 ms stalls made ${short.counted} underruns (${short.silent} silent frames, ${short.logged} logged); ` +
+                `a 300 ms stall made ${long.counted} (${(long.silent / 48).toFixed(1)} ms silent, ${long.logged} logged)`);
+    if (short.counted || short.silent || short.logged) fail('a 60 ms stall of the main thread left the worklet without sound');
+    if (long.counted !== 1 || long.logged !== 1)
+      fail('a stall longer than the lead was not counted as one underrun and logged:\n' +
+           page.console.filter((l) => /Audio: underrun/.test(l)).join('\n'));
 
     // Sizes at each screen, then a turn of the phone.
     for (const view of SCREENS) {
@@ -877,17 +921,38 @@ async function main() {
     await setView(page, VIEW);
     await sleep(800);
 
-    // Hidden: the sound stops and the menu opens; shown: the sound resumes.
-    const hide = (hidden) => page.eval(`(() => {
-      Object.defineProperty(document, 'hidden', { configurable: true, get: () => ${hidden} });
-      Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => '${hidden ? 'hidden' : 'visible'}' });
-      document.dispatchEvent(new Event('visibilitychange')); })()`);
-    await hide(true);
+    // Hidden (the window minimised, so the page is really hidden): the sound stops, the DSP
+    // clock stands and the game pauses (its menu opens, offering vibration); shown: the sound
+    // resumes and the clock goes on from where it stood, owing nothing for the time away. (The
+    // underruns meanwhile are printed, not judged: a busy machine stalls a page coming back.)
+    const { windowId } = await browser.send('Browser.getWindowForTarget', { targetId });
+    const minimise = (on) => browser.send('Browser.setWindowBounds', { windowId, bounds: { windowState: on ? 'minimized' : 'normal' } });
+    const shown = await page.eval(audioStats());
+    const pauses = `Module.readTrace().split('\\n').filter(l => l.includes('"kind":"menu"') && l.includes('"state":"paused"')).length`;
+    const pausedBefore = await page.eval(pauses);
+    await minimise(true);
+    await page.waitFor("document.visibilityState === 'hidden'", 'the page to be hidden', 5000);
     const hiddenAudio = await page.waitFor("Module.audioState() === 'suspended' && Module.audioState()", 'the audio to stop when hidden', 5000);
-    await page.waitFor(traceHas(`e.kind === 'menu' && e.state === 'paused'`), 'the game to pause when hidden', 5000);
-    await hide(false);
+    const held = await page.eval(audioStats());
+    await sleep(2000);
+    const stillHeld = await page.eval(audioStats());
+    if (stillHeld.dsp !== held.dsp || stillHeld.posted !== held.posted)
+      fail(`the DSP clock ran on while hidden: ${JSON.stringify(held)} then ${JSON.stringify(stillHeld)}`);
+    await minimise(false);
+    await page.waitFor("document.visibilityState === 'visible'", 'the page to be shown', 5000);
     const shownAudio = await page.waitFor("Module.audioState() === 'running' && Module.audioState()", 'the audio to resume when shown', 5000);
-    console.log(`hidden page: audio ${hiddenAudio}, menu paused; shown again: audio ${shownAudio}`);
+    // A hidden page draws no frames: the menu, opened when the page was hidden, traces itself
+    // in the first frame back.
+    await page.waitFor(`${pauses} > ${pausedBefore}`, 'the game to have paused when hidden', 5000);
+    await sleep(1000);
+    const back = await page.eval(audioStats());
+    const onward = back.dsp - held.dsp;
+    console.log(`hidden page: audio ${hiddenAudio}, menu paused, DSP clock held at ${held.dsp.toFixed(3)} s for 2 s; ` +
+                `shown again: audio ${shownAudio}, the clock ${onward.toFixed(3)} s on a second later; ` +
+                `${back.underruns - shown.underruns} underruns meanwhile`);
+    if (onward < 0.5 || onward > 1.5) fail(`the DSP clock moved ${onward} s in the second after the page came back`);
+    if (!(await page.eval(traceHas(`e.kind === 'control' && e.name === 'Vibration' && e.shown`))))
+      fail('the pause menu offers no Vibration option where navigator.vibrate works');
 
     // Progress: what the game saved (Play stores the level reached) comes back from the
     // browser's storage after a reload, as does a file replaced by rename.
@@ -919,6 +984,18 @@ async function main() {
     const saved6 = progressAt(Buffer.from(await page.eval(`Array.from(Module.FS.readFile('/save/Progression.dat'))`)), 6);
     await browser.send('Target.closeTarget', { targetId });
 
+    // The fallback where there is no AudioWorklet: SDL's ScriptProcessorNode on the main thread,
+    // whose underruns the game judges from its blocks' times.
+    ({ page, targetId } = await openPage(browser, base + '?trace&audio=scriptprocessor', VIEW, FAST));
+    await watchStart(page, 'the game to start with the fallback sound');
+    await playFromTitle(page);
+    const fallback = await page.eval(audioStats());
+    if (fallback.output !== 'script-processor') fail('asked for it, the sound did not take SDL\'s way: ' + JSON.stringify(fallback));
+    if (!page.console.some((l) => /Audio: no AudioWorklet \(.*\): the sound goes through SDL's ScriptProcessorNode/.test(l)))
+      fail('the game did not log that its sound goes through SDL\'s ScriptProcessorNode');
+    const old = await underrunsOfStalls(page, 60, 5);
+    console.log(`ScriptProcessorNode: five 60 ms stalls made ${old.logged} logged underruns`);
+    await browser.send('Target.closeTarget', { targetId });
     await sharedLevelAndFilm(browser, url);
     await laterChapter(url, saved6);
     console.log('PASS');

@@ -65,4 +65,41 @@ TEST_F(DeviceClock, AStallLongerThanTheBufferIsAnUnderrun) {
     EXPECT_GE(DspClock::Estimate(wall), DspClock::time());
 }
 
+// A suspended device (a hidden browser page) plays nothing for a while: the estimate stands
+// where it was meanwhile, and once blocks come again it follows them, not the wall clock that
+// passed, so nothing is owed (no burst of notes scheduled for the time away).
+TEST_F(DeviceClock, AHeldDeviceStandsStillAndResumesWhereItStopped) {
+    double wall = 10;
+    for (int k = 0; k < 30; ++k) Callback(wall += BLOCK_SECONDS);
+    const double before = DspClock::Estimate(wall);
+    DspClock::Hold();
+    wall += 5;  // five seconds away
+    EXPECT_DOUBLE_EQ(DspClock::Estimate(wall), before);
+    EXPECT_TRUE(DspClock::anchored());
+    Callback(wall += BLOCK_SECONDS);
+    EXPECT_FALSE(DspClock::held());
+    EXPECT_NEAR(DspClock::Estimate(wall), DspClock::time(), 1e-9) << "anchored afresh";
+    for (int k = 0; k < 30; ++k) Callback(wall += BLOCK_SECONDS);
+    EXPECT_NEAR(DspClock::Estimate(wall), DspClock::time(), 0.0005);
+    EXPECT_EQ(DspClock::underrunCount(), 0u) << "a suspended device is no dropout";
+}
+
+// An output that counts its own dropouts: re-anchoring judges none, the ones it notes are kept.
+TEST_F(DeviceClock, AnOutputsOwnUnderrunsAreTheOnesCounted) {
+    double wall = 20;
+    for (int k = 0; k < 30; ++k) {
+        DspClock::Advance(BLOCK);
+        DspClock::Reanchor(wall += BLOCK_SECONDS);
+    }
+    // Blocks a long stall apart, which the wall clock alone would call a dropout.
+    wall += 0.2;
+    DspClock::Advance(BLOCK);
+    DspClock::Reanchor(wall);
+    EXPECT_EQ(DspClock::underrunCount(), 0u);
+    DspClock::NoteUnderrun(1.5, 0.012);
+    ASSERT_EQ(DspClock::underrunCount(), 1u);
+    EXPECT_DOUBLE_EQ(DspClock::underrun(0).dsp, 1.5);
+    EXPECT_DOUBLE_EQ(DspClock::underrun(0).gap, 0.012);
+}
+
 }  // namespace
