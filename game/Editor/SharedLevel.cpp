@@ -32,9 +32,14 @@ bool SharedLevel::Open(std::string_view code, const std::string& contentDir, std
 }
 
 std::string SharedLevel::SolveScript() const {
+    return ScriptOf(_form.solve, [](int time) { return time / 100.0; });
+}
+
+std::string SharedLevel::ScriptOf(const std::vector<SolveEvent>& solve,
+                                  const std::function<double(int)>& seconds) {
     nlohmann::json list = nlohmann::json::array();
-    for (const SolveEvent& e : _form.solve) {
-        nlohmann::json j = {{"time", e.time / 100.0},
+    for (const SolveEvent& e : solve) {
+        nlohmann::json j = {{"time", seconds(e.time)},
                             {"kind", e.drag ? "drag" : "tap"},
                             {"world", {e.x / 10.0, e.y / 10.0}}};
         if (e.drag) {

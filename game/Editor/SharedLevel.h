@@ -2,8 +2,10 @@
 // A level opened from a share code: the decoded form, its scene built in memory and the
 // author's solve as scripted input.
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Editor/LevelForm.h"
 
@@ -21,6 +23,9 @@ public:
     bool hasSolve() const { return !_form.solve.empty(); }
     // The author's solve as a scripted input list (JSON text).
     std::string SolveScript() const;
+    // A solve as a scripted input list, each press at `seconds(event.time)`.
+    static std::string ScriptOf(const std::vector<SolveEvent>& solve,
+                                const std::function<double(int)>& seconds);
 
 private:
     LevelForm _form;

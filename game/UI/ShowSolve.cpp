@@ -1,8 +1,7 @@
 #include "UI/ShowSolve.h"
 
-#include <nlohmann/json.hpp>
-
 #include "Editor/ShareCode.h"
+#include "Editor/SharedLevel.h"
 #include "Game/Timing/DspClockSource.h"
 #include "SceneManagement/SceneLoader.h"
 #include "UI/SolveClock.h"
@@ -68,18 +67,10 @@ void ShowSolve::Play() {
         engine::Debug::LogWarning("Show solve: " + (error.empty() ? "no solve" : error));
         return;
     }
-    nlohmann::json list = nlohmann::json::array();
-    for (const SolveEvent& e : form.solve) {
-        nlohmann::json j = {{"time", SolveClock::ToScriptTime(e.time, here, atStart)},
-                            {"kind", e.drag ? "drag" : "tap"},
-                            {"world", {e.x / 10.0, e.y / 10.0}}};
-        if (e.drag) {
-            j["to"] = {e.toX / 10.0, e.toY / 10.0};
-            j["duration"] = e.duration / 100.0;
-        }
-        list.push_back(j);
-    }
-    input->LoadScriptText(list.dump(), "the author's solve");
+    const std::string script = SharedLevel::ScriptOf(form.solve, [here, atStart](int time) {
+        return SolveClock::ToScriptTime(time, here, atStart);
+    });
+    input->LoadScriptText(script, "the author's solve");
     if (!engine::Trace::enabled()) return;
     engine::TraceRecord r;
     r["kind"] = "editor";
